@@ -1,0 +1,119 @@
+// The console every Part of the game stands on: the keyboard with its
+// fourteen trapped keys, the one-second tick, the mouse reports, and the one
+// wait primitive. Events are delivered by pumping: every key read, every wait
+// and the search's poll hook pump, and due handlers run between those steps of
+// the foreground work. A handler never runs again for its own event while it
+// runs; other events may run inside it.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <optional>
+
+#include "platform/clock.h"
+#include "platform/key.h"
+#include "platform/terminal.h"
+#include "platform/text_screen.h"
+
+namespace korvaldo::platform {
+
+inline constexpr double kForever = std::numeric_limits<double>::infinity();
+
+class Console {
+ public:
+  using Handler = std::function<void()>;
+
+  Console(TextScreen& screen, Terminal& terminal, Clock& clock);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  [[nodiscard]] TextScreen& Screen() { return screen_; }
+  [[nodiscard]] const Clock& GetClock() const { return clock_; }
+  [[nodiscard]] double Now() const { return clock_.Monotonic(); }
+  [[nodiscard]] double TimeOfDay() const { return clock_.TimeOfDay(); }
+
+  // Keyboard. ReadKey never blocks: it pumps, then takes one waiting key or
+  // gives Key::None(). Trapped keys that are enabled never arrive here.
+  Key ReadKey();
+  [[nodiscard]] bool KeyWaiting();
+  // Reads and discards keys until none is waiting.
+  void DiscardKeys();
+
+  // Mouse: the next report from the terminal, one per call (so a press and a
+  // release that arrived together are seen one after the other).
+  std::optional<MouseReport> TakeMouseReport();
+  // Where the pointer is drawn while shown; it follows every report at once.
+  void ShowPointer(bool shown);
+  [[nodiscard]] const PointerOverlay& Pointer() const { return pointer_; }
+  // Switches the terminal's mouse reporting on; the number of buttons.
+  int EnableMouse() { return terminal_.EnableMouse(); }
+
+  // Trapped keys 1..14 (F1..F10, Up, Left, Right, Down) and the tick.
+  void SetKeyHandler(int n, Handler handler);
+  void EnableKey(int n, bool on);
+  void EnableAllKeys(bool on);
+  [[nodiscard]] bool KeyEnabled(int n) const;
+  void SetTickHandler(Handler handler);
+  // Enabling starts the count: the first tick comes one second later.
+  void EnableTick(bool on);
+  [[nodiscard]] bool TickEnabled() const { return tickEnabled_; }
+  // Run (from the pump, never from a signal handler) when the terminal asks
+  // the game to end: SIGTERM, SIGHUP, or the terminal gone.
+  void SetTerminateHandler(Handler handler) { onTerminate_ = std::move(handler); }
+
+  // Reads the terminal's input and runs every event that is due; refreshes the
+  // terminal when the last refresh is older than the refresh interval.
+  void Pump();
+  // For hot loops such as the search: a clock read, and a Pump every few ms.
+  void PollCheap();
+  // The one wait: refreshes the terminal, then blocks until input arrives, an
+  // event falls due or the deadline (monotonic seconds) passes, then pumps.
+  void Idle(double deadline = kForever);
+  // Shows the model on the terminal now (when it changed).
+  void Refresh();
+
+  // Waits the given seconds on the monotonic clock; events keep running.
+  void Pause(double seconds);
+  // Reads and discards waiting keys, then waits for one key and takes it.
+  Key WaitKey();
+
+ private:
+  void Deliver(const InputEvent& event);
+  void RunTrapped(int n);
+  void RunDue();
+
+  TextScreen& screen_;
+  Terminal& terminal_;
+  Clock& clock_;
+
+  std::deque<Key> keys_;
+  std::deque<MouseReport> mouse_;
+  PointerOverlay pointer_;
+
+  struct Trap {
+    Handler handler;
+    bool enabled = false;
+    bool running = false;
+    int pending = 0;  // presses held back while the handler runs
+  };
+  std::array<Trap, kTrappedKeyCount + 1> traps_{};  // index 1..14
+
+  Handler onTick_;
+  bool tickEnabled_ = false;
+  bool tickRunning_ = false;
+  double nextTick_ = 0;
+
+  Handler onTerminate_;
+  bool terminating_ = false;
+
+  std::uint64_t presentedGeneration_ = ~std::uint64_t{0};
+  PointerOverlay presentedPointer_{};
+  double lastPresent_ = -kForever;
+  double nextCheapPoll_ = -kForever;
+  int cheapCalls_ = 0;
+  std::uint64_t delivered_ = 0;
+};
+
+}  // namespace korvaldo::platform

@@ -1,0 +1,1 @@
+// Placeholder until the curses terminal lands.

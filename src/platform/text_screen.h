@@ -1,0 +1,86 @@
+// The 80 x 25 text screen the whole game draws on: cells of a code-page
+// character and an attribute byte, a cursor, the current colours, the border
+// colour and the colour-output switch. The terminal renders this model; tests
+// read it back.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace korvaldo::platform {
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenCols = 80;
+
+// An attribute byte: foreground in bits 0..3, background in bits 4..6, blink in bit 7.
+constexpr std::uint8_t MakeAttribute(int foreground, int background) {
+  return static_cast<std::uint8_t>((foreground & 15) | ((background & 7) << 4) |
+                                   ((foreground & 16) ? 128 : 0));
+}
+
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 7;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+class TextScreen {
+ public:
+  TextScreen();
+
+  // Every cell blank in the current colours; cursor at (1, 1).
+  void Clear();
+  // Rows 1..25, columns 1..80; values outside are clamped.
+  void Locate(int row, int col);
+  // Foreground 0..31 (16..31 blink), background 0..7.
+  void SetColour(int foreground, int background);
+  void SetForeground(int foreground);
+  void SetBackground(int background);
+  // Writes one code-page character at the cursor in the current colours and
+  // advances; after column 80 the cursor moves to column 1 of the next row.
+  // The screen never scrolls: past row 25 the cursor stays on row 25.
+  void PutChar(std::uint8_t ch);
+  // Each byte of text is one code-page character.
+  void Print(std::string_view text);
+  // Writes count copies of ch.
+  void Repeat(std::uint8_t ch, int count);
+
+  [[nodiscard]] std::uint8_t CharAt(int row, int col) const { return cell(row, col).ch; }
+  [[nodiscard]] std::uint8_t AttrAt(int row, int col) const { return cell(row, col).attr; }
+  [[nodiscard]] const Cell& CellAt(int row, int col) const { return cell(row, col); }
+  // Writes a cell directly without moving the cursor (used by window save and restore).
+  void SetCell(int row, int col, Cell c);
+
+  [[nodiscard]] int CursorRow() const { return row_; }
+  [[nodiscard]] int CursorCol() const { return col_; }
+  [[nodiscard]] int Foreground() const { return fg_; }
+  [[nodiscard]] int Background() const { return bg_; }
+  [[nodiscard]] std::uint8_t CurrentAttribute() const { return MakeAttribute(fg_, bg_); }
+
+  void SetBorder(int colour) { border_ = colour & 7; ++generation_; }
+  [[nodiscard]] int Border() const { return border_; }
+  void SetColourOutput(bool on) { colourOutput_ = on; ++generation_; }
+  [[nodiscard]] bool ColourOutput() const { return colourOutput_; }
+
+  // The text of a row (columns from..to), for tests and diagnostics.
+  [[nodiscard]] std::string_view RowText(int row) const;
+  // Bumped by every change; the renderer uses it to skip unchanged frames.
+  [[nodiscard]] std::uint64_t Generation() const { return generation_; }
+
+ private:
+  [[nodiscard]] const Cell& cell(int row, int col) const;
+  Cell& cell(int row, int col);
+
+  std::array<Cell, kScreenRows * kScreenCols> cells_{};
+  mutable std::array<char, kScreenCols> rowText_{};
+  int row_ = 1;
+  int col_ = 1;
+  int fg_ = 7;
+  int bg_ = 0;
+  int border_ = 0;
+  bool colourOutput_ = true;
+  std::uint64_t generation_ = 0;
+};
+
+}  // namespace korvaldo::platform

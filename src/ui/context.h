@@ -1,0 +1,42 @@
+// What every screen-level operation works with: the platform services and the
+// shared state. The program object owns all of it and hands out this bundle of
+// references; tests build a fresh one around a scripted terminal.
+#pragma once
+
+#include "platform/console.h"
+#include "platform/sound.h"
+#include "platform/text_screen.h"
+#include "rules/board.h"
+#include "rules/game_state.h"
+
+namespace korvaldo::ui {
+
+// The mouse as the game sees it: the state of the last poll.
+struct MouseState {
+  bool mouseAvail = false;  // the terminal reports a mouse
+  bool mouseShown = false;  // the pointer is drawn
+  int mouseButtons = 0;     // bit 0 left, bit 1 right
+  int mouseCol = 0;         // 1..80
+  int mouseRow = 0;         // 1..25
+};
+
+// Flags of the run that the match sets and the entry points below it read.
+struct Session {
+  bool quitRequested = false;  // the user confirmed the quit prompt
+  bool clockRunning = false;   // a game is in progress
+};
+
+struct Ui {
+  platform::TextScreen& screen;
+  platform::Console& console;
+  platform::Sound& sound;
+  rules::Rng& rng;
+  rules::Settings& settings;
+  rules::BoardShape& shape;
+  rules::GameState& game;
+  rules::Plies& plies;
+  MouseState& mouse;
+  Session& session;
+};
+
+}  // namespace korvaldo::ui

@@ -1,0 +1,104 @@
+#include "platform/console.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/scripted_terminal.h"
+
+namespace korvaldo::platform {
+namespace {
+
+struct ConsoleWorld {
+  VirtualClock clock;
+  ScriptedTerminal terminal{clock};
+  TextScreen screen;
+  Console console{screen, terminal, clock};
+};
+
+TEST(Console, TrappedKeyRunsItsHandlerAndNeverReachesReadKey) {
+  ConsoleWorld w;
+  int f3 = 0;
+  w.console.SetKeyHandler(3, [&] { ++f3; });
+  w.console.EnableKey(3, true);
+  w.terminal.Function(3).Type("a");
+  EXPECT_EQ(w.console.WaitKey(), Key::Char('a'));
+  EXPECT_EQ(f3, 1);
+}
+
+TEST(Console, DisabledTrappedKeyIsAnOrdinaryKey) {
+  ConsoleWorld w;
+  int f3 = 0;
+  w.console.SetKeyHandler(3, [&] { ++f3; });
+  w.console.EnableKey(3, false);
+  w.terminal.Function(3);
+  EXPECT_EQ(w.console.WaitKey(), Key::Function(3));
+  EXPECT_EQ(f3, 0);
+}
+
+TEST(Console, HandlerIsNotReenteredByItsOwnKeyButOthersRunInside) {
+  ConsoleWorld w;
+  std::vector<std::string> log;
+  w.console.SetKeyHandler(1, [&] {
+    log.push_back("F1 in");
+    w.console.WaitKey();  // a nested wait, like the quit prompt's
+    log.push_back("F1 out");
+  });
+  w.console.SetKeyHandler(2, [&] { log.push_back("F2"); });
+  w.console.EnableKey(1, true);
+  w.console.EnableKey(2, true);
+  w.terminal.Function(1).Function(1).Function(2).Type("y").Type("z").Type("q");
+  EXPECT_EQ(w.console.WaitKey(), Key::Char('q'));
+  // The second F1 was held back until the first handler had returned.
+  EXPECT_EQ(log, (std::vector<std::string>{"F1 in", "F2", "F1 out", "F1 in", "F1 out"}));
+}
+
+TEST(Console, TickRunsOncePerSecondDuringWaits) {
+  ConsoleWorld w;
+  int ticks = 0;
+  w.console.SetTickHandler([&] { ++ticks; });
+  w.console.EnableTick(true);
+  w.terminal.Wait(10);
+  w.console.Pause(5.5);
+  EXPECT_EQ(ticks, 5);
+  w.console.EnableTick(false);
+  w.console.Pause(3);
+  EXPECT_EQ(ticks, 5);
+}
+
+TEST(Console, PauseTakesVirtualTimeOnly) {
+  ConsoleWorld w;
+  w.terminal.Wait(1000);
+  const double start = w.console.Now();
+  w.console.Pause(600);
+  EXPECT_NEAR(w.console.Now() - start, 600, 0.01);
+}
+
+TEST(Console, KeysTypedAfterADiscardAreKept) {
+  ConsoleWorld w;
+  w.terminal.Type("5");
+  w.console.DiscardKeys();  // the key is not due yet, so it survives
+  EXPECT_EQ(w.console.WaitKey(), Key::Char('5'));
+}
+
+TEST(Console, MouseReportsAreDeliveredOneAtATime) {
+  ConsoleWorld w;
+  w.terminal.Click(7, 30);
+  w.console.Pause(1);
+  auto press = w.console.TakeMouseReport();
+  auto release = w.console.TakeMouseReport();
+  ASSERT_TRUE(press && release);
+  EXPECT_EQ(press->buttons, 1);
+  EXPECT_EQ(release->buttons, 0);
+  EXPECT_EQ(release->row, 7);
+  EXPECT_EQ(release->col, 30);
+  EXPECT_FALSE(w.console.TakeMouseReport());
+}
+
+TEST(Console, WaitingWithNothingScriptedFailsLoudly) {
+  ConsoleWorld w;
+  EXPECT_THROW(w.console.WaitKey(), ScriptExhausted);
+}
+
+}  // namespace
+}  // namespace korvaldo::platform
