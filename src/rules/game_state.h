@@ -23,6 +23,8 @@ struct GameState {
   int winner = 0;  // 0 draw, 1 WHITE, 2 BLACK
   std::array<int, 3> sideScore{};  // [1], [2]: static score on the real position
   std::array<int, 3> mobility{};   // [1], [2]: moves listed by the last score update
+  Move chosenMove{};    // the move about to be played on the real position
+  int chosenScore = 0;  // the search's value of chosenMove (computer moves)
   bool drawOffered = false;
   bool drawCountdownOn = false;
   int drawRefuser = 0;

@@ -20,10 +20,19 @@ struct MouseState {
   int mouseRow = 0;         // 1..25
 };
 
-// Flags of the run that the match sets and the entry points below it read.
+// The cursor position and colours remembered by CursorState (one slot).
+struct CursorSlot {
+  int row = 1;
+  int col = 1;
+  std::uint8_t attr = 7;
+};
+
+// Run-wide state of the interface: flags the match sets and the layers below
+// it read, and the remembered cursor.
 struct Session {
   bool quitRequested = false;  // the user confirmed the quit prompt
   bool clockRunning = false;   // a game is in progress
+  CursorSlot cursorSlot;
 };
 
 struct Ui {
