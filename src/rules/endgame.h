@@ -1,0 +1,36 @@
+// The end of a game and the draws: the check for a side without moves, the
+// draw countdown started by a refused offer, and the ring of the last ten real
+// positions with its repetition test. The countdown panel is drawn by the
+// interface (ui/draw_countdown.h).
+#pragma once
+
+#include "rules/board.h"
+#include "rules/game_state.h"
+
+namespace korvaldo::rules {
+
+// The score that marks a side without any generated move.
+inline constexpr int kNoMoveScore = -32767;
+
+// Stores position (all 7 x 9 cells) in the next slot of the ring.
+void RecordPosition(GameState& game, const Position& position);
+
+// True when the newest position of the ring equals at least `needed` of the
+// span - 1 positions before it. False for span outside 2..10 or an empty ring.
+[[nodiscard]] bool IsRepeated(const GameState& game, int span, int needed);
+
+// After the per-turn score update: a side whose score is kNoMoveScore loses.
+// When both sides are without moves, WHITE wins.
+void CheckNoMoveLoss(GameState& game);
+
+// The state part of a refused draw offer: the countdown runs, the opponent of
+// the side to move is the refuser, the draw is due ten rounds on, and WHITE's
+// piece coordinates are kept as the marks.
+void StartDrawCountdownState(GameState& game);
+
+// After a completed move while the countdown runs (does nothing otherwise):
+// a repeated position, or the refuser's move in the due round or later, ends
+// the game as a draw.
+void CheckDrawCountdown(GameState& game);
+
+}  // namespace korvaldo::rules
