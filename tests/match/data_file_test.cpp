@@ -1,0 +1,83 @@
+#include "platform/data_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <string>
+
+#include "temp_dir.h"
+
+namespace korvaldo::platform {
+namespace {
+
+using korvaldo::testing::TempDir;
+
+TEST(DataFile, ReplaceWritesTheWholeFileAndLeavesNothingElse) {
+  TempDir dir;
+  ASSERT_TRUE(ReplaceFile(dir.File("KORVALDO.SCR"), " 1 \r\n"));
+  EXPECT_EQ(dir.Read("KORVALDO.SCR"), " 1 \r\n");
+  ASSERT_TRUE(ReplaceFile(dir.File("KORVALDO.SCR"), " 2             3 \r\n"));
+  EXPECT_EQ(dir.Read("KORVALDO.SCR"), " 2             3 \r\n");
+  EXPECT_EQ(ReadWholeFile(dir.File("KORVALDO.SCR")), " 2             3 \r\n");
+  EXPECT_EQ(dir.EntryCount(), 1u);
+}
+
+TEST(DataFile, ReplaceRefusesASymbolicLinkAndLeavesItsTarget) {
+  TempDir dir;
+  dir.Write("elsewhere", "precious");
+  std::filesystem::create_symlink(dir.File("elsewhere"), dir.File("KORVALDO.SET"));
+  EXPECT_FALSE(ReplaceFile(dir.File("KORVALDO.SET"), "new"));
+  EXPECT_EQ(dir.Read("elsewhere"), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("KORVALDO.SET")));
+  EXPECT_EQ(dir.EntryCount(), 2u);
+
+  std::filesystem::create_directory(dir.File("KORVALDO.TMP"));
+  EXPECT_FALSE(ReplaceFile(dir.File("KORVALDO.TMP"), "new"));
+}
+
+TEST(DataFile, AFailedWriteLeavesThePreviousFile) {
+  TempDir dir;
+  dir.Write("KORVALDO.TMP", "old game");
+  // A file size limit makes the write fail part-way, as a full disk would.
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 16;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool ok = ReplaceFile(dir.File("KORVALDO.TMP"), std::string(1000, 'x'));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &previous, nullptr);
+
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(dir.Read("KORVALDO.TMP"), "old game");
+  EXPECT_EQ(dir.EntryCount(), 1u);  // the temporary file is gone
+  EXPECT_FALSE(ReplaceFile(dir.File("no-such-dir/KORVALDO.TMP"), "x"));
+}
+
+TEST(DataFile, ReadGivesNothingForMissingOddOrOversizedFiles) {
+  TempDir dir;
+  EXPECT_EQ(ReadWholeFile(dir.File("missing")), std::nullopt);
+  std::filesystem::create_directory(dir.File("adir"));
+  EXPECT_EQ(ReadWholeFile(dir.File("adir")), std::nullopt);
+  dir.Write("big", std::string(kDataFileLimit + 1, '1'));
+  EXPECT_EQ(ReadWholeFile(dir.File("big")), std::nullopt);
+  dir.Write("empty", "");
+  EXPECT_EQ(ReadWholeFile(dir.File("empty")), "");
+}
+
+TEST(DataFile, RemoveTakesAwayTheFileAndAcceptsAMissingOne) {
+  TempDir dir;
+  dir.Write("KORVALDO.TMP", "x");
+  EXPECT_TRUE(RemoveFile(dir.File("KORVALDO.TMP")));
+  EXPECT_FALSE(dir.Exists("KORVALDO.TMP"));
+  EXPECT_TRUE(RemoveFile(dir.File("KORVALDO.TMP")));
+}
+
+}  // namespace
+}  // namespace korvaldo::platform
