@@ -1,0 +1,47 @@
+// The mouse as the game uses it: starting it, polling the last report into the
+// shared mouse state, waiting for the buttons to be let go, showing and hiding
+// the pointer, the pointer's look, and the digit pick of the number questions.
+// Without a mouse (none reported, or disabled on the command line) every
+// operation does nothing and the button state stays 0.
+#pragma once
+
+#include <string>
+
+#include "platform/text_screen.h"
+#include "ui/context.h"
+
+namespace korvaldo::ui {
+
+// The row of the mouse read-out shown in the diagnostics level.
+inline constexpr int kMouseDiagRow = 23;
+
+// At start-up: unless the mouse is disabled, switches the terminal's mouse
+// reporting on; the mouse is available when it reports any buttons.
+void MouseInit(Ui& ui);
+
+// Takes one mouse report, when one waits, into ui.mouse (buttons, row, column);
+// with none waiting the state stays as it was. In the diagnostics level every
+// poll rewrites the read-out at the start of row 23. Returns whether a report
+// was taken, so waiting loops know whether anything happened.
+bool MousePoll(Ui& ui);
+
+// Returns when no button is down any more; the position is then the release's.
+void MouseWaitRelease(Ui& ui);
+
+void MouseShow(Ui& ui);
+void MouseHide(Ui& ui);
+
+// The pointer's look: the cell under it shown as character 4 in colour 15 on
+// the cell's own background, (cell AND 7000h) XOR 0F04h with the character in
+// the low byte and the attribute in the high byte. The renderer draws it over
+// the model; it is never written into the screen.
+constexpr platform::Cell PointerLook(platform::Cell under) {
+  return {4, static_cast<std::uint8_t>((under.attr & 0x70) ^ 0x0F)};
+}
+
+// When the last poll was on `row` at a column from 1 to lastCol: hides the
+// pointer, and when the character shown there is a digit from lo to hi (by
+// text comparison) it becomes the answer. Otherwise the answer is left alone.
+void MouseDigitPick(Ui& ui, std::string& answer, int row, int lastCol, int lo, int hi);
+
+}  // namespace korvaldo::ui
