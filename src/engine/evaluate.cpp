@@ -1,0 +1,78 @@
+// The static evaluation of a side and of a ply.
+#include "engine/evaluate.h"
+
+#include <algorithm>
+
+#include "engine/search_state.h"
+
+namespace korvaldo::engine {
+
+namespace {
+
+struct RingCount {
+  int free = 0;  // squares that are not holes (empty, or the other piece)
+  int holes = 0;
+};
+
+inline void CountSquare(const rules::Position& board, int r, int c, RingCount& n) {
+  if (board.at(r, c) == rules::cellHole) {
+    ++n.holes;
+  } else {
+    ++n.free;
+  }
+}
+
+// The on-board squares at distance exactly d (the larger of the row and
+// column offsets) from (pr, pc).
+RingCount CountRing(const rules::BoardShape& shape, const rules::Position& board, int pr, int pc,
+                    int d) {
+  RingCount n;
+  const int c0 = std::max(pc - d, 1);
+  const int c1 = std::min(pc + d, shape.cols);
+  // Top and bottom edges of the ring, whole.
+  for (const int r : {pr - d, pr + d}) {
+    if (r < 1 || r > shape.rows) continue;
+    for (int c = c0; c <= c1; ++c) CountSquare(board, r, c, n);
+  }
+  // The two side columns, between the edges.
+  const int r0 = std::max(pr - d + 1, 1);
+  const int r1 = std::min(pr + d - 1, shape.rows);
+  for (const int c : {pc - d, pc + d}) {
+    if (c < 1 || c > shape.cols) continue;
+    for (int r = r0; r <= r1; ++r) CountSquare(board, r, c, n);
+  }
+  return n;
+}
+
+}  // namespace
+
+int EvaluateSide(const rules::BoardShape& shape, const rules::Position& board, int side,
+                 int mobility) {
+  if (mobility < 1) return kLossValue;
+  const int score = 100 * std::min(mobility, rules::kMaxMoves);
+  const int pr = board.PieceRow(side);
+  const int pc = board.PieceCol(side);
+  int open = 0;
+  for (int d = 1; d <= kRingLimit; ++d) {
+    const RingCount n = CountRing(shape, board, pr, pc, d);
+    // Space behind a closed wall of holes does not count.
+    if (n.free < 1) break;
+    open += n.free - n.holes;
+  }
+  return score + open;
+}
+
+int EvaluatePly(const rules::BoardShape& shape, const rules::Plies& plies, int ply,
+                const std::array<int, 3>& mobility) {
+  const auto p = static_cast<std::size_t>(ply);
+  const rules::Position& board = plies.board[p];
+  const int side = plies.sideAtPly[p];
+  const int other = rules::Opponent(side);
+  const int a = EvaluateSide(shape, board, side, mobility[static_cast<std::size_t>(side)]);
+  if (a == kLossValue) return a;
+  const int b = EvaluateSide(shape, board, other, mobility[static_cast<std::size_t>(other)]);
+  if (b == kLossValue) return kWinValue;
+  return a - b;
+}
+
+}  // namespace korvaldo::engine

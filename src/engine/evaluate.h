@@ -1,0 +1,29 @@
+// The static evaluation: a side's score from its mobility (100 a listed move,
+// at most 300 moves) and the open space in the square rings around its piece,
+// and the value of a ply for the side to move there.
+#pragma once
+
+#include <array>
+
+#include "rules/board.h"
+
+namespace korvaldo::engine {
+
+// The open-space term looks at rings up to this distance (the larger of the
+// largest board's 6 rows and 8 columns).
+inline constexpr int kRingLimit = 8;
+
+// The static score of side on board, given the number of moves listed for it:
+// -32767 when it has none, otherwise 100 x min(mobility, 300) plus, for each
+// ring around the piece up to the first ring without a non-hole square, the
+// non-hole squares less the holes of that ring. An unplaced piece sits at (0,0).
+[[nodiscard]] int EvaluateSide(const rules::BoardShape& shape, const rules::Position& board,
+                               int side, int mobility);
+
+// The value of ply for plies.sideAtPly[ply], with mobility[1], mobility[2]
+// listed on that very ply: -32767 when the side to move has no move, +32767
+// when only its opponent has none, otherwise the difference of the two scores.
+[[nodiscard]] int EvaluatePly(const rules::BoardShape& shape, const rules::Plies& plies, int ply,
+                              const std::array<int, 3>& mobility);
+
+}  // namespace korvaldo::engine
