@@ -58,6 +58,21 @@ TEST(DrawCountdownPanel, ShowsTheRoundsLeftNeverBelowZeroInTheOtherSidesColour) 
   }
 }
 
+TEST(DrawCountdownPanel, ARefuserThatIsNoSideShowsNoMarks) {
+  for (int refuser : {0, 3, -40}) {  // as a damaged saved game might leave it
+    testing::World w;
+    w.game.drawCountdownOn = true;
+    w.game.drawRefuser = refuser;
+    w.game.drawDueRound = 12;
+    w.game.roundNumber = 9;
+    w.game.drawMark = {0, 5, 2};
+    ShowDrawCountdown(w.ui);
+    EXPECT_EQ(w.Row(13, 70, 76), "DRAW IN") << refuser;
+    EXPECT_EQ(w.Row(14, 70, 74), "    3") << refuser;
+    EXPECT_EQ(w.Row(15, 70, 75), "  ( 0)") << refuser;
+  }
+}
+
 TEST(DrawCountdownPanel, WithoutACountdownItsRowsAreBlankedToTheRightEdge) {
   testing::World w;  // 6 x 8: rows 13..15 from column 70
   w.screen.SetColour(3, 5);
