@@ -1,0 +1,49 @@
+// The real terminal: renders the text screen through curses (the only part of
+// the game that uses it), reads the terminal's bytes itself and decodes them,
+// and turns signals and a vanished terminal into input events.
+//
+// Open it with OpenCursesTerminal(); on failure nothing was changed and the
+// text says why. While it is open, nothing may write to stdout or stderr:
+// Close() (or the destructor) gives the terminal back first.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "platform/clock.h"
+#include "platform/terminal.h"
+
+namespace korvaldo::platform {
+
+class CursesTerminal final : public Terminal {
+ public:
+  CursesTerminal(const CursesTerminal&) = delete;
+  CursesTerminal& operator=(const CursesTerminal&) = delete;
+  ~CursesTerminal() override;
+
+  bool WaitInput(double monotonicDeadline) override;
+  std::optional<InputEvent> ReadEvent() override;
+  void Present(const TextScreen& screen, const PointerOverlay& pointer) override;
+  int EnableMouse() override;
+
+  // Gives the terminal back to the shell: mouse reporting off, the normal
+  // screen, the cursor and the shell's modes. Safe to call twice; afterwards
+  // the terminal shows nothing and delivers nothing.
+  void Close();
+
+  struct State;  // the curses side, kept out of this header
+
+ private:
+  explicit CursesTerminal(std::unique_ptr<State> state);
+  friend std::variant<std::unique_ptr<CursesTerminal>, std::string> OpenCursesTerminal(
+      const Clock& clock);
+  std::unique_ptr<State> s_;
+};
+
+// Takes over the terminal on stdin and stdout. Fails with a message when they
+// are not a terminal or when TERM names a terminal curses cannot drive.
+// The caller sets the locale first (setlocale(LC_ALL, "")).
+std::variant<std::unique_ptr<CursesTerminal>, std::string> OpenCursesTerminal(const Clock& clock);
+
+}  // namespace korvaldo::platform
