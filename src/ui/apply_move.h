@@ -1,0 +1,20 @@
+// Playing the chosen move on the real position, on screen: the announcement on
+// the mover's message line first, then the position update, the pause after a
+// computer move, the click of the move, the redrawn board and the repetition
+// ring.
+#pragma once
+
+#include "ui/context.h"
+
+namespace korvaldo::ui {
+
+// Who chose the move: a human entered it, or the computer's search chose it
+// (then its gain figure is shown and the configured pause follows).
+inline constexpr int kMoverHuman = 1;
+inline constexpr int kMoverComputer = 2;
+
+// Plays ui.game.chosenMove (fields 1..6) for the side to move on
+// ui.game.gamePosition. Tests no legality.
+void ApplyMove(Ui& ui, int mover);
+
+}  // namespace korvaldo::ui

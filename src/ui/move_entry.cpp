@@ -1,0 +1,219 @@
+// Human move entry.
+#include "ui/move_entry.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "rules/movegen.h"
+#include "rules/text.h"
+#include "ui/apply_move.h"
+#include "ui/draw_offer.h"
+#include "ui/mouse.h"
+#include "ui/sound_cues.h"
+
+namespace korvaldo::ui {
+
+namespace {
+
+constexpr std::string_view kAbortTune = "MBMLT255L64O3G#GF#FEDC";
+
+// Where the entry writes: the side's message line, the column after the last
+// prompt text (a clicked square is echoed there), and the column the next
+// typed character is echoed at.
+struct EntryLine {
+  int side = 0;
+  ScreenPos line;
+  int inputStartCol = 0;
+  int echoCol = 0;
+};
+
+// What ReadSquare gives: a board square, or (0, 0) after a cancel key or a
+// command; goOn false when the entry must stop; aborted when the game was
+// aborted.
+struct Pick {
+  int row = 0;
+  int col = 0;
+  bool goOn = true;
+  bool aborted = false;
+};
+
+void Echo(Ui& ui, const EntryLine& e, int col, std::string_view text) {
+  ui.screen.SetColour(15, ui.settings.bgColour);
+  ui.screen.Locate(e.line.row, col);
+  ui.screen.Print(text);
+}
+
+// Waits for one square by keys or mouse, or for a command key.
+Pick ReadSquare(Ui& ui, EntryLine& e) {
+  rules::GameState& game = ui.game;
+  std::string typed;
+  for (;;) {
+    if (rules::IsComputer(ui.settings, e.side) || ui.session.quitRequested) {
+      MouseHide(ui);
+      return {0, 0, false, false};
+    }
+
+    MouseShow(ui);
+    const bool report = MousePoll(ui);
+    if (ui.mouse.mouseButtons != 0) {
+      // The square that counts is the one where the button is let go.
+      MouseWaitRelease(ui);
+      const ScreenPos sq = MouseSquare(ui);
+      if (sq.row != 0) {
+        typed = rules::DigitChar(sq.row) + rules::DigitChar(sq.col);
+        Echo(ui, e, e.inputStartCol, rules::DigitChar(sq.row) + "," + rules::DigitChar(sq.col));
+        ui.console.Pause(0.25);
+        e.echoCol = ui.screen.CursorCol();
+        break;
+      }
+    }
+
+    const platform::Key key = ui.console.ReadKey().Upper();
+    if (key.Is(static_cast<char>(platform::kEsc)) || key.Is('0')) {
+      MouseHide(ui);
+      return {};
+    }
+    if (key.Is('D') && !game.drawCountdownOn && !game.drawOffered) {
+      OfferDraw(ui);
+      if (game.drawOffered) {
+        DrawOfferDialog(ui);
+        game.drawOffered = false;
+      }
+      MouseHide(ui);
+      return {};
+    }
+    if (key.Is('R') || key.Is('F')) {
+      AskResign(ui);
+      MouseHide(ui);
+      return {};
+    }
+    if (key.Is('!')) {
+      if (AskAbort(ui) == 'Y') {
+        PlayMusic(ui, kAbortTune);
+        WaitMusicDone(ui);
+        game.gameOver = true;
+        game.winner = 0;
+        MouseHide(ui);
+        return {0, 0, false, true};
+      }
+      continue;  // "N": the entry goes on where it was
+    }
+
+    const std::string text = key.Text();
+    const int limit = typed.empty() ? ui.shape.rows : ui.shape.cols;
+    if (key.IsChar() && rules::InRangeText(text, 1, limit)) {
+      typed += text;
+      Echo(ui, e, e.echoCol, typed.size() == 2 ? "," + text : text);
+      e.echoCol = ui.screen.CursorCol();
+      if (typed.size() == 2) {
+        ui.console.Pause(0.5);
+        break;
+      }
+      continue;
+    }
+    if (key.Empty() && !report) ui.console.Idle();
+  }
+  MouseHide(ui);
+  return {rules::DisplayRowOf(ui.shape, typed[0] - '0'), rules::DisplayColOf(typed[1] - '0'), true,
+          false};
+}
+
+// Writes the prompt and sounds its beep; keys typed before it are dropped.
+void Prompt(Ui& ui, EntryLine& e) {
+  ClearMessage(ui, e.side);
+  e.line = MessageLinePos(ui, e.side);
+  ui.screen.Locate(e.line.row, e.line.col);
+  SetMessageColour(ui, e.side, kStyleBright);
+  ui.screen.Print("YOUR MOVE? ");
+  e.inputStartCol = e.echoCol = ui.screen.CursorCol();
+  ui.screen.SetColour(7, ui.settings.bgColour);
+  ui.screen.Repeat(' ', platform::kScreenCols + 1 - ui.screen.CursorCol());
+  ToneThenRest(ui, 100, 0.5);
+  WaitMusicDone(ui);
+  ui.console.DiscardKeys();
+}
+
+// The rules of one pick, checked the moment it is made.
+bool Acceptable(const Ui& ui, const rules::Position& board, const rules::Move& m, bool placed,
+                int step, int row, int col) {
+  if (step == 2) {
+    if (row == m.FromRow() && col == m.FromCol()) return true;  // the square just left
+    return board.at(row, col) == rules::cellEmpty && !(row == m.ToRow() && col == m.ToCol());
+  }
+  if (board.at(row, col) != rules::cellEmpty) return false;
+  const int dr = std::abs(row - m.FromRow());
+  const int dc = std::abs(col - m.FromCol());
+  if (dr == 0 && dc == 0) return false;
+  if (!placed) return true;  // a placement takes any empty square
+  if (!ui.shape.rookOption) return dr <= 1 && dc <= 1;
+  if (dr > 0 && dc > 0) return false;
+  return rules::PathIsClear(ui.shape, board, m.FromRow(), m.FromCol(), row, col);
+}
+
+}  // namespace
+
+ScreenPos MouseSquare(const Ui& ui) {
+  const int h = rules::ScreenRowOf(ui.shape, 2) - rules::ScreenRowOf(ui.shape, 1);
+  const int w = rules::ScreenColOf(2) - rules::ScreenColOf(1);
+  for (int d = 1; d <= ui.shape.rows; ++d) {
+    const int top = rules::ScreenRowOf(ui.shape, d);
+    if (ui.mouse.mouseRow < top || ui.mouse.mouseRow >= top + h) continue;
+    for (int c = 1; c <= ui.shape.cols; ++c) {
+      const int left = rules::ScreenColOf(c);
+      if (ui.mouse.mouseCol >= left && ui.mouse.mouseCol < left + w) return {d, c};
+    }
+  }
+  return {0, 0};
+}
+
+bool HumanMove(Ui& ui) {
+  rules::GameState& game = ui.game;
+  rules::Move& m = game.chosenMove;
+  EntryLine e;
+  e.side = game.sideToMove;
+  for (;;) {
+    // The whole entry: the piece's square is read afresh from the position.
+    rules::SetUpPlies(ui.shape, ui.plies, game.gamePosition, e.side);
+    const rules::Position& board = ui.plies.board[1];
+    m.field[1] = static_cast<std::int16_t>(board.PieceRow(e.side));
+    m.field[2] = static_cast<std::int16_t>(board.PieceCol(e.side));
+    for (int f = 3; f <= 6; ++f) m.field[static_cast<std::size_t>(f)] = 0;
+    const bool placed = rules::IsOnBoard(ui.shape, m.FromRow(), m.FromCol());
+    const int steps = placed ? 2 : 1;
+
+    bool entered = false;
+    while (!entered) {
+      Prompt(ui, e);
+      entered = true;
+      for (int step = 1; step <= steps && entered; ++step) {
+        if (step == 2) {
+          Echo(ui, e, e.echoCol, " PUNCH: ");
+          e.inputStartCol = e.echoCol = ui.screen.CursorCol();
+        }
+        const Pick pick = ReadSquare(ui, e);
+        if (pick.aborted || !pick.goOn) return false;
+        if (game.gameOver) return true;
+        // A rejected square, a cancel key or a finished command: prompt again.
+        entered = rules::IsOnBoard(ui.shape, pick.row, pick.col) &&
+                  Acceptable(ui, board, m, placed, step, pick.row, pick.col);
+        if (!entered) break;
+        m.field[0] = 1;
+        const std::size_t at = step == 1 ? 3 : 5;
+        m.field[at] = static_cast<std::int16_t>(pick.row);
+        m.field[at + 1] = static_cast<std::int16_t>(pick.col);
+      }
+    }
+
+    if (!rules::IsLegalMove(ui.shape, board, e.side, m.FromRow(), m.FromCol(), m.ToRow(), m.ToCol(),
+                            m.PunchRow(), m.PunchCol())) {
+      continue;
+    }
+    MouseHide(ui);
+    if (ui.settings.soundOn) ToneThenRest(ui, 8 * ui.rng.RandomInt(4) + 49, 0.5);
+    WaitMusicDone(ui);
+    ApplyMove(ui, kMoverHuman);
+    return true;
+  }
+}
+
+}  // namespace korvaldo::ui
