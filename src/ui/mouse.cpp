@@ -10,7 +10,6 @@ void MouseInit(Ui& ui) {
   ui.mouse.mouseShown = false;
   if (ui.settings.mouseDisabled) return;
   ui.mouse.mouseAvail = ui.console.EnableMouse() != 0;
-  // The pointer's look (PointerLook) is fixed; the renderer draws it.
 }
 
 bool MousePoll(Ui& ui) {

@@ -1,13 +1,13 @@
 // The mouse as the game uses it: starting it, polling the last report into the
 // shared mouse state, waiting for the buttons to be let go, showing and hiding
-// the pointer, the pointer's look, and the digit pick of the number questions.
+// the pointer, and the digit pick of the number questions. The pointer is drawn
+// by the terminal over the model (platform::PointerCell), never into it.
 // Without a mouse (none reported, or disabled on the command line) every
 // operation does nothing and the button state stays 0.
 #pragma once
 
 #include <string>
 
-#include "platform/text_screen.h"
 #include "ui/context.h"
 
 namespace korvaldo::ui {
@@ -30,14 +30,6 @@ void MouseWaitRelease(Ui& ui);
 
 void MouseShow(Ui& ui);
 void MouseHide(Ui& ui);
-
-// The pointer's look: the cell under it shown as character 4 in colour 15 on
-// the cell's own background, (cell AND 7000h) XOR 0F04h with the character in
-// the low byte and the attribute in the high byte. The renderer draws it over
-// the model; it is never written into the screen.
-constexpr platform::Cell PointerLook(platform::Cell under) {
-  return {4, static_cast<std::uint8_t>((under.attr & 0x70) ^ 0x0F)};
-}
 
 // When the last poll was on `row` at a column from 1 to lastCol: hides the
 // pointer, and when the character shown there is a digit from lo to hi (by

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cell_style.h"
 #include "support/world.h"
 
 namespace korvaldo::ui {
@@ -178,7 +179,7 @@ TEST(MouseDigitPick, TakesAShownDigitInRangeOnTheQuestionRow) {
   }
 }
 
-TEST(PointerLook, ADiamondInColour15OnTheCellsOwnBackground) {
+TEST(PointerCell, ADiamondInColour15OnTheCellsOwnBackground) {
   struct LookCase {
     platform::Cell under;
     platform::Cell shown;
@@ -189,7 +190,7 @@ TEST(PointerLook, ADiamondInColour15OnTheCellsOwnBackground) {
       {{' ', MakeAttribute(12 + 16, 1)}, {4, MakeAttribute(15, 1)}},  // blinking text
   };
   for (const LookCase& c : cases) {
-    EXPECT_EQ(PointerLook(c.under), c.shown) << int(c.under.attr);
+    EXPECT_EQ(platform::PointerCell(c.under), c.shown) << int(c.under.attr);
   }
 }
 
