@@ -84,6 +84,7 @@ char AskYesNo(Ui& ui) {
   const int r0 = ui.screen.CursorRow();
   const int c0 = ui.screen.CursorCol();
   ui.console.DiscardKeys();
+  MouseDiscardReports(ui);
   for (;;) {
     std::string answer;
     while (answer.empty()) {

@@ -32,6 +32,15 @@ bool MousePoll(Ui& ui) {
   return report.has_value();
 }
 
+void MouseDiscardReports(Ui& ui) {
+  if (!ui.mouse.mouseAvail) return;
+  while (const auto report = ui.console.TakeMouseReport()) {
+    ui.mouse.mouseButtons = report->buttons;
+    ui.mouse.mouseCol = report->col;
+    ui.mouse.mouseRow = report->row;
+  }
+}
+
 void MouseWaitRelease(Ui& ui) {
   while (ui.mouse.mouseButtons != 0) {
     if (!MousePoll(ui)) ui.console.Idle();

@@ -25,6 +25,11 @@ void MouseInit(Ui& ui);
 // was taken, so waiting loops know whether anything happened.
 bool MousePoll(Ui& ui);
 
+// Brings the mouse state up to the newest report and drops the reports before
+// it, where a question empties the keyboard buffer: a click made before the
+// question is not taken as its answer, while a button still held down counts.
+void MouseDiscardReports(Ui& ui);
+
 // Returns when no button is down any more; the position is then the release's.
 void MouseWaitRelease(Ui& ui);
 

@@ -118,7 +118,8 @@ Pick ReadSquare(Ui& ui, EntryLine& e) {
           false};
 }
 
-// Writes the prompt and sounds its beep; keys typed before it are dropped.
+// Writes the prompt and sounds its beep; keys typed and clicks made before it
+// are dropped.
 void Prompt(Ui& ui, EntryLine& e) {
   ClearMessage(ui, e.side);
   e.line = MessageLinePos(ui, e.side);
@@ -131,6 +132,7 @@ void Prompt(Ui& ui, EntryLine& e) {
   ToneThenRest(ui, 100, 0.5);
   WaitMusicDone(ui);
   ui.console.DiscardKeys();
+  MouseDiscardReports(ui);
 }
 
 // The rules of one pick, checked the moment it is made.

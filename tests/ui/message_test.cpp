@@ -260,11 +260,21 @@ TEST(Dialogs, OfferAndResignAskTheSideToMoveAndSetTheGameState) {
   }
 }
 
-TEST(Dialogs, AKeyTypedDuringTheBeepIsThrownAway) {
-  World w;
-  w.terminal.Type("y", 0.01).Type("n", kAfterBeep);
-  OfferDraw(w.ui);
-  EXPECT_FALSE(w.game.drawOffered);
+TEST(Dialogs, AKeyOrAClickDuringTheBeepIsThrownAway) {
+  for (bool click : {false, true}) {
+    World w;
+    w.terminal.SetMouseButtons(3);
+    MouseInit(w.ui);
+    // "OFFER A DRAW (Y/N)? " on row 3: its Y is at column 43.
+    if (click) {
+      w.terminal.Click(3, 43, 0.01);
+    } else {
+      w.terminal.Type("y", 0.01);
+    }
+    w.terminal.Type("n", kAfterBeep);
+    OfferDraw(w.ui);
+    EXPECT_FALSE(w.game.drawOffered) << "click " << click;
+  }
 }
 
 TEST(AskAbort, RestoresTheLineByteForByteWhateverTheAnswer) {

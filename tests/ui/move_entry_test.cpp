@@ -83,6 +83,21 @@ TEST_F(Entry, KeysTypedDuringThePromptBeepAreThrownAway) {
   EXPECT_EQ(At(2, 6), -1);
 }
 
+TEST_F(Entry, AClickDuringThePromptBeepIsThrownAwayButAHeldButtonCounts) {
+  w.terminal.Click(ScreenRow(1), ScreenCol(1), 0.01).Type("26");
+  EXPECT_TRUE(HumanMove(w.ui));
+  EXPECT_EQ(At(2, 6), -1);
+  EXPECT_EQ(At(1, 1), rules::cellEmpty);
+
+  w.game.sideToMove = kBlack;
+  w.settings.playerKind = {0, 2, 1};
+  w.terminal
+      .MouseAt({ScreenRow(1), ScreenCol(1), 1}, 0.01)  // pressed during the beep
+      .MouseAt({ScreenRow(5), ScreenCol(5), 0}, 1.0);  // let go over 5,5
+  EXPECT_TRUE(HumanMove(w.ui));
+  EXPECT_EQ(At(5, 5), 1);
+}
+
 TEST_F(Entry, AMoveWithItsPunch) {
   Put({{3, 3, -1}, {5, 5, 1}});
   std::string echo;
