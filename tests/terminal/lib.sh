@@ -1,0 +1,134 @@
+# shellcheck shell=bash
+# Helpers for driving a program in tmux, sourced by the terminal tests.
+#
+# Each test gets its own tmux server, whose socket lives in a temporary
+# working directory that is removed on exit. Panes are 80 x 25 and run a
+# plain shell with TERM=xterm-256color (override with TT_TERM) and a UTF-8
+# locale when there is one (TT_LANG), so that SGR mouse reports can be typed with
+#   tt send-keys -t S -l $'\e[<0;10;5M'
+# and the screen read back with tt_screen.
+#
+# Functions return non-zero on failure after printing why (and the pane).
+
+TT_SERVERS=0
+TT_DIR="$(mktemp -d "${TMPDIR:-/tmp}/korvaldo-terminal.XXXXXX")"
+TT_SOCKET="$TT_DIR/tmux-0"
+TT_TERM="${TT_TERM:-xterm-256color}"
+TT_LANG=""
+if locale -a 2>/dev/null | grep -qix 'c\.utf-\?8'; then TT_LANG="C.UTF-8"; fi
+
+tt() { tmux -S "$TT_SOCKET" -f /dev/null "$@"; }
+
+# A fresh tmux server for the next test; the previous one is shut down.
+tt_next_server() {
+  tt kill-server >/dev/null 2>&1
+  TT_SERVERS=$((TT_SERVERS + 1))
+  TT_SOCKET="$TT_DIR/tmux-$TT_SERVERS"
+}
+
+tt_cleanup() {
+  tt kill-server >/dev/null 2>&1
+  rm -rf "$TT_DIR"
+}
+trap tt_cleanup EXIT
+
+tt_fail() { echo "FAIL: $*" >&2; return 1; }
+
+# Prints the pane's text, for a failure report.
+tt_dump() {
+  echo "--- pane $1 ---" >&2
+  tt capture-pane -p -J -t "$1" >&2 2>/dev/null
+  echo "---" >&2
+}
+
+# tt_shell SESSION [COLS ROWS]: a new detached session running a shell.
+tt_shell() {
+  tt new-session -d -s "$1" -x "${2:-80}" -y "${3:-25}" -c "$TT_DIR" \
+    "env -i PATH='$PATH' HOME='$TT_DIR' TERM='$TT_TERM' LANG='$TT_LANG' LC_ALL='$TT_LANG' PS1='$ ' sh"
+  tt_wait_for "$1" '^\$' 5
+}
+
+# tt_run SESSION COMMAND: types the command into the shell; when it ends the
+# shell prints "EXIT=<its exit status>".
+tt_run() {
+  tt send-keys -t "$1" -l "$2; echo EXIT=\$?"
+  tt send-keys -t "$1" Enter
+}
+
+# tt_run_pid SESSION PIDFILE COMMAND: like tt_run, and the command's process
+# id is written to PIDFILE (the command replaces a shell that wrote it).
+tt_run_pid() {
+  rm -f "$2"
+  tt_run "$1" "sh -c 'echo \$\$ > $2; exec $3'"
+  local deadline=$((SECONDS + 5))
+  until [[ -s "$2" ]]; do
+    ((SECONDS < deadline)) || { tt_fail "no process id in $2"; return 1; }
+    sleep 0.05
+  done
+}
+
+# The pane's text, wrapped lines joined.
+tt_screen() { tt capture-pane -p -J -t "$1" 2>/dev/null; }
+
+# Line ROW (1-based) of the pane.
+tt_line() { tt capture-pane -p -t "$1" 2>/dev/null | sed -n "${2}p"; }
+
+# tt_wait_for SESSION REGEX [SECONDS]: waits until the pane shows a match.
+tt_wait_for() {
+  local deadline=$((SECONDS + ${3:-5}))
+  until tt_screen "$1" | grep -Eq -- "$2"; do
+    if ((SECONDS >= deadline)); then
+      tt_fail "timed out waiting for /$2/"
+      tt_dump "$1"
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+
+# tt_flag SESSION FORMAT: a pane format such as '#{alternate_on}'.
+tt_flag() { tt display -p -t "$1" "$2"; }
+
+# tt_expect_flag SESSION FORMAT VALUE
+tt_expect_flag() {
+  local got
+  got="$(tt_flag "$1" "$2")"
+  [[ "$got" == "$3" ]] || tt_fail "$2 is '$got', expected '$3'"
+}
+
+# tt_wait_flag SESSION FORMAT VALUE [SECONDS]: waits until the format shows VALUE.
+tt_wait_flag() {
+  local deadline=$((SECONDS + ${4:-5}))
+  until [[ "$(tt_flag "$1" "$2")" == "$3" ]]; do
+    ((SECONDS < deadline)) || { tt_fail "$2 never became '$3'"; tt_dump "$1"; return 1; }
+    sleep 0.05
+  done
+}
+
+# tt_wait_gone PID [SECONDS]: waits until the process has ended.
+tt_wait_gone() {
+  local deadline=$((SECONDS + ${2:-5}))
+  while kill -0 "$1" 2>/dev/null; do
+    ((SECONDS < deadline)) || { tt_fail "process $1 is still running"; return 1; }
+    sleep 0.05
+  done
+}
+
+# tt_expect_restored SESSION: after the program ended, the pane is a usable
+# shell again: normal screen, cursor shown, no mouse reporting, no keypad
+# mode, and the line discipline back in canonical mode with echo.
+tt_expect_restored() {
+  local ok=0
+  tt_expect_flag "$1" '#{alternate_on}' 0 || ok=1
+  tt_expect_flag "$1" '#{cursor_flag}' 1 || ok=1
+  tt_expect_flag "$1" '#{mouse_any_flag}' 0 || ok=1
+  tt_expect_flag "$1" '#{mouse_sgr_flag}' 0 || ok=1
+  tt_expect_flag "$1" '#{keypad_cursor_flag}' 0 || ok=1
+  # The marker is computed, so the typed command line itself never matches.
+  # shellcheck disable=SC2016
+  tt send-keys -t "$1" -l 'clear; stty -a | tr " " "\n" | grep -Ex -- "-?(icanon|echo)" | tr "\n" " "; echo MODES-$((1+1))'
+  tt send-keys -t "$1" Enter
+  tt_wait_for "$1" 'MODES-2$' 5 || return 1
+  tt_screen "$1" | grep -Eq '^icanon echo MODES-2$' || { tt_fail "terminal modes not restored"; tt_dump "$1"; ok=1; }
+  return "$ok"
+}
