@@ -1,0 +1,57 @@
+// The --help text.
+#include "screens/help_text.h"
+
+namespace korvaldo::screens {
+
+std::string HelpText() {
+  return R"(Usage: korvaldo [LETTERS]
+       korvaldo --help
+
+KORVALDO, a board game for two sides, WHITE and BLACK, on a text terminal of
+at least 80 columns by 25 lines. Each side places one piece, then steps (or,
+with the rook option, slides) and punches out a square every move; a side left
+without a move loses. Either side may be played by a person or the computer.
+
+Letters count anywhere on the command line, in either case:
+  C   colour display (wins over M)
+  M   monochrome display
+  S   silent: no tones or music
+  D   no mouse
+
+Keys while a move is entered:
+  digits      a square: its row digit, then its column digit
+  mouse click a square; also the Y or N of a question, or a digit of a question
+  Esc or 0    drop the move typed so far
+  D           offer a draw (a refused offer starts a ten-round countdown)
+  R or F      resign
+  !           abort the game (counted as a draw)
+While the computer thinks: Esc stops it (its best move so far may be taken),
+! aborts the game.
+
+Keys at any time (Alt+1 .. Alt+9 and Alt+0 act as F1 .. F10):
+  F1          quit (Ctrl-C does the same); the game in progress is saved
+  F2          sound off or on
+  F3, F4      WHITE, BLACK: switch between person and computer
+  F5          these instructions page by page (KORVALDO.DOC)
+  F6, F9      next colour for WHITE, BLACK
+  F7, F8      difficulty level down, up (1 to 9)
+  F10         next border colour
+  Up, Down    pace delay up, down (0.1 to 9.9 seconds)
+Some terminals keep F1 or F10 for themselves; use Alt+1 and Alt+0 there, or
+free the keys in the terminal's settings.
+
+Environment:
+  KORVALDO_SEED=N   play a reproducible run from seed N
+  KORVALDO_WAV=FILE record all sound into the WAV file FILE
+  NO_COLOR          (set and not empty) monochrome display unless C is given
+
+Files, in the current directory:
+  KORVALDO.SET  the settings: players, pace delay, level, orientation, colours
+  KORVALDO.SCR  the match totals: draws, WHITE wins, BLACK wins
+  KORVALDO.TMP  a game interrupted by quitting, resumed at the next start
+  KORVALDO.DOC  the instructions; when the current directory has none, the
+                copy installed with the game is shown
+)";
+}
+
+}  // namespace korvaldo::screens

@@ -1,0 +1,291 @@
+// The instructions viewer, its window save and restore, and the reader of
+// the instructions file.
+#include "screens/instructions.h"
+
+#include <algorithm>
+
+#include "platform/key.h"
+#include "ui/sound_cues.h"
+
+#ifndef KORVALDO_DATADIR
+#define KORVALDO_DATADIR "."
+#endif
+
+namespace korvaldo::screens {
+
+using platform::kScreenCols;
+using platform::kScreenRows;
+
+// ---------------------------------------------------------------------------
+// Window save and restore.
+
+void SaveScreenRect(const platform::TextScreen& screen, int top, int left, int bottom, int right,
+                    ScreenBuffer& buffer) {
+  top = std::max(top, 1);
+  left = std::max(left, 1);
+  bottom = std::min(bottom, kScreenRows);
+  right = std::min(right, kScreenCols);
+  buffer.clear();
+  if (bottom < top || right < left) return;
+  const int w = right - left + 1;
+  const int h = bottom - top + 1;
+  buffer.assign(static_cast<std::size_t>(2 * w * h + 4), 0);
+  buffer[0] = static_cast<std::uint8_t>(w - 1);
+  buffer[1] = static_cast<std::uint8_t>(h - 1);
+  std::size_t at = 2;
+  for (int r = top; r <= bottom; ++r) {
+    for (int c = left; c <= right; ++c) {
+      const platform::Cell& cell = screen.CellAt(r, c);
+      buffer[at++] = cell.ch;
+      buffer[at++] = cell.attr;
+    }
+  }
+}
+
+void RestoreScreenRect(platform::TextScreen& screen, int top, int left,
+                       const ScreenBuffer& buffer) {
+  if (buffer.size() < 2) return;
+  const int w = buffer[0] + 1;
+  const int h = buffer[1] + 1;
+  if (buffer.size() < static_cast<std::size_t>(2 + 2 * w * h)) return;
+  std::size_t at = 2;
+  for (int r = top; r < top + h; ++r) {
+    for (int c = left; c < left + w; ++c, at += 2) {
+      if (r < 1 || r > kScreenRows || c < 1 || c > kScreenCols) continue;
+      screen.SetCell(r, c, {buffer[at], buffer[at + 1]});
+    }
+  }
+}
+
+void OpenWindow(platform::TextScreen& screen, int top, int left, int height, int width,
+                int foreground, int background, ScreenBuffer& buffer) {
+  SaveScreenRect(screen, top, left, top + height - 1, left + width - 1, buffer);
+  const platform::Cell blank{' ', platform::MakeAttribute(foreground, background)};
+  for (int r = std::max(top, 1); r <= std::min(top + height - 1, kScreenRows); ++r) {
+    for (int c = std::max(left, 1); c <= std::min(left + width - 1, kScreenCols); ++c) {
+      screen.SetCell(r, c, blank);
+    }
+  }
+  screen.SetColour(foreground, background);
+}
+
+void CloseWindow(platform::TextScreen& screen, int top, int left, const ScreenBuffer& buffer) {
+  RestoreScreenRect(screen, top, left, buffer);
+}
+
+// ---------------------------------------------------------------------------
+// Display lines.
+
+bool DocLineBuilder::Feed(std::uint8_t byte) {
+  if (pendingCr_) {
+    pendingCr_ = false;
+    if (byte == '\n') {
+      Complete();
+      return true;
+    }
+    Put('\r');  // a CR on its own is shown, not obeyed
+  }
+  switch (byte) {
+    case '\n':
+      Complete();
+      return true;
+    case '\r':
+      pendingCr_ = true;
+      started_ = true;
+      return false;
+    case '\t':
+      do Put(' ');
+      while (column_ % 8 != 0 && column_ < kWidth);
+      return false;
+    default:
+      Put(byte);
+      return false;
+  }
+}
+
+bool DocLineBuilder::Finish() {
+  pendingCr_ = false;  // a CR at the very end ends the last line
+  if (!started_) return false;
+  Complete();
+  return true;
+}
+
+std::string DocLineBuilder::Take() {
+  return std::move(done_);
+}
+
+void DocLineBuilder::Put(std::uint8_t ch) {
+  started_ = true;
+  if (column_ < kWidth) {
+    line_.push_back(static_cast<char>(ch));
+    ++column_;
+  }
+}
+
+void DocLineBuilder::Complete() {
+  done_ = std::move(line_);
+  line_.clear();
+  column_ = 0;
+  started_ = false;
+}
+
+std::vector<std::string> SplitDocLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  DocLineBuilder builder;
+  for (char b : bytes) {
+    if (builder.Feed(static_cast<std::uint8_t>(b))) lines.push_back(builder.Take());
+  }
+  if (builder.Finish()) lines.push_back(builder.Take());
+  return lines;
+}
+
+bool DocReader::Open(const std::string& path) {
+  Close();
+  file_ = std::fopen(path.c_str(), "rb");
+  if (!file_) return false;
+  builder_ = DocLineBuilder{};
+  next_.reset();
+  ended_ = failed_ = false;
+  buffer_.resize(4096);
+  pos_ = len_ = 0;
+  return true;
+}
+
+void DocReader::Close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+bool DocReader::AtEnd() {
+  if (next_) return false;
+  if (!file_ || ended_) return true;
+  for (;;) {
+    if (pos_ == len_) {
+      len_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+      pos_ = 0;
+      if (len_ == 0) {
+        ended_ = true;
+        if (std::ferror(file_)) {
+          failed_ = true;
+          return true;
+        }
+        if (builder_.Finish()) next_ = builder_.Take();
+        return !next_;
+      }
+    }
+    while (pos_ < len_) {
+      if (builder_.Feed(buffer_[pos_++])) {
+        next_ = builder_.Take();
+        return false;
+      }
+    }
+  }
+}
+
+std::string DocReader::Next() {
+  if (AtEnd()) return {};
+  std::string line = std::move(*next_);
+  next_.reset();
+  return line;
+}
+
+// ---------------------------------------------------------------------------
+// The viewer.
+
+std::string InstalledDocPath() {
+  return KORVALDO_DATADIR "/KORVALDO.DOC";
+}
+
+namespace {
+
+constexpr int kTop = 1, kLeft = 1, kHeight = 22, kWidth = 80;
+constexpr int kFirstTextRow = 2, kLastTextRow = 21;
+constexpr std::uint8_t kFullBlock = 219;
+
+// A bar across the window: the text between runs of full blocks.
+void DrawBar(ui::Ui& ui, int row, std::string_view text) {
+  platform::TextScreen& s = ui.screen;
+  if (ui.settings.colourOn) {
+    s.SetColour(4, 7);
+  } else {
+    s.SetColour(15, 0);
+  }
+  s.Locate(row, 1);
+  s.Repeat(kFullBlock, (kWidth - static_cast<int>(text.size())) / 2);
+  s.Print(text);
+  s.Repeat(kFullBlock, kWidth - s.CursorCol() + 1);
+  s.SetColour(7, 0);
+}
+
+bool OpenDoc(const InstructionsState& state, DocReader& doc) {
+  if (doc.Open("KORVALDO.DOC")) return true;
+  return doc.Open(state.installedCopy.empty() ? InstalledDocPath() : state.installedCopy);
+}
+
+// Shows the next 20 lines; false when a read error ends the viewer.
+bool ShowPage(ui::Ui& ui, const InstructionsState& state, DocReader& doc) {
+  platform::TextScreen& s = ui.screen;
+  s.SetColour(state.foreground, state.background);
+  for (int row = kFirstTextRow; row <= kLastTextRow; ++row) {
+    const std::string line = doc.Next();
+    if (doc.Failed()) return false;
+    s.Locate(row, 1);
+    s.Print(line);
+    s.Repeat(' ', kWidth - static_cast<int>(line.size()));
+  }
+  s.SetColour(7, 0);
+  return true;
+}
+
+}  // namespace
+
+void ShowInstructions(ui::Ui& ui, InstructionsState& state) {
+  if (!state.chosen) {
+    state.chosen = true;
+    if (ui.settings.colourOn) {
+      state.foreground = 15;
+      state.background = ui.rng.RandomInt(4) + 2;
+    } else {
+      state.foreground = 0;
+      state.background = 7;
+    }
+  }
+
+  ScreenBuffer saved;
+  OpenWindow(ui.screen, kTop, kLeft, kHeight, kWidth, state.foreground, state.background, saved);
+  DrawBar(ui, kTop, "INSTRUCTIONS");
+  DrawBar(ui, kTop + kHeight - 1, "HIT SPACE BAR TO SCROLL, ESC TO EXIT");
+
+  DocReader doc;
+  int pages = 0;
+  bool leaving = false;
+  while (!leaving && OpenDoc(state, doc)) {
+    ui::ToneThenRest(ui, 2000, 0.5);
+    for (;;) {
+      if (doc.AtEnd()) {
+        // An empty or unreadable file ends the viewer; otherwise the text
+        // starts again from the top.
+        if (pages == 0 || doc.Failed()) leaving = true;
+        doc.Close();
+        break;
+      }
+      ++pages;
+      if (!ShowPage(ui, state, doc)) {
+        leaving = true;
+        break;
+      }
+      const platform::Key key = ui.console.WaitKey();
+      if (key.Is(static_cast<char>(platform::kEsc))) {
+        leaving = true;
+        break;
+      }
+      ui::ToneThenRest(ui, 55, 0.5);
+    }
+  }
+
+  CloseWindow(ui.screen, kTop, kLeft, saved);
+  ui::ToneThenRest(ui, 2000, 0.5);
+  doc.Close();
+}
+
+}  // namespace korvaldo::screens
