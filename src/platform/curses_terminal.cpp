@@ -91,8 +91,9 @@ struct CursesTerminal::State {
   bool utf8 = false;
   bool open = false;
   bool mouseOn = false;
-  bool gone = false;      // stdin hung up: never polled again
-  bool tooSmall = false;  // the size message is showing
+  bool mouseSeen = false;  // a report came, so the pointer's cell is known
+  bool gone = false;       // stdin hung up: never polled again
+  bool tooSmall = false;   // the size message is showing
   bool fullRedraw = false;
 
   [[nodiscard]] double Now() const { return clock.Monotonic(); }
@@ -242,7 +243,10 @@ std::optional<InputEvent> CursesTerminal::ReadEvent() {
     if (!s.queued.empty()) break;
     if (auto e = s.decoder.Next()) {
       // Clicks on the size message, or from a mouse never switched on, are not the game's.
-      if (e->kind == InputEvent::Kind::Mouse && (!s.mouseOn || s.tooSmall)) continue;
+      if (e->kind == InputEvent::Kind::Mouse) {
+        if (!s.mouseOn || s.tooSmall) continue;
+        s.mouseSeen = true;
+      }
       return e;
     }
     if (!s.ReadInput()) break;
@@ -283,12 +287,14 @@ void CursesTerminal::Present(const TextScreen& screen, const PointerOverlay& poi
     clearok(curscr, TRUE);
     s.fullRedraw = false;
   }
-  // A larger terminal shows the screen at its top-left corner.
+  // A larger terminal shows the screen at its top-left corner. The pointer
+  // waits for the mouse's first report: until then its cell is unknown.
   const ColourScheme scheme = screen.ColourOutput() ? s.colours : ColourScheme::Mono;
+  const bool showPointer = pointer.shown && s.mouseSeen;
   for (int r = 1; r <= kScreenRows; ++r) {
     for (int c = 1; c <= kScreenCols; ++c) {
       Cell cell = screen.CellAt(r, c);
-      if (pointer.shown && pointer.row == r && pointer.col == c) cell = PointerCell(cell);
+      if (showPointer && pointer.row == r && pointer.col == c) cell = PointerCell(cell);
       const CellStyle st = StyleOf(cell.attr, scheme);
       attr_t a = A_NORMAL;
       if (st.bold) a |= A_BOLD;

@@ -39,6 +39,8 @@ test_start_and_quit() {
 pointer_follows_the_mouse() {
   local glyph="$1"
   tt_wait_for s "$START_TEXT" || return 1
+  # Until the mouse reports, nobody knows where it is: no pointer anywhere.
+  ! tt_screen s | grep -qF -- "$glyph" || { tt_fail "a pointer before any mouse report"; return 1; }
   # Hover (SGR motion without buttons) over column 10, row 5, then column 30, row 6.
   tt send-keys -t s -l $'\e[<35;10;5M'
   tt_wait_for s "^ {9}[$glyph]" || return 1
