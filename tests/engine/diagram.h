@@ -10,13 +10,13 @@
 
 namespace korvaldo::testing {
 
-struct Setup {
+struct Layout {
   rules::BoardShape shape;
   rules::Position position;
 };
 
-inline Setup FromDiagram(std::initializer_list<std::string_view> rows, bool rook = false) {
-  Setup s;
+inline Layout FromDiagram(std::initializer_list<std::string_view> rows, bool rook = false) {
+  Layout s;
   s.shape.rows = static_cast<int>(rows.size());
   s.shape.cols = static_cast<int>(rows.begin()->size());
   s.shape.rookOption = rook;

@@ -17,7 +17,7 @@ struct Scored {
   int moves;
   int score;
 };
-Scored ScoreOf(const testing::Setup& s, int side) {
+Scored ScoreOf(const testing::Layout& s, int side) {
   rules::Plies plies;
   rules::Rng rng(3);
   rules::SetUpPlies(s.shape, plies, s.position, side);
@@ -28,7 +28,7 @@ Scored ScoreOf(const testing::Setup& s, int side) {
 TEST(EvaluateSide, MobilityAndRingsOnListedMoves) {
   struct Case {
     const char* name;
-    testing::Setup setup;
+    testing::Layout setup;
     int moves, score;
   };
   const Case cases[] = {
@@ -53,7 +53,7 @@ TEST(EvaluateSide, MobilityAndRingsOnListedMoves) {
 TEST(EvaluateSide, RingTermStopsAtTheFirstRingWithoutAFreeSquare) {
   struct Case {
     const char* name;
-    testing::Setup setup;
+    testing::Layout setup;
     int mobility, score;
   };
   const Case cases[] = {
@@ -76,7 +76,7 @@ TEST(EvaluateSide, RingTermStopsAtTheFirstRingWithoutAFreeSquare) {
 }
 
 TEST(EvaluatePly, ValueForTheSideToMove) {
-  const testing::Setup s = FromDiagram({"W.....", "......", "......", ".....B"});
+  const testing::Layout s = FromDiagram({"W.....", "......", "......", ".....B"});
   rules::Plies plies;
   rules::LoadPosition(s.shape, plies, s.position, rules::kBlack);
   // BLACK's piece at (4,6) sees the same rings as WHITE's at (1,1): 23.
