@@ -109,6 +109,11 @@ std::string SingleText(float value) {
 }
 
 std::string DoubleText(double value) {
+  // Rounded to 16 digits, the magnitudes just below the largest double would
+  // be written as 1.797693134862316E+308, which is beyond the range and could
+  // not be read back; they are written as the largest 16-digit number instead.
+  constexpr double kLargest = 1.797693134862315e308;
+  if (std::isfinite(value) && std::fabs(value) > kLargest) value = std::copysign(kLargest, value);
   return FormatNumber(value, 16);
 }
 
