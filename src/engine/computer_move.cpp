@@ -1,0 +1,97 @@
+// The computer's turn and the keyboard check during its search.
+#include "engine/computer_move.h"
+
+#include <string_view>
+
+#include "engine/search.h"
+#include "engine/turn_hooks.h"
+#include "platform/key.h"
+#include "ui/apply_move.h"
+#include "ui/board_view.h"
+#include "ui/message.h"
+#include "ui/sound_cues.h"
+
+namespace korvaldo::engine {
+
+namespace {
+constexpr std::string_view kAcceptQuestion = "ACCEPT CURRENT BEST MOVE (Y/N)? ";
+constexpr std::string_view kAbortTune = "MBMLT255L64O3G#GF#FEDC";
+}  // namespace
+
+void CheckInterrupt(ui::Ui& ui, SearchState& s) {
+  if (ui.session.quitRequested) {
+    s.stopReason = kStopQuit;
+    s.searchAbort = true;
+    return;
+  }
+  const platform::Key key = ui.console.ReadKey();
+  if (key.Empty()) return;
+  if (key.IsChar() && key.code == platform::kEsc) {
+    s.stopReason = kStopEsc;
+    if (s.chosenMove.InUse()) {
+      // The question goes to the line of the side that is not thinking.
+      const int other = rules::Opponent(ui.game.sideToMove);
+      ui::ShowMessage(ui, other, kAcceptQuestion, ui::kStyleBright);
+      ui::ToneThenRest(ui, 1900, 1);
+      ui::WaitMusicDone(ui);
+      if (ui::AskYesNo(ui) == 'Y') s.stopReason = kStopAcceptBest;
+      ui::ShowMessage(ui, other, "", ui::kStyleBright);
+    }
+    ui::ToneThenRest(ui, 1666, 0.5);
+    ui::WaitMusicDone(ui);
+    s.searchAbort = true;
+    return;
+  }
+  if (key.Is('!')) {
+    if (ui::AskAbort(ui) == 'Y') {
+      ui::PlayMusic(ui, kAbortTune);
+      ui::WaitMusicDone(ui);
+      s.stopReason = kStopAbortGame;
+      s.searchAbort = true;
+    }
+  }
+  // Any other key is dropped.
+}
+
+void ComputerMove(ui::Ui& ui, SearchState& s) {
+  s.searchAbort = false;
+  ClearSearchResult(s);
+  // The minimum thinking time runs on the monotonic clock: a wait measured on
+  // the time of day would end at once across midnight.
+  const double thinkStart = ui.console.Now();
+  s.level = ui.settings.level;
+  rules::LoadPosition(ui.shape, ui.plies, ui.game.gamePosition, ui.game.sideToMove);
+  TurnHooks hooks(ui);
+  SearchBestMove(ui.shape, ui.plies, ui.rng, s, hooks);
+  hooks.ShowFinalCount(s);
+  ui::DrawBoard(ui, ui.game.gamePosition);
+  if (s.searchAbort && s.stopReason != kStopAcceptBest) return;
+
+  // An accepted best move skips the wait.
+  while (!s.searchAbort && ui.console.Now() - thinkStart < ui.settings.moveDelay) {
+    ui.console.Idle(thinkStart + ui.settings.moveDelay);
+  }
+  s.searchAbort = false;
+
+  // The search chose nothing (the lowest level early in a game): the first
+  // move of a fresh listing, which is in random order.
+  if (!s.chosenMove.InUse()) {
+    rules::CopyPly(ui.plies, 1);
+    if (rules::GenerateMoves(ui.shape, ui.plies, 1, ui.rng) > 0)
+      s.chosenMove = ui.plies.moveList[1][1];
+  }
+  if (s.chosenMove.InUse()) {
+    ui.game.chosenMove = s.chosenMove;
+    ui.game.chosenScore = s.chosenScore;
+    ui::ApplyMove(ui, ui::kMoverComputer);
+    return;
+  }
+  if (s.lastDiagLevel > 0) {
+    ui::ClearStatusLine(ui);
+    ui.screen.Locate(ui::statusRow, 1);
+    ui.screen.Print("NO MOVE FOUND");
+    (void)ui.console.WaitKey();
+  }
+}
+
+}  // namespace korvaldo::engine

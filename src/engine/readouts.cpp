@@ -1,0 +1,148 @@
+// The read-outs of the computer's thinking.
+#include "engine/readouts.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "rules/apply.h"
+#include "rules/text.h"
+#include "ui/board_view.h"
+#include "ui/message.h"
+
+namespace korvaldo::engine {
+
+namespace {
+
+constexpr int kNormal = 7;          // the normal text colour
+constexpr int kBright = 15;         // the node result line
+constexpr int kEvalDigitsEnd = 15;  // last column of "EVALS:#########"
+constexpr int kBestSlots = 10;
+constexpr int kSlotWidth = 10;
+
+void Normal(ui::Ui& ui) {
+  ui.screen.SetColour(kNormal, ui.settings.bgColour);
+}
+
+// Blanks from the cursor to column 80 when the cursor is still on row.
+void BlankRestOfLine(ui::Ui& ui, int row) {
+  if (ui.screen.CursorRow() != row) return;
+  ui.screen.Repeat(' ', platform::kScreenCols + 1 - ui.screen.CursorCol());
+}
+
+}  // namespace
+
+void ShowEvalCount(ui::Ui& ui, std::int64_t evalCount) {
+  Normal(ui);
+  ui.screen.Locate(ui::MessageLinePos(ui, ui.game.sideToMove).row, 1);
+  ui.screen.Print(rules::Picture("EVALS:#########", {static_cast<double>(evalCount)}));
+}
+
+void EvalReadout::Show(std::int64_t evalCount) {
+  row_ = ui::MessageLinePos(ui_, ui_.game.sideToMove).row;
+  ShowEvalCount(ui_, evalCount);
+}
+
+void EvalReadout::BumpDigits(std::int64_t evalCount) {
+  // The figure went up by one and is not a multiple of 1000: only its
+  // trailing zeros and the digit before them changed.
+  const std::uint8_t attr = platform::MakeAttribute(kNormal, ui_.settings.bgColour);
+  int col = kEvalDigitsEnd;
+  for (std::int64_t n = evalCount;; n /= 10, --col) {
+    const int digit = static_cast<int>(n % 10);
+    ui_.screen.SetCell(row_, col, {static_cast<std::uint8_t>('0' + digit), attr});
+    if (digit != 0) break;
+  }
+}
+
+void ClearBestLine(ui::Ui& ui) {
+  const int side = ui.game.sideToMove;
+  for (int slot = 1; slot <= kBestSlots; ++slot) {
+    const ui::ScreenPos line = ui::MessageAreaPos(ui, slot, side);
+    Normal(ui);
+    ui.screen.Repeat(' ', slot == 1 ? platform::kScreenCols + 1 - line.col : kSlotWidth);
+  }
+}
+
+int GainOf(const ui::Ui& ui, int rootValue) {
+  const int side = ui.game.sideToMove;
+  const auto score = [&](int s) { return ui.game.sideScore[static_cast<std::size_t>(s)]; };
+  return score(rules::Opponent(side)) + rootValue - score(side);
+}
+
+void ShowBestLine(ui::Ui& ui, const SearchState& s, int lastPly) {
+  const int side = ui.game.sideToMove;
+  for (int slot = 1; slot <= lastPly; ++slot) {
+    ui::MessageAreaPos(ui, slot, side);
+    const int row = ui.screen.CursorRow();
+    ui::SetMessageColour(ui, side, ui::kStyleBright);
+    if (slot == 1) ui.screen.Print(rules::Picture("BEST MOVE (#): ", {s.maxDepth - 1.0}));
+    const rules::Move& m = s.bestLine[static_cast<std::size_t>(slot)];
+    std::string text = rules::MoveText(ui.shape, m.ToRow(), m.ToCol(), m.PunchRow(), m.PunchCol());
+    if (slot == 1) {
+      const int gain = GainOf(ui, s.plyBest[1]);
+      text += " (";
+      if (gain < 0) text += "-";
+      text += rules::NumberText(std::abs(gain)) + ")";
+    }
+    ui.screen.Print(text);
+    Normal(ui);
+    if (slot == 1) {
+      BlankRestOfLine(ui, row);
+    } else if (static_cast<int>(text.size()) < kSlotWidth) {
+      ui.screen.Repeat(' ', kSlotWidth - static_cast<int>(text.size()));
+    }
+  }
+}
+
+void ShowPlyBoard(ui::Ui& ui, const rules::Position& board) {
+  rules::Position grid;
+  for (int r = 0; r <= ui.shape.rows; ++r) {
+    for (int c = 0; c <= ui.shape.cols; ++c) grid.at(r, c) = board.at(r, c);
+  }
+  ui::DrawBoard(ui, grid);
+}
+
+void TraceMove(ui::Ui& ui, int flag, int ply, int side, int index, int count, int r, int c, int nr,
+               int nc, bool ok) {
+  const rules::Palette& pal = ui.settings.palette;
+  const int base = side == rules::kWhite ? pal.white : pal.red;
+  ui.screen.Locate(ui::TracePanelRow(ui.shape, ply), 1);
+  ui.screen.SetColour(flag == 1 ? base + pal.bright : base, ui.settings.bgColour);
+  const auto row = [&](int boardRow) { return double(rules::DisplayRowOf(ui.shape, boardRow)); };
+  ui.screen.Print(side == rules::kWhite ? "W" : "B");
+  ui.screen.Print(rules::Picture("## ##/## ", {double(ply), double(index), double(count)}));
+  ui.screen.Print(rules::Picture("# # -> # # ", {row(r), double(c), row(nr), double(nc)}));
+  ui.screen.Print(ok ? "T" : "F");
+  Normal(ui);
+}
+
+void ShowWindow(ui::Ui& ui, const SearchState& s, int ply) {
+  const auto p = static_cast<std::size_t>(ply);
+  ui.screen.SetColour(ui.settings.palette.cyan, ui.settings.bgColour);
+  ui.screen.Locate(ui::TracePanelRow(ui.shape, ply), rules::ScreenColOf(ui.shape.cols + 1) + 1);
+  ui.screen.Print(rules::Picture("###### ######", {double(s.plyAlpha[p]), double(s.plyBeta[p])}));
+  Normal(ui);
+}
+
+void ShowNodeResult(ui::Ui& ui, const SearchState& s, int ply) {
+  const auto p = static_cast<std::size_t>(ply);
+  ui.screen.Locate(ui::statusRow, 1);
+  ui.screen.SetColour(kBright, ui.settings.bgColour);
+  ui.screen.Print(rules::Picture("L:## Q:###### ", {double(ply), double(s.plyValue[p])}));
+  ui.screen.Print(
+      rules::Picture("LO:###### HI:###### BEST:######",
+                     {double(s.plyAlpha[p]), double(s.plyBeta[p]), double(s.plyBest[p])}));
+  Normal(ui);
+}
+
+void ReportTryProblem(ui::Ui& ui, int side, int ply, int index, int count, int r, int c, int nr,
+                      int nc, int cellFrom, int cellTo) {
+  const auto row = [&](int boardRow) { return double(rules::DisplayRowOf(ui.shape, boardRow)); };
+  ui::ClearStatusLine(ui);
+  ui.screen.Print(rules::Picture("MAKETRY PROB PLAYER## LEVEL##: ", {double(side), double(ply)}));
+  ui.screen.Print(rules::Picture("###/### ", {double(index), double(count)}));
+  ui.screen.Print(rules::Picture("## ## -> ## ##", {row(r), double(c), row(nr), double(nc)}));
+  ui.screen.Print(rules::Picture(" ## ##", {double(cellFrom), double(cellTo)}));
+}
+
+}  // namespace korvaldo::engine

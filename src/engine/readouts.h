@@ -1,0 +1,66 @@
+// What the screen shows of the computer's thinking: the EVALS counter, the
+// best-move display with its gain figure and line of play, and the
+// diagnostics trace (the board of the ply being searched, one trace line per
+// ply, the search windows, the value of every move searched, the report of a
+// listed move that fails its check).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/search_state.h"
+#include "rules/board.h"
+#include "ui/context.h"
+
+namespace korvaldo::engine {
+
+// "EVALS:#########" at column 1 of the message line row of the side to move.
+void ShowEvalCount(ui::Ui& ui, std::int64_t evalCount);
+
+// Keeps the EVALS figure on the screen right at every leaf without
+// formatting a number each time: between full prints, which come every
+// thousandth leaf, only the last digits that changed are rewritten.
+class EvalReadout {
+ public:
+  explicit EvalReadout(ui::Ui& ui) : ui_(ui) {}
+  void Show(std::int64_t evalCount);
+  // evalCount has just gone up by one.
+  void Bump(std::int64_t evalCount) {
+    if (evalCount % 1000 == 0 || evalCount <= 1 || evalCount > 999'999'999) {
+      Show(evalCount);
+      return;
+    }
+    BumpDigits(evalCount);
+  }
+
+ private:
+  void BumpDigits(std::int64_t evalCount);
+  ui::Ui& ui_;
+  int row_ = 0;
+};
+
+// Blanks the ten best-move slots of the side to move.
+void ClearBestLine(ui::Ui& ui);
+// The best-move display for plies 1..lastPly: slot 1 reads
+// "BEST MOVE (maxDepth - 1): " with the root's move and its gain figure, the
+// later slots the rest of the best line.
+void ShowBestLine(ui::Ui& ui, const SearchState& s, int lastPly);
+
+// The gain figure of the root's best value: the value less the side to
+// move's present static lead, as " (150)" or " (-35)".
+[[nodiscard]] int GainOf(const ui::Ui& ui, int rootValue);
+
+// Draws a ply's board image in place of the game board.
+void ShowPlyBoard(ui::Ui& ui, const rules::Position& board);
+// The trace line of ply p: "W 2  5/37 3 4 -> 2 4 T" (side, ply, move index,
+// move count, from and to squares, legal or not), bright for flag 1.
+void TraceMove(ui::Ui& ui, int flag, int ply, int side, int index, int count, int r, int c, int nr,
+               int nc, bool ok);
+// The window of ply p right of the board, on its trace line.
+void ShowWindow(ui::Ui& ui, const SearchState& s, int ply);
+// "L:## Q:###### LO:###### HI:###### BEST:######" on the status line.
+void ShowNodeResult(ui::Ui& ui, const SearchState& s, int ply);
+// A listed move that failed its legality check, on the status line.
+void ReportTryProblem(ui::Ui& ui, int side, int ply, int index, int count, int r, int c, int nr,
+                      int nc, int cellFrom, int cellTo);
+
+}  // namespace korvaldo::engine

@@ -1,0 +1,44 @@
+// The per-turn score update on the real position.
+#include "engine/score_position.h"
+
+#include "engine/evaluate.h"
+#include "rules/movegen.h"
+#include "rules/text.h"
+#include "ui/message.h"
+
+namespace korvaldo::engine {
+
+namespace {
+constexpr int kScoreCol = 22;  // seven columns left of the board
+}  // namespace
+
+void ScorePosition(ui::Ui& ui) {
+  rules::GameState& game = ui.game;
+  const int remembered = game.sideToMove;
+  for (int round = 0; round < 2; ++round) {
+    game.sideToMove = rules::Opponent(game.sideToMove);
+    rules::SetUpPlies(ui.shape, ui.plies, game.gamePosition, game.sideToMove);
+    game.mobility[static_cast<std::size_t>(game.sideToMove)] =
+        rules::GenerateMoves(ui.shape, ui.plies, 1, ui.rng);
+  }
+  game.sideToMove = remembered;
+
+  for (const int side : {rules::kWhite, rules::kBlack}) {
+    const auto s = static_cast<std::size_t>(side);
+    game.sideScore[s] = EvaluateSide(ui.shape, ui.plies.board[1], side, game.mobility[s]);
+  }
+
+  for (const int side : {rules::kWhite, rules::kBlack}) {
+    // WHITE's score belongs at the top unless the rows are flipped.
+    const bool top = (side == rules::kWhite) != ui.shape.flipRows;
+    const int row =
+        top ? rules::ScreenRowOf(ui.shape, 1) : rules::ScreenRowOf(ui.shape, ui.shape.rows) + 2;
+    ui.screen.Locate(row, kScoreCol);
+    ui::SetMessageColour(ui, side, ui::kStyleNormal);
+    ui.screen.Print(
+        rules::Picture("######", {double(game.sideScore[static_cast<std::size_t>(side)])}));
+  }
+  ui.screen.SetColour(ui.settings.palette.white, ui.settings.bgColour);
+}
+
+}  // namespace korvaldo::engine

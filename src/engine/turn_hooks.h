@@ -1,0 +1,49 @@
+// The search's hooks in the computer's turn: events pumped cheaply at every
+// move tried, the keyboard check, the EVALS and best-move read-outs, and the
+// diagnostics trace at the level the settings give.
+#pragma once
+
+#include "engine/computer_move.h"
+#include "engine/readouts.h"
+#include "engine/search_state.h"
+#include "ui/board_view.h"
+#include "ui/context.h"
+
+namespace korvaldo::engine {
+
+class TurnHooks {
+ public:
+  explicit TurnHooks(ui::Ui& ui) : ui_(ui), evals_(ui) {}
+
+  void DiscardKeys() { ui_.console.DiscardKeys(); }
+  void Poll() { ui_.console.PollCheap(); }
+  void CheckInterrupt(SearchState& s) { engine::CheckInterrupt(ui_, s); }
+  void OnEvaluated(const SearchState& s) { evals_.Bump(s.evalCount); }
+  void ClearBestLine() { engine::ClearBestLine(ui_); }
+  void ShowBestLine(const SearchState& s, int lastPly) { engine::ShowBestLine(ui_, s, lastPly); }
+  int DiagLevel() { return ui_.settings.diagLevel; }
+  void ShowPlyBoard(const rules::Position& board) { engine::ShowPlyBoard(ui_, board); }
+  void TraceMove(const SearchState&, int flag, int ply, int side, int index, int count, int r,
+                 int c, int nr, int nc, bool ok) {
+    engine::TraceMove(ui_, flag, ply, side, index, count, r, c, nr, nc, ok);
+  }
+  void ShowWindow(const SearchState& s, int ply) { engine::ShowWindow(ui_, s, ply); }
+  void ShowNodeResult(const SearchState& s, int ply) { engine::ShowNodeResult(ui_, s, ply); }
+  void HighlightTrace(int mode, int ply) { ui::HighlightTraceLine(ui_, mode, ply); }
+  void ReportProblem(int side, int ply, int index, int count, int r, int c, int nr, int nc,
+                     int cellFrom, int cellTo) {
+    ReportTryProblem(ui_, side, ply, index, count, r, c, nr, nc, cellFrom, cellTo);
+  }
+  void WaitKey() { (void)ui_.console.WaitKey(); }
+
+  // The figure as it stands when the search is over.
+  void ShowFinalCount(const SearchState& s) {
+    if (s.evalCount > 0) evals_.Show(s.evalCount);
+  }
+
+ private:
+  ui::Ui& ui_;
+  EvalReadout evals_;
+};
+
+}  // namespace korvaldo::engine

@@ -1,1 +1,0 @@
-// Placeholder translation unit until the first real source file of this library lands.

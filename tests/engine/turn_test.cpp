@@ -1,0 +1,208 @@
+// The computer's turn on a scripted terminal and a virtual clock: the minimum
+// thinking time, the fallback move, the keys that stop the search, a quit
+// confirmed during it, and the turn without a move.
+#include "engine/computer_move.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "diagram.h"
+#include "engine/search.h"
+#include "platform/key.h"
+#include "rules/apply.h"
+#include "rules/movegen.h"
+#include "rules/text.h"
+#include "support/world.h"
+#include "ui/message.h"
+
+namespace korvaldo::engine {
+namespace {
+
+using testing::FromDiagram;
+using testing::Layout;
+
+// Every note queued, as (hz, seconds).
+struct NoteLog final : platform::SoundOutput {
+  explicit NoteLog(std::vector<std::pair<double, double>>& n) : notes(n) {}
+  void Note(double hz, double seconds) override { notes.emplace_back(hz, seconds); }
+  std::vector<std::pair<double, double>>& notes;
+};
+
+const Layout kEmpty =
+    FromDiagram({"........", "........", "........", "........", "........", "........"});
+const Layout kMiddle = FromDiagram({"#.W#..", "##B..#", ".#.#..", "..#..."});
+
+struct Turn {
+  explicit Turn(const Layout& layout, int level, bool sound = false) {
+    w.shape = layout.shape;
+    w.game.gamePosition = layout.position;
+    w.game.sideToMove = rules::kWhite;
+    w.settings.playerKind = {0, 2, 1};
+    w.settings.level = level;
+    w.settings.soundOn = sound;
+    w.sound.AddOutput(std::make_unique<NoteLog>(notes));
+  }
+  void Play() {
+    before = w.game.gamePosition;
+    start = w.console.Now();
+    ComputerMove(w.ui, search);
+  }
+  [[nodiscard]] bool Moved() const { return !(w.game.gamePosition == before); }
+  [[nodiscard]] std::string MessageLine(int side) const {
+    return w.Row(ui::MessageLinePos(w.shape, side).row, 29, 80);
+  }
+  [[nodiscard]] std::string MoveText() const {
+    const rules::Move& m = w.game.chosenMove;
+    return rules::MoveText(w.shape, m.ToRow(), m.ToCol(), m.PunchRow(), m.PunchCol());
+  }
+
+  korvaldo::testing::World w;
+  SearchState search;
+  std::vector<std::pair<double, double>> notes;
+  rules::Position before;
+  double start = 0;
+};
+
+constexpr double kTick = 1 / 18.2;
+const std::string kBlankLine(52, ' ');
+
+TEST(ComputerMove, AtLevelOneEarlyItWaitsTheMinimumTimeThenPlaysARandomLegalMove) {
+  Turn t(kEmpty, 1);
+  std::string lineBefore, lineAfter;
+  t.w.terminal.Then([&] { lineBefore = t.MessageLine(rules::kWhite); }, 0.95)
+      .Then([&] { lineAfter = t.MessageLine(rules::kWhite); }, 0.1);
+  t.Play();
+  EXPECT_FALSE(t.search.searchAbort);
+  EXPECT_EQ(t.search.maxDepth, 1);
+  EXPECT_EQ(t.search.evalCount, 48);
+  // The search chose nothing: the fallback is a placement, played after 1 s.
+  const rules::Move& m = t.w.game.chosenMove;
+  ASSERT_TRUE(m.InUse());
+  EXPECT_TRUE(rules::IsLegalMove(t.w.shape, t.before, rules::kWhite, m.FromRow(), m.FromCol(),
+                                 m.ToRow(), m.ToCol(), m.PunchRow(), m.PunchCol()));
+  EXPECT_EQ(t.w.game.gamePosition.at(m.ToRow(), m.ToCol()), -1);
+  EXPECT_EQ(lineBefore, kBlankLine);
+  EXPECT_EQ(lineAfter.substr(0, t.MoveText().size()), t.MoveText());
+}
+
+TEST(ComputerMove, EscBeforeAnyBestMoveOnlySoundsTheShortTone) {
+  Turn t(kEmpty, 1, true);
+  t.w.terminal.SetTimePerRead(0.01);  // a slow search, so the key comes during it
+  t.w.terminal.Press(platform::Key::Char(platform::kEsc), 0.05);
+  t.Play();
+  EXPECT_TRUE(t.search.searchAbort);
+  EXPECT_EQ(t.search.stopReason, kStopEsc);
+  EXPECT_FALSE(t.Moved());
+  EXPECT_EQ(t.MessageLine(rules::kBlack), kBlankLine);
+  ASSERT_EQ(t.notes.size(), 2u);
+  EXPECT_EQ(t.notes[0].first, 1666);
+  EXPECT_NEAR(t.notes[0].second, 0.5 * kTick, 1e-9);
+  EXPECT_EQ(t.notes[1].first, 0);
+}
+
+TEST(ComputerMove, EscWithABestMoveAsksOnTheOtherSidesLine) {
+  struct Case {
+    char answer;
+    int stopReason;
+    bool moved;
+  };
+  for (const Case c : {Case{'N', kStopEsc, false}, Case{'Y', kStopAcceptBest, true}}) {
+    Turn t(kMiddle, 2, true);
+    t.w.settings.moveDelay = 5.0f;
+    std::string question, lineSoonAfter;
+    t.w.terminal.Press(platform::Key::Char(platform::kEsc), 0.1)
+        .Then([&] { question = t.MessageLine(rules::kBlack); }, 0.05)
+        .Type(std::string(1, c.answer), 0.05)
+        .Then([&] { lineSoonAfter = t.MessageLine(rules::kWhite); }, 0.5);
+    t.Play();
+    EXPECT_EQ(question.substr(0, 32), "ACCEPT CURRENT BEST MOVE (Y/N)? ") << c.answer;
+    EXPECT_EQ(t.Moved(), c.moved) << c.answer;
+    EXPECT_EQ(t.MessageLine(rules::kBlack), kBlankLine) << c.answer;
+    EXPECT_EQ(t.notes.front().first, 1900) << c.answer;
+    EXPECT_EQ(t.search.stopReason, c.stopReason) << c.answer;
+    if (c.moved) {
+      // The best move so far is played at once, well before the 5 s minimum.
+      EXPECT_FALSE(t.search.searchAbort);
+      EXPECT_EQ(t.w.game.chosenMove, t.search.chosenMove);
+      EXPECT_EQ(lineSoonAfter.substr(0, t.MoveText().size()), t.MoveText());
+    } else {
+      EXPECT_TRUE(t.search.searchAbort);
+    }
+  }
+}
+
+TEST(ComputerMove, AbortAnsweredNoLetsTheSearchGoOnAsIfNothingHappened) {
+  Turn quiet(kMiddle, 2);
+  quiet.Play();
+  Turn t(kMiddle, 2);
+  t.w.terminal.Press(platform::Key::Char('!'), 0.1).Type("N", 0.1);
+  t.Play();
+  EXPECT_EQ(t.w.terminal.Remaining(), 0u);
+  EXPECT_FALSE(t.search.searchAbort);
+  EXPECT_EQ(t.search.completedDepth, 3);
+  EXPECT_EQ(t.search.evalCount, quiet.search.evalCount);
+  EXPECT_EQ(t.w.game.chosenMove, quiet.w.game.chosenMove);
+  EXPECT_TRUE(t.Moved());
+}
+
+TEST(ComputerMove, StopsThatEndTheTurnWithoutAMove) {
+  struct Case {
+    const char* name;
+    platform::Key key;
+    int stopReason;
+  };
+  const Case cases[] = {
+      {"abort confirmed", platform::Key::Char('!'), kStopAbortGame},
+      {"quit confirmed", platform::Key::Function(1), kStopQuit},
+  };
+  for (const Case& c : cases) {
+    Turn t(kMiddle, 2, true);
+    // F1 stands for the quit prompt answered yes.
+    t.w.console.SetKeyHandler(1, [&] { t.w.session.quitRequested = true; });
+    t.w.console.EnableKey(1, true);
+    t.w.terminal.Press(c.key, 0.1).Type("Y", 0.1);
+    t.Play();
+    EXPECT_TRUE(t.search.searchAbort) << c.name;
+    EXPECT_EQ(t.search.stopReason, c.stopReason) << c.name;
+    EXPECT_FALSE(t.Moved()) << c.name;
+    // The falling run of the abort tune, or no sound at all.
+    EXPECT_EQ(t.notes.size() > 2, c.stopReason == kStopAbortGame) << c.name;
+  }
+}
+
+TEST(ComputerMove, DiagnosticsTraceTheSearchAndLevelTwoWaitsForAKeyAfterEachMoveMade) {
+  // One move: to (2,2) punching (3,5), after which BLACK has none.
+  const Layout one = FromDiagram({"W#####", "#.####", "####.#", "#####B"});
+  Turn t(one, 1);
+  t.w.settings.diagLevel = 2;
+  t.w.terminal.Type("x", 3.0);
+  t.Play();
+  EXPECT_EQ(t.w.terminal.Remaining(), 0u);  // the search waited for the key
+  EXPECT_GT(t.w.console.Now() - t.start, 3.0);
+  EXPECT_EQ(t.search.chosenScore, kWinValue);
+  // The trace line of ply 1 (row 8 on four rows), dimmed once taken back.
+  EXPECT_EQ(t.w.Row(8, 1, 22), "W 1  1/ 1 1 1 -> 2 2 T");
+  EXPECT_EQ(rules::ForegroundOfAttribute(t.w.screen.AttrAt(8, 1)), 7);
+  EXPECT_EQ(t.w.Row(2, 1, 45), "L: 1 Q: 32767 LO:-32767 HI: 32767 BEST: 32767");
+}
+
+TEST(ComputerMove, NoMoveFoundIsShownOnlyWithDiagnostics) {
+  const Layout stuck = FromDiagram({"W#....", "##....", "......", ".....B"});
+  for (const int diag : {0, 1}) {
+    Turn t(stuck, 3);
+    t.w.settings.diagLevel = diag;
+    // The key comes after the minimum thinking time (keys before it are dropped).
+    if (diag > 0) t.w.terminal.Type("x", 1.5);
+    t.Play();
+    EXPECT_FALSE(t.Moved());
+    EXPECT_FALSE(t.w.game.chosenMove.InUse());
+    EXPECT_EQ(t.w.Row(2, 1, 13) == "NO MOVE FOUND", diag > 0) << diag;
+    EXPECT_EQ(t.w.terminal.Remaining(), 0u) << diag;  // the key was waited for
+  }
+}
+
+}  // namespace
+}  // namespace korvaldo::engine
