@@ -261,15 +261,18 @@ void ShowInstructions(ui::Ui& ui, InstructionsState& state) {
   bool leaving = false;
   while (!leaving && OpenDoc(state, doc)) {
     ui::ToneThenRest(ui, 2000, 0.5);
+    int pagesThisOpening = 0;
     for (;;) {
       if (doc.AtEnd()) {
         // An empty or unreadable file ends the viewer; otherwise the text
-        // starts again from the top.
-        if (pages == 0 || doc.Failed()) leaving = true;
+        // starts again from the top. A file emptied while it was shown ends
+        // it too, where reopening it would go round without end.
+        if (pages == 0 || pagesThisOpening == 0 || doc.Failed()) leaving = true;
         doc.Close();
         break;
       }
       ++pages;
+      ++pagesThisOpening;
       if (!ShowPage(ui, state, doc)) {
         leaving = true;
         break;
