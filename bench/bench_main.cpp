@@ -1,1 +1,200 @@
-int main() { return 0; }  // Placeholder until the analysis command lands.
+// korvaldo-bench: the headless analysis command. Reads saved games
+// (KORVALDO.TMP files) and prints, one record per file, both sides' listed
+// moves and static scores, the listed moves of the side to move, or what the
+// computer's search chooses and how fast it gets there.
+//
+//   korvaldo-bench scores FILE...
+//   korvaldo-bench moves [--seed N] FILE...
+//   korvaldo-bench search --level L [--seed N] [--depth D] FILE...
+//
+// A file that cannot be read, is damaged or holds a board size out of range
+// is reported on stderr; the other files are still processed and the exit
+// status is 2.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/evaluate.h"
+#include "engine/search.h"
+#include "match/saved_game.h"
+#include "rules/board.h"
+#include "rules/movegen.h"
+
+namespace {
+
+using namespace korvaldo;
+
+constexpr int kExitUsage = 2;
+constexpr int kExitBadFile = 2;
+
+void Usage() {
+  std::fputs(
+      "usage: korvaldo-bench scores FILE...\n"
+      "       korvaldo-bench moves [--seed N] FILE...\n"
+      "       korvaldo-bench search --level L [--seed N] [--depth D] FILE...\n",
+      stderr);
+}
+
+struct Options {
+  std::string command;
+  int level = 0;
+  std::uint64_t seed = 1;
+  int depth = 0;
+  std::vector<std::string> files;
+};
+
+std::optional<long long> ParseNumber(std::string_view text, long long lo, long long hi) {
+  if (text.empty()) return std::nullopt;
+  long long v = 0;
+  for (const char ch : text) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    v = v * 10 + (ch - '0');
+    if (v > hi) return std::nullopt;
+  }
+  if (v < lo) return std::nullopt;
+  return v;
+}
+
+std::optional<Options> ParseArgs(int argc, char** argv) {
+  if (argc < 2) return std::nullopt;
+  Options o;
+  o.command = argv[1];
+  if (o.command != "scores" && o.command != "moves" && o.command != "search") return std::nullopt;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const auto value = [&](long long lo, long long hi) -> std::optional<long long> {
+      if (i + 1 >= argc) return std::nullopt;
+      return ParseNumber(argv[++i], lo, hi);
+    };
+    if (arg == "--level" && o.command == "search") {
+      const auto v = value(1, 9);
+      if (!v) return std::nullopt;
+      o.level = static_cast<int>(*v);
+    } else if (arg == "--depth" && o.command == "search") {
+      const auto v = value(1, engine::kMaxSearchDepth);
+      if (!v) return std::nullopt;
+      o.depth = static_cast<int>(*v);
+    } else if (arg == "--seed" && o.command != "scores") {
+      const auto v = value(0, 999'999'999'999'999'999LL);
+      if (!v) return std::nullopt;
+      o.seed = static_cast<std::uint64_t>(*v);
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return std::nullopt;
+    } else {
+      o.files.emplace_back(arg);
+    }
+  }
+  if (o.files.empty() || (o.command == "search" && o.level == 0)) return std::nullopt;
+  return o;
+}
+
+struct Game {
+  rules::BoardShape shape;
+  rules::Position position;
+  int sideToMove = rules::kWhite;
+};
+
+// Reads a saved game; on failure says why on stderr, naming the file.
+std::optional<Game> Load(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "korvaldo-bench: %s: cannot be opened\n", file.c_str());
+    return std::nullopt;
+  }
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  match::SavedGame saved;
+  const bool whole = match::ReadSavedGame(std::move(text), saved);
+  const bool sizeValid =
+      saved.boardRows >= rules::kMinBoardRows && saved.boardRows <= rules::kMaxBoardRows &&
+      saved.boardCols >= rules::kMinBoardCols && saved.boardCols <= rules::kMaxBoardCols;
+  if (!whole || !sizeValid) {
+    // The reader stops at the first bad field; a size outside the range is one.
+    std::fprintf(stderr, "korvaldo-bench: %s: %s\n", file.c_str(),
+                 sizeValid ? "damaged saved game"
+                           : "damaged saved game or board size out of range "
+                             "(4..6 rows by 6..8 columns)");
+    return std::nullopt;
+  }
+  Game g;
+  g.shape = {saved.boardRows, saved.boardCols, saved.rookOption, false};
+  g.position = saved.gamePosition;
+  g.sideToMove = saved.sideToMove;
+  return g;
+}
+
+void Scores(const std::string& file, const Game& g) {
+  rules::Plies plies;
+  rules::Rng rng(1);  // the counts do not depend on the listing order
+  const engine::SideScores s = engine::ScoreSides(g.shape, plies, rng, g.position, g.sideToMove);
+  std::printf("file=%s mobility1=%d mobility2=%d score1=%d score2=%d\n", file.c_str(),
+              s.mobility[1], s.mobility[2], s.score[1], s.score[2]);
+}
+
+void Moves(const std::string& file, const Game& g, std::uint64_t seed) {
+  rules::Plies plies;
+  rules::Rng rng(seed);
+  rules::SetUpPlies(g.shape, plies, g.position, g.sideToMove);
+  const int n = rules::GenerateMoves(g.shape, plies, 1, rng);
+  std::printf("file=%s count=%d\n", file.c_str(), n);
+  for (int i = 1; i <= n; ++i) {
+    const rules::Move& m = plies.moveList[1][i];
+    std::printf("%d,%d %d,%d %d,%d\n", m.FromRow(), m.FromCol(), m.ToRow(), m.ToCol(), m.PunchRow(),
+                m.PunchCol());
+  }
+}
+
+void SearchFile(const std::string& file, const Game& g, const Options& o) {
+  rules::Plies plies;
+  rules::Rng rng(o.seed);
+  engine::SearchState s;
+  s.level = o.level;
+  s.depthLimit = o.depth;
+  engine::ClearSearchResult(s);
+  rules::LoadPosition(g.shape, plies, g.position, g.sideToMove);
+  engine::NullHooks hooks;
+  const auto start = std::chrono::steady_clock::now();
+  engine::SearchBestMove(g.shape, plies, rng, s, hooks);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto& f = s.chosenMove.field;
+  const double perSecond = seconds > 0 ? static_cast<double>(s.evalCount) / seconds : 0;
+  std::printf(
+      "file=%s maxdepth=%d depth=%d evals=%lld move=%d,%d,%d,%d,%d,%d,%d score=%d best=%d "
+      "seconds=%.3f evals_per_s=%.0f\n",
+      file.c_str(), s.maxDepth, s.completedDepth, static_cast<long long>(s.evalCount), f[0], f[1],
+      f[2], f[3], f[4], f[5], f[6], s.chosenScore, s.plyBest[1], seconds, perSecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<Options> options = ParseArgs(argc, argv);
+  if (!options) {
+    Usage();
+    return kExitUsage;
+  }
+  int status = 0;
+  for (const std::string& file : options->files) {
+    const std::optional<Game> g = Load(file);
+    if (!g) {
+      status = kExitBadFile;
+      continue;
+    }
+    if (options->command == "scores") {
+      Scores(file, *g);
+    } else if (options->command == "moves") {
+      Moves(file, *g, options->seed);
+    } else {
+      SearchFile(file, *g, *options);
+    }
+    std::fflush(stdout);
+  }
+  return status;
+}

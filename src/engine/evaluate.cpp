@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/search_state.h"
+#include "rules/movegen.h"
 
 namespace korvaldo::engine {
 
@@ -73,6 +74,20 @@ int EvaluatePly(const rules::BoardShape& shape, const rules::Plies& plies, int p
   const int b = EvaluateSide(shape, board, other, mobility[static_cast<std::size_t>(other)]);
   if (b == kLossValue) return kWinValue;
   return a - b;
+}
+
+SideScores ScoreSides(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,
+                      const rules::Position& position, int sideToMove) {
+  SideScores out;
+  for (const int side : {rules::Opponent(sideToMove), sideToMove}) {
+    rules::SetUpPlies(shape, plies, position, side);
+    out.mobility[static_cast<std::size_t>(side)] = rules::GenerateMoves(shape, plies, 1, rng);
+  }
+  for (const int side : {rules::kWhite, rules::kBlack}) {
+    const auto s = static_cast<std::size_t>(side);
+    out.score[s] = EvaluateSide(shape, plies.board[1], side, out.mobility[s]);
+  }
+  return out;
 }
 
 }  // namespace korvaldo::engine

@@ -26,4 +26,17 @@ inline constexpr int kRingLimit = 8;
 [[nodiscard]] int EvaluatePly(const rules::BoardShape& shape, const rules::Plies& plies, int ply,
                               const std::array<int, 3>& mobility);
 
+// Both sides' listed moves and static scores on a real position.
+struct SideScores {
+  std::array<int, 3> mobility{};  // [1], [2]
+  std::array<int, 3> score{};     // [1], [2]; -32767: no move
+};
+
+// Lists the moves of the opponent of sideToMove, then of sideToMove, each on
+// position set up afresh in plies 0 and 1 (which are left holding it), and
+// scores both sides on it.
+[[nodiscard]] SideScores ScoreSides(const rules::BoardShape& shape, rules::Plies& plies,
+                                    rules::Rng& rng, const rules::Position& position,
+                                    int sideToMove);
+
 }  // namespace korvaldo::engine

@@ -2,7 +2,6 @@
 #include "engine/score_position.h"
 
 #include "engine/evaluate.h"
-#include "rules/movegen.h"
 #include "rules/text.h"
 #include "ui/message.h"
 
@@ -14,19 +13,10 @@ constexpr int kScoreCol = 22;  // seven columns left of the board
 
 void ScorePosition(ui::Ui& ui) {
   rules::GameState& game = ui.game;
-  const int remembered = game.sideToMove;
-  for (int round = 0; round < 2; ++round) {
-    game.sideToMove = rules::Opponent(game.sideToMove);
-    rules::SetUpPlies(ui.shape, ui.plies, game.gamePosition, game.sideToMove);
-    game.mobility[static_cast<std::size_t>(game.sideToMove)] =
-        rules::GenerateMoves(ui.shape, ui.plies, 1, ui.rng);
-  }
-  game.sideToMove = remembered;
-
-  for (const int side : {rules::kWhite, rules::kBlack}) {
-    const auto s = static_cast<std::size_t>(side);
-    game.sideScore[s] = EvaluateSide(ui.shape, ui.plies.board[1], side, game.mobility[s]);
-  }
+  const SideScores scores =
+      ScoreSides(ui.shape, ui.plies, ui.rng, game.gamePosition, game.sideToMove);
+  game.mobility = scores.mobility;
+  game.sideScore = scores.score;
 
   for (const int side : {rules::kWhite, rules::kBlack}) {
     // WHITE's score belongs at the top unless the rows are flipped.
