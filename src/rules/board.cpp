@@ -7,11 +7,8 @@ void Rng::Seed(std::uint64_t seed) { state_ = seed; }
 
 float Rng::Uniform() {
   // splitmix64: small, fast, and good enough for shuffling moves.
-  std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  z ^= z >> 31;
-  return static_cast<float>(z >> 40) / 16777216.0f;
+  state_ += kStep;
+  return static_cast<float>(Bits24(state_)) / 16777216.0f;
 }
 
 int Rng::RandomInt(int n) {

@@ -121,8 +121,26 @@ class Rng {
   float Uniform();
   // A uniform integer 1..n (n >= 1).
   int RandomInt(int n);
+  // Moves on by `draws` numbers at once: the generator is then where that many
+  // calls of Uniform (one per RandomInt) would have left it.
+  void Skip(std::uint64_t draws) { state_ += draws * kStep; }
+  // What RandomInt(n) gives `ahead` draws from now (0: the next one), without
+  // moving on; inline, for code that reads the stream ahead in bulk.
+  // (RandomInt(n) is the integer part of bits / 2^24 x n + 1, exactly.)
+  [[nodiscard]] int RandomIntAhead(std::uint64_t ahead, int n) const {
+    const std::uint64_t bits = Bits24(state_ + (ahead + 1) * kStep);
+    return static_cast<int>((bits * static_cast<std::uint64_t>(n)) >> 24) + 1;
+  }
 
  private:
+  static constexpr std::uint64_t kStep = 0x9E3779B97F4A7C15ULL;
+  // splitmix64's output for a state, cut to its top 24 bits.
+  static constexpr std::uint64_t Bits24(std::uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31;
+    return z >> 40;
+  }
   std::uint64_t state_ = 0;
 };
 

@@ -1,0 +1,126 @@
+// The masks of a board shape, and a position turned into bits.
+#include "engine/bitboard.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace korvaldo::engine {
+
+void BuildMasks(const rules::BoardShape& shape, BoardMasks& m) {
+  m = BoardMasks{};
+  m.shape = shape;
+  for (int r = 1; r <= shape.rows; ++r) {
+    for (int c = 1; c <= shape.cols; ++c) m.onBoard |= Bit(SquareOf(r, c));
+  }
+  for (int r = 1; r <= shape.rows; ++r) {
+    for (int c = 1; c <= shape.cols; ++c) {
+      const auto f = static_cast<std::size_t>(SquareOf(r, c));
+      for (int dr = -1; dr <= 1; ++dr) {
+        for (int dc = -1; dc <= 1; ++dc) {
+          if ((dr != 0 || dc != 0) && rules::IsOnBoard(shape, r + dr, c + dc)) {
+            m.neighbours[f] |= Bit(SquareOf(r + dr, c + dc));
+          }
+        }
+      }
+      for (int k = c + 1; k <= shape.cols; ++k) m.raysUp[f][0] |= Bit(SquareOf(r, k));
+      for (int k = r + 1; k <= shape.rows; ++k) m.raysUp[f][1] |= Bit(SquareOf(k, c));
+      for (int k = c - 1; k >= 1; --k) m.raysDown[f][0] |= Bit(SquareOf(r, k));
+      for (int k = r - 1; k >= 1; --k) m.raysDown[f][1] |= Bit(SquareOf(k, c));
+    }
+  }
+  for (int centre = 0; centre <= kSquareBits; ++centre) {
+    const int cr = centre == kUnplacedCentre ? 0 : RowOf(centre);
+    const int cc = centre == kUnplacedCentre ? 0 : ColOf(centre);
+    auto& ring = m.ring[static_cast<std::size_t>(centre)];
+    for (int r = 1; r <= shape.rows; ++r) {
+      for (int c = 1; c <= shape.cols; ++c) {
+        const int d = std::max(std::abs(r - cr), std::abs(c - cc));
+        if (d >= 1 && d <= kRingLimit) ring[static_cast<std::size_t>(d)] |= Bit(SquareOf(r, c));
+      }
+    }
+    auto& disk = m.disk[static_cast<std::size_t>(centre)];
+    auto& size = m.diskSize[static_cast<std::size_t>(centre)];
+    for (std::size_t d = 1; d <= kRingLimit; ++d) {
+      disk[d] = disk[d - 1] | ring[d];
+      size[d] = std::popcount(disk[d]);
+    }
+  }
+}
+
+BitBoard FromPosition(const BoardMasks& m, const rules::Position& board) {
+  BitBoard b;
+  const rules::BoardShape& shape = m.shape;
+  for (int r = 1; r <= shape.rows; ++r) {
+    for (int c = 1; c <= shape.cols; ++c) {
+      const int v = board.at(r, c);
+      if (v == rules::cellEmpty) b.empty |= Bit(SquareOf(r, c));
+      if (v == rules::cellHole) b.holes |= Bit(SquareOf(r, c));
+    }
+  }
+  b.emptyCount = static_cast<std::int8_t>(std::popcount(b.empty));
+  for (const int side : {rules::kWhite, rules::kBlack}) {
+    const int r = board.PieceRow(side);
+    const int c = board.PieceCol(side);
+    b.piece[static_cast<std::size_t>(side)] =
+        rules::IsOnBoard(shape, r, c) ? static_cast<std::int8_t>(SquareOf(r, c)) : kNoSquare;
+    if (board.NoMoveFlag(side) != 0) b.noMoveBits |= static_cast<std::uint8_t>(1u << side);
+  }
+  return b;
+}
+
+void MakeReach(const BoardMasks& m, SquareSet empty, int from, Reach& reach) {
+  const auto f = static_cast<std::size_t>(from);
+  reach.set = Destinations(m, empty, from);
+  reach.count = CountSquares(reach.set);
+  if (!m.shape.rookOption) {
+    for (SquareSet s = reach.set; s != 0; s &= s - 1) {
+      reach.loss[static_cast<std::size_t>(std::countr_zero(s))] = 1;
+    }
+    return;
+  }
+  // Along each slide, nearest square first: punching the k-th of n squares
+  // reached cuts off the n - k + 1 squares from it on.
+  for (const SquareSet ray : m.raysUp[f]) {
+    const SquareSet on = ray & reach.set;
+    int left = CountSquares(on);
+    for (SquareSet s = on; s != 0; s &= s - 1) {
+      reach.loss[static_cast<std::size_t>(std::countr_zero(s))] = static_cast<std::int8_t>(left--);
+    }
+  }
+  for (const SquareSet ray : m.raysDown[f]) {
+    const SquareSet on = ray & reach.set;
+    int left = CountSquares(on);
+    for (SquareSet s = on; s != 0; s &= ~(Bit(63 - std::countl_zero(s)))) {
+      reach.loss[static_cast<std::size_t>(63 - std::countl_zero(s))] =
+          static_cast<std::int8_t>(left--);
+    }
+  }
+}
+
+int RingOf(int centre, int square) {
+  const int cr = centre == kUnplacedCentre ? 0 : RowOf(centre);
+  const int cc = centre == kUnplacedCentre ? 0 : ColOf(centre);
+  return std::max(std::abs(RowOf(square) - cr), std::abs(ColOf(square) - cc));
+}
+
+void MakeRingProfile(const BoardMasks& m, int centre, SquareSet holes, RingProfile& r) {
+  const auto c = static_cast<std::size_t>(centre);
+  r.centre = centre;
+  r.open = 0;
+  r.inside = 0;
+  r.closing = 0;
+  r.prefix[0] = 0;
+  for (std::size_t d = 1; d <= kRingLimit; ++d) {
+    const SquareSet ring = m.ring[c][d];
+    const SquareSet open = ring & ~holes;
+    if (open == 0) break;
+    const int free = CountSquares(open);
+    r.open += free - (CountSquares(ring) - free);
+    r.prefix[d] = r.open;
+    r.inside |= ring;
+    // The last square of a ring that is not a hole.
+    if (free == 1) r.closing |= open;
+  }
+}
+
+}  // namespace korvaldo::engine

@@ -1,0 +1,166 @@
+// Bit sets of the squares for the fast search: a position as two 64-bit words
+// (empty squares and holes; the 48 squares of the largest board fit) with the
+// two piece squares, the neighbour, slide and ring masks of one board shape
+// built once, and from them the number of moves the listing would give a side
+// and its static score, without listing anything.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+#include "engine/evaluate.h"
+#include "engine/search_state.h"
+#include "rules/board.h"
+
+namespace korvaldo::engine {
+
+using SquareSet = std::uint64_t;
+
+// Square (row, col) is bit (row - 1) x 8 + (col - 1), whatever the board's width.
+constexpr int SquareOf(int row, int col) {
+  return (row - 1) * 8 + (col - 1);
+}
+constexpr int RowOf(int square) {
+  return square / 8 + 1;
+}
+constexpr int ColOf(int square) {
+  return square % 8 + 1;
+}
+constexpr SquareSet Bit(int square) {
+  return SquareSet{1} << square;
+}
+
+// The number of squares in a set. Written out so that it is a few
+// instructions wherever the processor has no bit-count instruction.
+constexpr int CountSquares(SquareSet s) {
+  s = s - ((s >> 1) & 0x5555555555555555ULL);
+  s = (s & 0x3333333333333333ULL) + ((s >> 2) & 0x3333333333333333ULL);
+  s = (s + (s >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<int>((s * 0x0101010101010101ULL) >> 56);
+}
+
+inline constexpr int kSquareBits = rules::kMaxBoardRows * 8;
+inline constexpr std::int8_t kNoSquare = -1;
+// The rings of a piece not yet placed are taken around (0,0); its centre index.
+inline constexpr int kUnplacedCentre = kSquareBits;
+
+// The masks of one board shape.
+struct BoardMasks {
+  rules::BoardShape shape{};
+  SquareSet onBoard = 0;
+  std::array<SquareSet, kSquareBits> neighbours{};  // the up to eight squares at distance 1
+  // Slides from a square, nearest square first: towards higher bits (east,
+  // south) and towards lower bits (west, north).
+  std::array<std::array<SquareSet, 2>, kSquareBits> raysUp{}, raysDown{};
+  // ring[c][d]: the on-board squares at distance exactly d from centre c;
+  // disk[c][d] the union of rings 1..d and diskSize[c][d] its size.
+  std::array<std::array<SquareSet, kRingLimit + 1>, kSquareBits + 1> ring{}, disk{};
+  std::array<std::array<int, kRingLimit + 1>, kSquareBits + 1> diskSize{};
+};
+
+void BuildMasks(const rules::BoardShape& shape, BoardMasks& masks);
+
+// A position in bits. A piece square is neither empty nor a hole; so is any
+// other cell that holds neither code.
+struct BitBoard {
+  SquareSet empty = 0;
+  SquareSet holes = 0;
+  std::array<std::int8_t, 3> piece{kNoSquare, kNoSquare, kNoSquare};  // [1], [2]
+  std::int8_t emptyCount = 0;                                         // the number of bits in empty
+  std::uint8_t noMoveBits = 0;  // bit s: side s's no-move flag
+};
+
+// The position as the listing sees it: the squares of board, and the pieces
+// where its piece record puts them (off the board: not placed).
+[[nodiscard]] BitBoard FromPosition(const BoardMasks& masks, const rules::Position& board);
+
+// Plays a listed move: from and punch are kNoSquare for a placement.
+inline void MakeBitMove(BitBoard& b, int side, int from, int to, int punch) {
+  if (from >= 0) b.empty |= Bit(from);
+  b.empty &= ~Bit(to);
+  if (punch >= 0) {
+    b.empty &= ~Bit(punch);
+    b.holes |= Bit(punch);
+  }
+  b.piece[static_cast<std::size_t>(side)] = static_cast<std::int8_t>(to);
+  // A placement fills one square; a step frees one and fills two.
+  --b.emptyCount;
+}
+
+// The empty squares a placed piece on `from` can move to.
+inline SquareSet Destinations(const BoardMasks& m, SquareSet empty, int from) {
+  const auto f = static_cast<std::size_t>(from);
+  if (!m.shape.rookOption) return m.neighbours[f] & empty;
+  SquareSet to = 0;
+  for (const SquareSet ray : m.raysUp[f]) {
+    const SquareSet blockers = ray & ~empty;
+    to |= blockers == 0 ? ray : ray & (Bit(std::countr_zero(blockers)) - 1);
+  }
+  for (const SquareSet ray : m.raysDown[f]) {
+    const SquareSet blockers = ray & ~empty;
+    to |= blockers == 0 ? ray : ray & ~((Bit(63 - std::countl_zero(blockers)) << 1) - 1);
+  }
+  return to;
+}
+
+// The number of moves GenerateMoves lists for side: none under a no-move flag;
+// the empty squares for a placement; otherwise destinations x punch squares
+// (the empty squares but the destination), at most 300.
+inline int CountMoves(const BoardMasks& m, const BitBoard& b, int side) {
+  if (b.noMoveBits != 0) return 0;
+  const int from = b.piece[static_cast<std::size_t>(side)];
+  if (from < 0) return b.emptyCount;
+  const int n = CountSquares(Destinations(m, b.empty, from)) * (b.emptyCount - 1);
+  return n > rules::kMaxMoves ? rules::kMaxMoves : n;
+}
+
+// EvaluateSide on bits: -32767 without a move, otherwise 100 a move and, for
+// the rings up to the first without a square that is not a hole, each ring's
+// non-hole squares less its holes.
+inline int EvaluateSideBits(const BoardMasks& m, const BitBoard& b, int side, int mobility) {
+  if (mobility < 1) return kLossValue;
+  const int from = b.piece[static_cast<std::size_t>(side)];
+  const auto c = static_cast<std::size_t>(from < 0 ? kUnplacedCentre : from);
+  const auto& ring = m.ring[c];
+  std::size_t d = 0;
+  while (d < kRingLimit && (ring[d + 1] & ~b.holes) != 0) ++d;
+  // Over rings 1..d: the non-hole squares (size - holes) less the holes.
+  const int open = m.diskSize[c][d] - 2 * CountSquares(b.holes & m.disk[c][d]);
+  return 100 * (mobility > rules::kMaxMoves ? rules::kMaxMoves : mobility) + open;
+}
+
+// The destinations of a piece, and how many of them one more hole would take
+// away: under king moves only the punched square itself; under the rook
+// option the punched square and every square beyond it on that slide.
+struct Reach {
+  SquareSet set = 0;
+  int count = 0;
+  std::array<std::int8_t, kSquareBits> loss{};  // read only for squares in set
+};
+void MakeReach(const BoardMasks& masks, SquareSet empty, int from, Reach& reach);
+inline int ReachAfterPunch(const Reach& r, int punch) {
+  return ((r.set >> punch) & 1) != 0 ? r.count - r.loss[static_cast<std::size_t>(punch)] : r.count;
+}
+
+// The open-space term of EvaluateSideBits around one centre for a set of
+// holes, and what one more hole would make of it: nothing behind the first
+// ring of holes, 2 less inside it, or, when it was the last square of its ring
+// that is not a hole, the term over the rings before that one.
+struct RingProfile {
+  int centre = kUnplacedCentre;
+  int open = 0;
+  SquareSet inside = 0;   // the squares of the rings counted
+  SquareSet closing = 0;  // squares whose punching turns their ring into holes only
+  std::array<int, kRingLimit + 1> prefix{};  // the term over rings 1..d
+};
+void MakeRingProfile(const BoardMasks& masks, int centre, SquareSet holes, RingProfile& profile);
+int RingOf(int centre, int square);  // the distance of square from centre
+inline int OpenAfterPunch(const RingProfile& r, int punch) {
+  const SquareSet bit = Bit(punch);
+  if ((r.inside & bit) == 0) return r.open;
+  if ((r.closing & bit) == 0) return r.open - 2;
+  return r.prefix[static_cast<std::size_t>(RingOf(r.centre, punch) - 1)];
+}
+
+}  // namespace korvaldo::engine

@@ -1,0 +1,434 @@
+// The fast build of the computer's search. It plays exactly the game of Search
+// (search.h): the same moves tried in the same order, the same windows, values,
+// best line, chosen move and evaluation count, and the same calls of the hooks
+// with the same arguments. What differs is how it gets there:
+//   - positions are bit sets (bitboard.h), one small copy per node;
+//   - a leaf counts the moves of both sides instead of listing them, and so
+//     draws nothing from the random generator;
+//   - a node where moves are tried lists them lazily: the destination order
+//     at once, the punch squares of a destination only when the search gets
+//     to it, and the generator is moved on by as many numbers as the full
+//     listing would have drawn, so the next listing sees the same stream.
+// With the listing's generator in the same state, it gives the results that
+// Search gives when Search's leaf listings draw from a stream of their own.
+#pragma once
+
+#include <array>
+#include <cstdlib>
+
+#include "engine/bitboard.h"
+#include "engine/search.h"
+#include "engine/search_state.h"
+#include "rules/board.h"
+
+namespace korvaldo::engine {
+
+// The moves of one node in the listing's order, made on demand. Entry i of the
+// full listing is the i-th candidate while i < 300; with more than 300
+// candidates entry 300 is the last one.
+class LazyListing {
+ public:
+  struct Entry {
+    int to;
+    int punch;  // kNoSquare for a placement
+  };
+
+  // Lists side's moves on board (which must stay unchanged while entries are
+  // read), drawing from rng exactly what GenerateMoves draws. Returns the count.
+  int List(const BoardMasks& masks, const BitBoard& board, int side, rules::Rng& rng);
+
+  [[nodiscard]] int Count() const { return count_; }
+  // The square the piece moves from, kNoSquare for a placement.
+  [[nodiscard]] int From() const { return from_; }
+
+  // Entry i, 1..Count(). Cheapest when read in order.
+  Entry At(int i) {
+    if (from_ < 0) return {place_[static_cast<std::size_t>(i - 1)], kNoSquare};
+    if (i != lastIndex_) {
+      if (i == lastIndex_ + 1) {
+        if (++lastPunch_ == perDestination_) {
+          lastPunch_ = 0;
+          ++lastDestination_;
+        }
+      } else {
+        lastDestination_ = (i - 1) / perDestination_;
+        lastPunch_ = (i - 1) % perDestination_;
+      }
+      if (i == rules::kMaxMoves && total_ > rules::kMaxMoves) {
+        lastDestination_ = destinationCount_ - 1;
+        lastPunch_ = perDestination_ - 1;
+      }
+      lastIndex_ = i;
+      if (lastDestination_ != loaded_) LoadPunches(lastDestination_);
+    }
+    return {dest_[static_cast<std::size_t>(lastDestination_)],
+            punch_[static_cast<std::size_t>(lastPunch_)]};
+  }
+
+ private:
+  void LoadPunches(int destination);
+
+  const BoardMasks* masks_ = nullptr;
+  const BitBoard* board_ = nullptr;
+  rules::Rng punchStream_;  // the generator where the first punch shuffle starts
+  int count_ = 0;
+  int total_ = 0;           // candidates before the 300 cap
+  int perDestination_ = 0;  // punch squares of every destination
+  int destinationCount_ = 0;
+  int from_ = kNoSquare;
+  int loaded_ = -1;  // destination whose punches are in punch_
+  int lastIndex_ = 0, lastDestination_ = 0, lastPunch_ = -1;
+  std::array<std::int8_t, kSquareBits> dest_{};   // destinations in listing order
+  std::array<std::int8_t, kSquareBits> place_{};  // placements in listing order
+  std::array<std::int8_t, kSquareBits> punch_{};  // punches of destination loaded_
+};
+
+// The search, fast. Same constructor and entry points as Search.
+template <class Hooks>
+class FastSearch {
+ public:
+  FastSearch(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,
+             SearchState& state, Hooks& hooks)
+      : shape_(shape), plies_(plies), rng_(rng), s_(state), hooks_(hooks) {}
+
+  // As Search::SearchBestMove, on the position in plies.board[0] with the sides
+  // of plies.sideAtPly. Reads plies and changes nothing in them.
+  void SearchBestMove() {
+    BuildMasks(shape_, masks_);
+    node_[0] = FromPosition(masks_, plies_.board[0]);
+    for (int p = 0; p < rules::kPlies; ++p) side_[Ix(p)] = plies_.sideAtPly[Ix(p)];
+    s_.maxDepth = MaxDepthFor(shape_, plies_.board[0], s_.level);
+    int lastDepth = s_.maxDepth;
+    if (s_.depthLimit > 0 && s_.depthLimit < lastDepth) lastDepth = s_.depthLimit;
+    s_.completedDepth = 0;
+    RecordBest(1, 0);
+    s_.evalCount = 0;
+    s_.pollCountdown = 0;
+    hooks_.DiscardKeys();
+    for (s_.iterDepth = 1; s_.iterDepth <= lastDepth; ++s_.iterDepth) {
+      for (int p = 0; p <= kMaxSearchDepth; ++p) {
+        s_.bestLine[Ix(p)].field[0] = 0;
+        s_.plyAlpha[Ix(p)] = kLossValue;
+        s_.plyBeta[Ix(p)] = kWinValue;
+      }
+      s_.currentPly = 0;
+      node_[1] = node_[0];
+      SearchNode();
+      if (s_.currentPly != 0) Fatal("search: the ply count is not back at 0 after an iteration");
+      if (s_.searchAbort) break;
+      s_.completedDepth = s_.iterDepth;
+      if (std::abs(s_.plyBest[1]) == kWinValue) break;
+    }
+  }
+
+ private:
+  static constexpr std::size_t Ix(int i) { return static_cast<std::size_t>(i); }
+
+  // One node at the ply below currentPly; its position is already in node_[p]
+  // (the parent's position with the parent's move made).
+  void SearchNode() {
+    if (s_.searchAbort) return;
+    const int diag = hooks_.DiagLevel();
+    s_.lastDiagLevel = diag;
+    const int p = ++s_.currentPly;
+    BitBoard& here = node_[Ix(p)];
+    if (diag > 0) ShowBoard(here, node_[Ix(p - 1)].noMoveBits);
+    if (s_.iterDepth < p) {
+      ScoreLeaf(p, here, diag);
+      return;
+    }
+
+    const int side = side_[Ix(p)];
+    LazyListing& list = listing_[Ix(p)];
+    const int count = list.List(masks_, here, side, rng_);
+    s_.mobility[Ix(side)] = count;
+    if (count < 1) here.noMoveBits |= static_cast<std::uint8_t>(1u << side);
+
+    s_.plyBeta[Ix(p)] = -s_.plyAlpha[Ix(p - 1)];
+    s_.plyAlpha[Ix(p)] = -s_.plyBeta[Ix(p - 1)];
+    s_.plyBest[Ix(p)] = kLossValue;
+    if (count < 1) {
+      s_.plyValue[Ix(p)] = kLossValue;
+      Exit(diag);
+      return;
+    }
+
+    const int from = list.From();
+    const bool childIsLeaf = s_.iterDepth < p + 1;
+    // Leaves below a step are scored without being made (a placement, or a
+    // node being traced, makes them).
+    const bool quickLeaves = childIsLeaf && from >= 0 && diag == 0;
+    if (quickLeaves) frame_.Begin(masks_, here, side, side_[Ix(p + 1)]);
+    for (int i = 1; i <= count; ++i) {
+      s_.plyTry[Ix(p)] = i;
+      hooks_.Poll();
+      if (--s_.pollCountdown < 0) {
+        s_.pollCountdown = 3;
+        hooks_.CheckInterrupt(s_);
+      }
+      if (s_.searchAbort) {
+        Exit(diag);
+        return;
+      }
+      // Every listed move is legal: it is made at once, on the child's copy.
+      const LazyListing::Entry e = list.At(i);
+      int value = 0;
+      if (quickLeaves) {
+        value = QuickLeaf(here, side, from, e.to, e.punch);
+      } else if (childIsLeaf) {
+        BitBoard child = here;
+        MakeBitMove(child, side, from, e.to, e.punch);
+        if (diag > 0) ShowTry(diag, p, side, i, count, from, e.to, child, here);
+        value = VisitLeaf(child, hooks_.DiagLevel());
+      } else {
+        BitBoard child = here;
+        MakeBitMove(child, side, from, e.to, e.punch);
+        if (diag > 0) ShowTry(diag, p, side, i, count, from, e.to, child, here);
+        node_[Ix(p + 1)] = child;
+        SearchNode();
+        value = s_.plyValue[Ix(p + 1)];
+      }
+      s_.plyValue[Ix(p)] = -value;
+      if (diag > 0) {
+        // Taking the move back: the trace line is dimmed and ply p shows its
+        // own position again, with the piece record of the ply above.
+        hooks_.HighlightTrace(0, p);
+        ShowBoard(here, node_[Ix(p - 1)].noMoveBits);
+      }
+      if (s_.searchAbort) {
+        Exit(diag);
+        return;
+      }
+      if (-value > s_.plyBest[Ix(p)]) {
+        s_.plyBest[Ix(p)] = -value;
+        RecordBest(p, i);
+      }
+      if (diag > 0) hooks_.ShowNodeResult(s_, p);
+      if (s_.plyBest[Ix(p)] >= s_.plyBeta[Ix(p)]) break;
+      if (s_.plyBest[Ix(p)] > s_.plyAlpha[Ix(p)]) s_.plyAlpha[Ix(p)] = s_.plyBest[Ix(p)];
+    }
+    s_.plyValue[Ix(p)] = s_.plyBest[Ix(p)];
+    Exit(diag);
+  }
+
+  // The trace of a move made at ply p.
+  void ShowTry(int diag, int p, int side, int i, int count, int from, int to, const BitBoard& child,
+               const BitBoard& here) {
+    TraceTry(p, side, i, count, from, to);
+    ShowBoard(child, here.noMoveBits);
+    if (diag == 2) hooks_.WaitKey();
+    hooks_.ShowWindow(s_, p);
+  }
+
+  // SearchNode for a child that is a leaf, on the child's position as made by
+  // the parent, once the child has read the diagnostics level. Returns the
+  // leaf's value (also left in plyValue).
+  [[gnu::always_inline]] int VisitLeaf(BitBoard& leaf, int diag) {
+    s_.lastDiagLevel = diag;
+    const int p = ++s_.currentPly;
+    if (diag > 0) ShowBoard(leaf, node_[Ix(p - 1)].noMoveBits);
+    const int value = Score(p, leaf);
+    --s_.currentPly;
+    if (diag > 0) ShowBoard(leaf, node_[Ix(p - 1)].noMoveBits);
+    return value;
+  }
+
+  // SearchNode for a leaf below a step from `from` to `to` punching `punch`
+  // on here, scored from what the node's leaves share (frame_) without making
+  // the move. A leaf that finds the trace switched on is made after all.
+  [[gnu::always_inline]] int QuickLeaf(const BitBoard& here, int side, int from, int to,
+                                       int punch) {
+    const int diag = hooks_.DiagLevel();
+    if (diag > 0) {
+      BitBoard child = here;
+      MakeBitMove(child, side, from, to, punch);
+      return VisitLeaf(child, diag);
+    }
+    s_.lastDiagLevel = diag;
+    const int p = ++s_.currentPly;
+    if (frame_.destination != to) frame_.SetDestination(masks_, here, to);
+    const LeafFrame& f = frame_;
+    const int moverCount = f.MoverCount(punch);
+    const int otherCount = f.OtherCount(punch);
+    // The leaf's side to move is listed first; if it has no move, its flag
+    // leaves the other side with none either.
+    const bool moverFirst = f.leafSide == f.mover;
+    const int count = moverFirst ? moverCount : otherCount;
+    const int second = count < 1 ? 0 : (moverFirst ? otherCount : moverCount);
+    s_.mobility[Ix(f.leafSide)] = count;
+    s_.mobility[Ix(rules::Opponent(f.leafSide))] = second;
+    int value = kLossValue;
+    if (count >= 1) {
+      if (second < 1) {
+        value = kWinValue;
+      } else {
+        const int moverScore = 100 * moverCount + OpenAfterPunch(f.moverRings, punch);
+        const int otherScore = 100 * otherCount + OpenAfterPunch(f.otherRings, punch);
+        value = moverFirst ? moverScore - otherScore : otherScore - moverScore;
+      }
+    }
+    s_.plyValue[Ix(p)] = value;
+    ++s_.evalCount;
+    hooks_.OnEvaluated(s_);
+    --s_.currentPly;
+    return value;
+  }
+
+  // What every leaf below one step's node shares: the position less the
+  // mover's piece, the other piece's reach and rings, and, for the
+  // destination in hand, the mover's reach and rings there.
+  struct LeafFrame {
+    int mover = 0, other = 0, leafSide = 0;
+    int otherSquare = kNoSquare;
+    int emptyAfter = 0;   // empty squares of a leaf
+    int punchFactor = 0;  // punch squares per destination at a leaf
+    SquareSet emptyBase = 0;
+    int destination = kNoSquare;
+    RingProfile moverRings, otherRings;
+    Reach moverReach, otherReach;
+
+    void Begin(const BoardMasks& m, const BitBoard& here, int moverSide, int leafSideToMove) {
+      mover = moverSide;
+      other = rules::Opponent(moverSide);
+      leafSide = leafSideToMove;
+      const int from = here.piece[Ix(mover)];
+      otherSquare = here.piece[Ix(other)];
+      emptyAfter = here.emptyCount - 1;
+      punchFactor = emptyAfter - 1;
+      emptyBase = here.empty | Bit(from);
+      destination = kNoSquare;
+      MakeRingProfile(m, otherSquare < 0 ? kUnplacedCentre : otherSquare, here.holes, otherRings);
+    }
+    void SetDestination(const BoardMasks& m, const BitBoard& here, int to) {
+      destination = to;
+      const SquareSet empty = emptyBase & ~Bit(to);
+      MakeReach(m, empty, to, moverReach);
+      if (otherSquare >= 0) MakeReach(m, empty, otherSquare, otherReach);
+      MakeRingProfile(m, to, here.holes, moverRings);
+    }
+    [[nodiscard]] int Capped(int destinations) const {
+      const int n = destinations * punchFactor;
+      return n > rules::kMaxMoves ? rules::kMaxMoves : n;
+    }
+    [[nodiscard]] int MoverCount(int punch) const {
+      return Capped(ReachAfterPunch(moverReach, punch));
+    }
+    [[nodiscard]] int OtherCount(int punch) const {
+      return otherSquare < 0 ? emptyAfter : Capped(ReachAfterPunch(otherReach, punch));
+    }
+  };
+
+  // A leaf in node_[p] (reached through SearchNode).
+  void ScoreLeaf(int p, BitBoard& here, int diag) {
+    (void)Score(p, here);
+    Exit(diag);
+  }
+
+  // Counts both sides' moves at a leaf, as listing them would, and scores it.
+  [[gnu::always_inline]] int Score(int p, BitBoard& leaf) {
+    const int side = side_[Ix(p)];
+    const int other = rules::Opponent(side);
+    const int count = CountMoves(masks_, leaf, side);
+    if (count < 1) leaf.noMoveBits |= static_cast<std::uint8_t>(1u << side);
+    const int otherCount = CountMoves(masks_, leaf, other);
+    if (otherCount < 1) leaf.noMoveBits |= static_cast<std::uint8_t>(1u << other);
+    s_.mobility[Ix(side)] = count;
+    s_.mobility[Ix(other)] = otherCount;
+    const int value = LeafValue(leaf, side, count, other, otherCount);
+    s_.plyValue[Ix(p)] = value;
+    ++s_.evalCount;
+    hooks_.OnEvaluated(s_);
+    return value;
+  }
+
+  // EvaluatePly with the two counts just made.
+  int LeafValue(const BitBoard& b, int side, int count, int other, int otherCount) const {
+    const int a = EvaluateSideBits(masks_, b, side, count);
+    if (a == kLossValue) return a;
+    const int v = EvaluateSideBits(masks_, b, other, otherCount);
+    if (v == kLossValue) return kWinValue;
+    return a - v;
+  }
+
+  // Entry i of ply p's listing as a move record.
+  rules::Move MoveAt(int p, int i) {
+    LazyListing& list = listing_[Ix(p)];
+    const LazyListing::Entry e = list.At(i);
+    const int from = list.From();
+    if (from < 0) return rules::Move::Of(0, 0, RowOf(e.to), ColOf(e.to), 0, 0);
+    return rules::Move::Of(RowOf(from), ColOf(from), RowOf(e.to), ColOf(e.to), RowOf(e.punch),
+                           ColOf(e.punch));
+  }
+
+  void RecordBest(int p, int i) {
+    const bool atRoot = p == 1 && !(s_.iterDepth == 1 && std::abs(s_.plyBest[1]) != kWinValue);
+    if (i < 1) {
+      hooks_.ClearBestLine();
+      return;
+    }
+    s_.bestLine[Ix(p)] = MoveAt(p, i);
+    if (atRoot) {
+      s_.chosenMove = s_.bestLine[1];
+      s_.chosenScore = s_.plyBest[1];
+      hooks_.ShowBestLine(s_, s_.iterDepth - 1);
+    }
+  }
+
+  void Exit(int diag) {
+    const int p = s_.currentPly--;
+    // The ply above: its position with its move made, its own piece record.
+    if (diag > 0) ShowBoard(node_[Ix(p)], node_[Ix(p - 1)].noMoveBits);
+  }
+
+  // The diagnostics trace wants board images: rebuilt from the bits and the
+  // position the search started from (the cells no move has touched).
+  void ShowBoard(const BitBoard& b, std::uint8_t noMoveBits) {
+    rules::Position image = plies_.board[0];
+    for (int r = 1; r <= shape_.rows; ++r) {
+      for (int c = 1; c <= shape_.cols; ++c) {
+        const SquareSet bit = Bit(SquareOf(r, c));
+        if ((b.empty & bit) != 0) image.at(r, c) = rules::cellEmpty;
+        if ((b.holes & bit) != 0) image.at(r, c) = rules::cellHole;
+      }
+    }
+    for (const int side : {rules::kWhite, rules::kBlack}) {
+      const int sq = b.piece[Ix(side)];
+      if (sq < 0) continue;
+      image.SetPiece(side, RowOf(sq), ColOf(sq));
+      // A piece that has moved carries the code the move gave it.
+      if (sq != node_[0].piece[Ix(side)]) {
+        image.at(RowOf(sq), ColOf(sq)) = rules::PieceCode(shape_, side);
+      }
+    }
+    for (const int side : {rules::kWhite, rules::kBlack}) {
+      image.SetNoMoveFlag(side, (noMoveBits >> side) & 1);
+    }
+    hooks_.ShowPlyBoard(image);
+  }
+
+  void TraceTry(int p, int side, int i, int count, int from, int to) {
+    const int r = from < 0 ? 0 : RowOf(from);
+    const int c = from < 0 ? 0 : ColOf(from);
+    hooks_.TraceMove(s_, 1, p, side, i, count, r, c, RowOf(to), ColOf(to), true);
+  }
+
+  const rules::BoardShape& shape_;
+  rules::Plies& plies_;
+  rules::Rng& rng_;
+  SearchState& s_;
+  Hooks& hooks_;
+  BoardMasks masks_;
+  std::array<BitBoard, rules::kPlies> node_{};
+  std::array<LazyListing, rules::kPlies> listing_{};
+  std::array<int, rules::kPlies> side_{};
+  LeafFrame frame_;
+};
+
+// Runs the whole fast search on the position loaded in ply 0 (see FastSearch).
+template <class Hooks>
+void FastSearchBestMove(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,
+                        SearchState& state, Hooks& hooks) {
+  FastSearch<Hooks>(shape, plies, rng, state, hooks).SearchBestMove();
+}
+
+}  // namespace korvaldo::engine
