@@ -1,0 +1,17 @@
+// The turn's calls into the computer opponent.
+#include "match/computer_turn.h"
+
+#include "engine/computer_move.h"
+#include "engine/score_position.h"
+
+namespace korvaldo::match {
+
+void ScoreRealPosition(MatchContext& m) {
+  engine::ScorePosition(m.ui);
+}
+
+void ComputerTurn(MatchContext& m) {
+  engine::ComputerMove(m.ui, m.search);
+}
+
+}  // namespace korvaldo::match

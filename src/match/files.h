@@ -1,0 +1,26 @@
+// The three data files as the match uses them: the saved game read at the
+// start of the run and written when quitting mid-game, the totals read at the
+// start and written after every game and when quitting, the settings read at
+// start-up and written when quitting. Every failure is silent.
+#pragma once
+
+#include "match/match_state.h"
+
+namespace korvaldo::match {
+
+// Reads KORVALDO.TMP over the game state; true (and resumingGame set) only
+// when the whole file was read. A missing file changes nothing.
+bool ReadSavedGameFile(MatchContext& m);
+void WriteSavedGameFile(MatchContext& m);
+// Removes KORVALDO.TMP; a missing file is no error.
+void DeleteSavedGame(MatchContext& m);
+
+// Reads KORVALDO.SCR over matchTally.
+void ReadScoreFileInto(MatchContext& m);
+void WriteScoreFileFrom(MatchContext& m);
+
+// KORVALDO.SET over the settings and the board orientation.
+void ReadSettings(MatchContext& m);
+void WriteSettings(MatchContext& m);
+
+}  // namespace korvaldo::match

@@ -1,0 +1,331 @@
+// The match loop, the turns, the end of a game, the quit prompt and the quit
+// sequence.
+#include "match/match_loop.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "match/computer_turn.h"
+#include "match/files.h"
+#include "match/keys.h"
+#include "match/setup.h"
+#include "match/status.h"
+#include "platform/key.h"
+#include "rules/endgame.h"
+#include "rules/text.h"
+#include "ui/board_view.h"
+#include "ui/draw_countdown.h"
+#include "ui/message.h"
+#include "ui/mouse.h"
+#include "ui/move_entry.h"
+#include "ui/sound_cues.h"
+
+namespace korvaldo::match {
+
+namespace {
+
+constexpr int kF1 = 1, kF5 = 5, kF7 = 7, kF8 = 8;
+constexpr double kNextGameWait = 600;
+constexpr const char* kEndOfGameMusic = "MBMLT255L64O3C>C<C>C<C>C<C>C<C";
+
+// Both keys and the tick off, then the music allowed to finish.
+void SilenceEvents(MatchContext& m) {
+  m.ui.console.EnableTick(false);
+  m.ui.console.EnableAllKeys(false);
+  ui::WaitMusicDone(m.ui);
+}
+
+// A tone of base + spread * r Hz, r uniform in [0, 1), rounded to the nearest integer.
+double RandomPitch(MatchContext& m, double base, double spread) {
+  return std::nearbyint(base + spread * static_cast<double>(m.ui.rng.Uniform()));
+}
+
+}  // namespace
+
+void RunMatch(MatchContext& m) {
+  m.state.resumingGame = false;
+  ReadSavedGameFile(m);
+  m.state.matchTally = {0, 0, 0};
+  ReadScoreFileInto(m);
+  m.state.scoresLoaded = true;
+  m.state.gameNumber = 0;
+  for (;;) {
+    StartGame(m);
+    PlayGame(m);
+    EndOfGame(m);
+    WaitForNextGame(m);
+  }
+}
+
+void StartGame(MatchContext& m) {
+  ui::Ui& ui = m.ui;
+  rules::GameState& g = ui.game;
+  platform::Console& con = ui.console;
+  const bool resuming = m.state.resumingGame;
+
+  SilenceEvents(m);
+  ++m.state.gameNumber;
+  ui.session.clockRunning = false;
+  DrawGameFrame(m);
+  con.EnableAllKeys(true);
+  ShowTimeOfDay(m);
+  con.EnableTick(true);
+
+  // Every game with a human side asks its size and rook option; a
+  // computer-only match asks the rook option for its first game only.
+  const bool askEveryGame = m.state.gameNumber == 1 || !rules::BothComputer(ui.settings);
+  if (!resuming) AskBoardSize(ui);
+  if (!resuming && askEveryGame) AskRookOption(ui);
+  ShowTitleLine(m);
+  if (!resuming) g.gamePosition = rules::Position{};
+  ui::RedrawBoard(ui, g.gamePosition);
+
+  con.EnableKey(kF7, false);
+  con.EnableKey(kF8, false);
+  if (askEveryGame) AskLevel(m);
+  ShowLevelItem(m);
+  con.EnableKey(kF8, true);
+  con.EnableKey(kF7, true);
+
+  if (!resuming) {
+    g.firstSide = 3 - g.firstSide;
+    g.sideToMove = g.firstSide;
+    g.roundNumber = 0;
+    g.moveNumber = 0;
+    g.historyIndex = 0;
+    for (rules::Position& slot : g.positionHistory) slot = rules::Position{};
+    g.drawCountdownOn = false;
+    g.drawRefuser = 0;
+    g.drawDueRound = 0;
+    m.state.clocks.gameTime = 0;
+    m.state.clocks.sideTime = {0, 0, 0};
+  }
+  ShowGameClock(m);
+  ShowTimePanel(m);
+  ui.session.clockRunning = true;
+  g.gameOver = false;
+}
+
+void PlayGame(MatchContext& m) {
+  ui::Ui& ui = m.ui;
+  rules::GameState& g = ui.game;
+  for (;;) {
+    if (!m.state.resumingGame) {
+      ++g.moveNumber;
+      if (g.sideToMove == g.firstSide) ++g.roundNumber;
+    }
+    if (ui.session.quitRequested) QuitSequence(m);
+    ShowTurnLine(m);
+    ui::ShowDrawCountdown(ui);
+    m.state.resumingGame = false;
+    ui::ToneThenRest(ui, RandomPitch(m, 100, 10), 0.5);
+    ui::WaitMusicDone(ui);
+
+    ScoreRealPosition(m);
+    rules::CheckNoMoveLoss(g);
+    if (g.gameOver) return;
+
+    m.state.clocks.moveTime[static_cast<std::size_t>(g.sideToMove)] = 0;
+    g.drawOffered = false;
+    m.state.turnStartPosition = g.gamePosition;
+    const bool quit = PlayTurn(m);
+    if (g.gameOver) return;
+    if (quit) QuitSequence(m);
+
+    if (g.drawCountdownOn) {
+      rules::CheckDrawCountdown(g);
+      if (g.gameOver) return;
+    }
+    g.sideToMove = 3 - g.sideToMove;
+  }
+}
+
+bool PlayTurn(MatchContext& m) {
+  ui::Ui& ui = m.ui;
+  rules::GameState& g = ui.game;
+  for (;;) {
+    bool done = false;
+    if (!rules::IsComputer(ui.settings, g.sideToMove)) {
+      done = ui::HumanMove(ui);
+      if (g.gameOver) return false;
+      // A quit during the entry leaves at once; one confirmed while a move
+      // was just played is acted on at the start of the next turn.
+      if (ui.session.quitRequested) return !done;
+    }
+    if (done) return false;
+
+    // The computer plays: its own side, or a human side switched over meanwhile.
+    const char late[] = {16, 17, 0};
+    ui::ShowMessage(ui, g.sideToMove, g.roundNumber > 20 ? late : "THINKING", ui::kStyleBlink);
+    ComputerTurn(m);
+    if (!m.search.searchAbort) return false;
+    switch (m.search.stopReason) {
+      case engine::kStopEsc:
+        continue;  // the turn starts again, for whoever plays it now
+      case engine::kStopAbortGame:
+        ui::ClearMessage(ui, g.sideToMove);
+        g.gameOver = true;
+        g.winner = 0;
+        return false;
+      case engine::kStopQuit:
+        return true;
+      default:
+        return false;
+    }
+  }
+}
+
+void EndOfGame(MatchContext& m) {
+  ui::Ui& ui = m.ui;
+  platform::Console& con = ui.console;
+  con.EnableKey(kF1, false);
+  ui.session.clockRunning = false;
+  ui::PlayMusic(ui, kEndOfGameMusic);
+  ShowResult(m);
+  con.Pause(static_cast<double>(ui.settings.moveDelay));
+  const int winner = ui.game.winner >= 0 && ui.game.winner <= 2 ? ui.game.winner : 0;
+  m.state.matchTally[static_cast<std::size_t>(winner)] += 1;
+  ShowMatchLine(m);
+  ui::ToneThenRest(ui, RandomPitch(m, 1555, 300), 0.2);
+  WriteScoreFileFrom(m);
+  con.EnableKey(kF5, false);
+  DeleteSavedGame(m);
+  con.EnableKey(kF5, true);
+  con.EnableKey(kF1, true);
+}
+
+void WaitForNextGame(MatchContext& m) {
+  ui::Ui& ui = m.ui;
+  platform::Console& con = ui.console;
+  ShowNextGamePrompt(m);
+  ui::WaitMusicDone(ui);
+  con.DiscardKeys();
+  const double start = con.Now();
+  float remaining = static_cast<float>(kNextGameWait);
+  while (remaining > 0 && !con.KeyWaiting()) {
+    remaining = static_cast<float>(kNextGameWait - std::fabs(con.Now() - start));
+    if (remaining < 0) remaining = 0;
+    ShowCountdown(m, remaining);
+    const bool report = ui::MousePoll(ui);
+    if (ui.mouse.mouseButtons != 0) remaining = 0;
+    if (ui.session.quitRequested) QuitSequence(m);
+    if (remaining > 0 && !report) {
+      // Sleep until the shown figure changes (it is rounded) or the wait ends.
+      const double shown = std::round(static_cast<double>(remaining));
+      con.Idle(std::max(start + kNextGameWait + 0.5 - shown, con.Now() + 0.001));
+    }
+  }
+  if (con.KeyWaiting()) (void)con.ReadKey();
+}
+
+void QuitPrompt(MatchContext& m) {
+  ui::Ui& ui = m.ui;
+  platform::TextScreen& screen = ui.screen;
+  const rules::Settings& s = ui.settings;
+  constexpr int kTop = 11, kBottom = 13, kLeft = 35, kRight = 45;
+
+  std::array<platform::Cell, 33> under{};
+  std::size_t i = 0;
+  for (int r = kTop; r <= kBottom; ++r) {
+    for (int c = kLeft; c <= kRight; ++c) under[i++] = screen.CellAt(r, c);
+  }
+  screen.SetColour(15, s.colourOn ? 4 : 0);
+  for (int r = kTop; r <= kBottom; ++r) {
+    screen.Locate(r, kLeft);
+    screen.Repeat(177, kRight - kLeft + 1);
+  }
+  screen.Locate(12, 37);
+
+  ui::WaitMusicDone(ui);
+  ui::ToneThenRest(ui, 2000, 1);
+  ui::WaitMusicDone(ui);
+
+  if (s.colourOn) {
+    screen.SetColour(31, 4);
+  } else {
+    screen.SetColour(16, 7);
+  }
+  screen.Print("QUIT?  ");
+  screen.Locate(screen.CursorRow(), screen.CursorCol() - 1);
+
+  platform::Key key = ui.console.WaitKey().Upper();
+  if (key.Is(static_cast<char>(platform::kCtrlD))) {
+    ui.settings.diagLevel = (ui.settings.diagLevel + 1) % 3;
+    key = platform::Key::Char('N');
+  }
+  if (key.Is('Y') || key.Is('Q') || key.Is(static_cast<char>(platform::kEsc))) {
+    screen.Print("Y");
+    screen.SetColour(31, s.bgColour);
+    screen.Locate(1, 77);
+    screen.Print("QUIT");
+    ui.session.quitRequested = true;
+    if (!ui.session.clockRunning) QuitSequence(m);
+  } else {
+    screen.Print("N");
+  }
+
+  i = 0;
+  for (int r = kTop; r <= kBottom; ++r) {
+    for (int c = kLeft; c <= kRight; ++c) screen.SetCell(r, c, under[i++]);
+  }
+}
+
+void SaveForExit(MatchContext& m) {
+  if (m.ui.session.clockRunning) WriteSavedGameFile(m);
+  if (m.state.scoresLoaded) WriteScoreFileFrom(m);
+  if (m.state.settingsLoaded) WriteSettings(m);
+}
+
+void SaveForTerminate(MatchContext& m) {
+  rules::GameState& g = m.ui.game;
+  if (m.ui.session.clockRunning && g.gameOver) {
+    // The game has just ended: there is nothing to resume.
+    m.ui.session.clockRunning = false;
+    DeleteSavedGame(m);
+  } else if (m.ui.session.clockRunning && g.gamePosition != m.state.turnStartPosition) {
+    g.sideToMove = 3 - g.sideToMove;
+    ++g.moveNumber;
+    if (g.sideToMove == g.firstSide) ++g.roundNumber;
+  }
+  SaveForExit(m);
+}
+
+void QuitSequence(MatchContext& m) {
+  ui::MouseHide(m.ui);
+  SilenceEvents(m);
+  SaveForExit(m);
+  ShowClosingScreen(m);
+  m.ui.screen.SetColour(7, 0);
+  m.ui.screen.SetBorder(0);
+  throw ProgramEnd{0};
+}
+
+void ShowClosingScreen(MatchContext& m) {
+  ui::Ui& ui = m.ui;
+  platform::TextScreen& screen = ui.screen;
+  const bool colour = ui.settings.colourOn;
+  screen.SetColour(colour ? 14 : 7, colour ? 1 : 0);
+  screen.SetBorder(colour ? 1 : 0);
+  screen.Clear();
+  auto centred = [&](int row, const std::string& text) {
+    screen.Locate(row, rules::CentreColumn(text));
+    screen.Print(text);
+  };
+  centred(10, "THANK YOU FOR PLAYING KORVALDO.");
+  const MatchTally& t = m.state.matchTally;
+  screen.SetForeground(colour ? 15 : 7);
+  centred(12, "MATCH TOTALS:  TIE " + std::to_string(t[0]) + "   WHITE " + std::to_string(t[1]) +
+                  "   BLACK " + std::to_string(t[2]));
+  screen.SetForeground(colour ? 11 : 7);
+  centred(14, m.ui.session.clockRunning ? "THE GAME IN PROGRESS IS SAVED FOR NEXT TIME."
+                                        : "SEE YOU NEXT TIME.");
+  ui::PlayMusic(ui, "MBT200L16O4CEG>C");
+  ui::WaitMusicDone(ui);
+  ui.console.Pause(0.8);
+  screen.SetColour(7, 0);
+  screen.Clear();
+  ui.console.Refresh();
+}
+
+}  // namespace korvaldo::match

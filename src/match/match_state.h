@@ -1,0 +1,47 @@
+// The state of the match, kept for the whole run: the games begun, the match
+// totals, the resume flag and the clocks; and the bundle every operation of
+// the match works with (the interface services and state, the search state,
+// the match state).
+#pragma once
+
+#include <string>
+
+#include "engine/search_state.h"
+#include "match/saved_game.h"
+#include "match/score_file.h"
+#include "screens/instructions.h"
+#include "ui/context.h"
+
+namespace korvaldo::match {
+
+// The label of a player kind: [1] "KBD" (human), [2] "CMP" (computer).
+inline constexpr const char* kPlayerKindName[3] = {"", "KBD", "CMP"};
+
+struct MatchState {
+  int gameNumber = 0;       // games begun in this run, a resumed one included
+  MatchTally matchTally{};  // [0] draws, [1] WHITE wins, [2] BLACK wins
+  bool resumingGame = false;
+  GameClocks clocks;
+  screens::InstructionsState instructions;  // the viewer's choices, made at its first call
+  int countdownCol = 0;                     // column of the next-game countdown on row 21
+  std::string dataDir;    // where the three data files live; empty: the current directory
+  std::string titleText;  // the one-line title of the game
+  // Set once each file has been read, so that a request to terminate before
+  // then cannot replace it with the defaults.
+  bool settingsLoaded = false;
+  bool scoresLoaded = false;
+  // The real position when the side to move began its move, to tell whether
+  // a request to terminate came after the move was already played.
+  rules::Position turnStartPosition{};
+};
+
+struct MatchContext {
+  ui::Ui& ui;
+  engine::SearchState& search;
+  MatchState& state;
+};
+
+// The path of a data file in the data directory.
+[[nodiscard]] std::string DataPath(const MatchState& state, const char* name);
+
+}  // namespace korvaldo::match
