@@ -1,64 +1,82 @@
-// Wires the real services together and runs the program. For now it opens
-// the terminal, shows a placeholder screen and waits for one key.
+// Wires the real services together and runs the program: the curses terminal,
+// the system clock, the sound device (and a WAV recorder when asked), then the
+// program object until the quit sequence ends it.
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
+#include "match/program.h"
 #include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/curses_terminal.h"
-#include "platform/text_screen.h"
+#include "platform/sdl_sound.h"
+#include "platform/wav_output.h"
+#include "screens/help_text.h"
 
 namespace {
 
-using korvaldo::platform::kScreenCols;
-
-void Centre(korvaldo::platform::TextScreen& screen, int row, std::string_view text) {
-  screen.Locate(row, (kScreenCols - static_cast<int>(text.size())) / 2 + 1);
-  screen.Print(text);
+// An environment variable that is set and not empty.
+std::optional<std::string> Environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
 }
 
-// The command-line letters are read anywhere in the text, in either case.
-bool HasLetter(int argc, char** argv, char letter) {
-  for (int i = 1; i < argc; ++i) {
-    for (const char* p = argv[i]; *p != '\0'; ++p) {
-      if ((*p | 0x20) == (letter | 0x20)) return true;
-    }
-  }
-  return false;
+// KORVALDO_SEED=N: a decimal number; anything else is ignored.
+std::optional<std::uint64_t> SeedFromEnvironment() {
+  const std::optional<std::string> text = Environment("KORVALDO_SEED");
+  if (!text) return std::nullopt;
+  char* end = nullptr;
+  const unsigned long long seed = std::strtoull(text->c_str(), &end, 10);
+  if (end == text->c_str() || *end != '\0') return std::nullopt;
+  return static_cast<std::uint64_t>(seed);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   namespace platform = korvaldo::platform;
+  namespace match = korvaldo::match;
+
+  if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::fputs(korvaldo::screens::HelpText().c_str(), stdout);
+    return 0;
+  }
+
+  match::ProgramOptions options;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) options.commandLine += ' ';
+    options.commandLine += argv[i];
+  }
+  // NO_COLOR asks for a monochrome display unless the command line says C.
+  options.monochromeAdapter = Environment("NO_COLOR").has_value();
+  options.seed = SeedFromEnvironment();
+
   std::setlocale(LC_ALL, "");
   platform::SystemClock clock;
-  platform::TextScreen screen;
   auto opened = platform::OpenCursesTerminal(clock);
   if (const auto* error = std::get_if<std::string>(&opened)) {
     std::fprintf(stderr, "korvaldo: %s\n", error->c_str());
     return 1;
   }
   platform::CursesTerminal& terminal = *std::get<std::unique_ptr<platform::CursesTerminal>>(opened);
-  platform::Console console(screen, terminal, clock);
-  console.SetTerminateHandler([&terminal] {
-    terminal.Close();
-    std::exit(0);
-  });
 
-  screen.SetColour(15, 1);
-  screen.Clear();
-  screen.SetColour(14, 1);
-  Centre(screen, 11, "KORVALDO");
-  screen.SetColour(7, 1);
-  Centre(screen, 14, "PRESS ANY KEY");
-  if (!HasLetter(argc, argv, 'D') && console.EnableMouse() > 0) console.ShowPointer(true);
-  console.WaitKey();
+  int status = 0;
+  {
+    auto program = std::make_unique<match::Program>(terminal, clock, options);
+    program->Sound().AddOutput(platform::OpenSdlSound());
+    if (const std::optional<std::string> wav = Environment("KORVALDO_WAV")) {
+      if (auto recorder = platform::OpenWavRecorder(*wav)) {
+        program->Sound().AddOutput(std::move(recorder));
+      }
+    }
+    status = program->Run();
+  }
   terminal.Close();
-  return 0;
+  return status;
 }

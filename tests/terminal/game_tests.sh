@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# The game in tmux, as a player plays it: the set-up questions, a first move
+# and quitting; starting again resumes the interrupted game; a click places a
+# piece and answers the questions.
+#
+# Usage: game_tests.sh BINARY [TEST...]   (no TEST: all of them)
+# Exit status 77 (skipped) when tmux is missing.
+set -uo pipefail
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "tmux is not installed: skipping the game tests"
+  exit 77
+fi
+[[ $# -ge 1 && -x "$1" ]] || { echo "usage: $0 BINARY [TEST...]" >&2; exit 2; }
+BIN="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+shift
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+# Silent; WHITE is played from the keyboard, BLACK by the computer. Either
+# side may open the first game.
+GAME="$BIN S"
+
+# Every test starts a match of its own: no totals, settings or saved game.
+fresh_files() { rm -f "$TT_DIR"/KORVALDO.SET "$TT_DIR"/KORVALDO.SCR "$TT_DIR"/KORVALDO.TMP; }
+
+# Past the title screen and through the questions of a 4 x 6 game without
+# the rook option, at level 1.
+start_game() {
+  tt_run s "$1" || return 1
+  tt_wait_for s 'PRESS SPACE BAR TO BEGIN' || return 1
+  sleep 1.2  # keys before the spinner turns are dropped
+  tt send-keys -t s Space
+}
+
+answer_setup() {
+  tt_wait_for s 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || return 1
+  tt send-keys -t s 4
+  tt_wait_for s 'NO\. OF BOARD COLS \(6,7,8\)\? *$' || return 1
+  tt send-keys -t s 6
+  tt_wait_for s 'ROOK OPTION \(Y/N\)\? *$' || return 1
+  tt send-keys -t s n
+  answer_level
+}
+
+# Until the mouse reports a position, its pointer covers the first cell of
+# the screen: the patterns below leave that cell out.
+answer_level() {
+  tt_wait_for s 'IFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\? *$' || return 1
+  tt send-keys -t s 1
+}
+
+# F1, then Y; the program ends with status 0 and gives the terminal back.
+quit_game() {
+  tt send-keys -t s F1
+  tt_wait_for s 'QUIT\?' || return 1
+  tt send-keys -t s y
+  tt_wait_for s '^EXIT=0$' 10 || return 1
+  tt_expect_restored s
+}
+
+# A square for WHITE's placement that BLACK's placement (shown on BLACK's
+# message line, screen line 20 of a 4-row board) did not take: "row col".
+free_square() {
+  if [[ "$(tt_line s 20)" == *"2,3"* ]]; then echo "3 4"; else echo "2 3"; fi
+}
+
+# Places WHITE's piece by its two digits and waits for the move text.
+place_white() {
+  tt_wait_for s '^ {28}YOUR MOVE\? ' 20 || return 1
+  sleep 0.3
+  local square
+  read -r -a square <<<"$(free_square)"
+  tt send-keys -t s "${square[0]}" "${square[1]}"
+  tt_wait_for s "^ {28}${square[0]},${square[1]} *\$" || return 1
+}
+
+test_setup_move_and_quit() {
+  fresh_files
+  tt_shell s || return 1
+  start_game "$GAME" || return 1
+  answer_setup || return 1
+  place_white || return 1
+  tt_wait_for s 'PLAYER: BLACK' || return 1
+  quit_game || return 1
+  [[ -s "$TT_DIR/KORVALDO.TMP" ]] || { tt_fail "no saved game"; return 1; }
+  [[ -s "$TT_DIR/KORVALDO.SET" && -s "$TT_DIR/KORVALDO.SCR" ]] || { tt_fail "files not written"; return 1; }
+}
+
+test_restart_resumes_the_game() {
+  fresh_files
+  tt_shell s || return 1
+  start_game "$GAME" || return 1
+  answer_setup || return 1
+  place_white || return 1
+  tt_wait_for s '^ {28}YOUR MOVE\? ' 20 || return 1
+  local turn
+  turn="$(tt_line s 1)"
+  quit_game || return 1
+
+  tt send-keys -t s clear Enter
+  start_game "$GAME" || return 1
+  # A resumed game asks only the level, and goes on where it stopped.
+  answer_level || return 1
+  tt_wait_for s 'AME: +1  ROUND:' 10 || return 1
+  [[ "$(tt_line s 1)" == "$turn" ]] || { tt_fail "turn line '$(tt_line s 1)', expected '$turn'"; return 1; }
+  tt_screen s | grep -q 'NO\. OF BOARD' && { tt_fail "the board size was asked again"; return 1; }
+  tt_wait_for s '^ {28}YOUR MOVE\? ' 10 || return 1
+  quit_game
+}
+
+# An SGR mouse report: press and release of the left button at a cell.
+click() {
+  tt send-keys -t s -l $'\e[<0;'"$2;$1M"
+  tt send-keys -t s -l $'\e[<0;'"$2;$1m"
+}
+
+test_click_places_a_piece() {
+  fresh_files
+  tt_shell s || return 1
+  start_game "$GAME" || return 1
+  # "NO. OF BOARD ROWS (" is 19 characters: 4 stands in column 20, and of the
+  # columns question 6 in column 20; the N of "ROOK OPTION (Y/N)? " in 16.
+  tt_wait_for s 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || return 1
+  click 5 20
+  tt_wait_for s 'NO\. OF BOARD COLS \(6,7,8\)\? *$' || return 1
+  sleep 0.2
+  click 6 20
+  tt_wait_for s 'ROOK OPTION \(Y/N\)\? *$' || return 1
+  sleep 0.2
+  click 4 16
+  tt_wait_for s 'DIFFICULTY LEVEL' || return 1
+  sleep 0.3
+  click 1 19
+  tt_wait_for s '^ {28}YOUR MOVE\? ' 20 || return 1
+  sleep 0.3
+  # Board row 2, column 3 of a 4 x 6 board: screen lines 11..13, columns
+  # 39..43; row 3, column 4: lines 14..16, columns 44..48.
+  if [[ "$(free_square)" == "2 3" ]]; then
+    click 12 41
+    tt_wait_for s '^ {28}2,3 *$' || return 1
+  else
+    click 15 46
+    tt_wait_for s '^ {28}3,4 *$' || return 1
+  fi
+  quit_game
+}
+
+all_tests=(
+  setup_move_and_quit
+  restart_resumes_the_game
+  click_places_a_piece
+)
+(($# > 0)) && all_tests=("$@")
+
+failed=0
+for name in "${all_tests[@]}"; do
+  tt_next_server
+  if "test_$name"; then
+    echo "ok   $name"
+  else
+    echo "FAIL $name"
+    failed=1
+  fi
+done
+exit "$failed"
