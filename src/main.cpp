@@ -53,8 +53,6 @@ int main(int argc, char** argv) {
     if (i > 1) options.commandLine += ' ';
     options.commandLine += argv[i];
   }
-  // NO_COLOR asks for a monochrome display unless the command line says C.
-  options.monochromeAdapter = Environment("NO_COLOR").has_value();
   options.seed = SeedFromEnvironment();
 
   std::setlocale(LC_ALL, "");
@@ -65,6 +63,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::CursesTerminal& terminal = *std::get<std::unique_ptr<platform::CursesTerminal>>(opened);
+  // A terminal without colours, or NO_COLOR, is a monochrome display unless
+  // the command line says C.
+  options.monochromeAdapter = !terminal.ShowsColours() || Environment("NO_COLOR").has_value();
 
   int status = 0;
   {

@@ -329,6 +329,8 @@ int CursesTerminal::EnableMouse() {
   return 3;
 }
 
+bool CursesTerminal::ShowsColours() const { return s_->colours != ColourScheme::Mono; }
+
 std::variant<std::unique_ptr<CursesTerminal>, std::string> OpenCursesTerminal(const Clock& clock) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     return std::string("KORVALDO needs a terminal: its standard input and output are not one.");

@@ -27,6 +27,10 @@ class CursesTerminal final : public Terminal {
   void Present(const TextScreen& screen, const PointerOverlay& pointer) override;
   int EnableMouse() override;
 
+  // Whether the terminal can show colours at all; the game treats one that
+  // cannot as a monochrome display.
+  [[nodiscard]] bool ShowsColours() const;
+
   // Gives the terminal back to the shell: mouse reporting off, the normal
   // screen, the cursor and the shell's modes. Safe to call twice; afterwards
   // the terminal shows nothing and delivers nothing.

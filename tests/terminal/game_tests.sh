@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game in tmux, as a player plays it: the set-up questions, a first move
 # and quitting; starting again resumes the interrupted game; a click places a
-# piece and answers the questions.
+# piece and answers the questions; a terminal without colours, or NO_COLOR,
+# gives the monochrome display unless the command line says C.
 #
 # Usage: game_tests.sh BINARY [TEST...]   (no TEST: all of them)
 # Exit status 77 (skipped) when tmux is missing.
@@ -146,10 +147,40 @@ test_click_places_a_piece() {
   quit_game
 }
 
+# Row 24 shows the colour keys F6 and F9 on a colour display only.
+expect_display() {
+  local row
+  tt_wait_for s 'NO\. OF BOARD ROWS' || return 1
+  row="$(tt_line s 24)"
+  if [[ "$1" == colour ]]; then
+    [[ "$row" == *"F6="*"F9="* ]] || { tt_fail "no colour keys: '$row'"; return 1; }
+  else
+    [[ "$row" != *"F6="* ]] || { tt_fail "colour keys on a monochrome display: '$row'"; return 1; }
+  fi
+}
+
+test_monochrome_without_colours() {
+  fresh_files
+  tt_shell s || return 1
+  local case
+  for case in "TERM=vt100 $BIN S:mono" "NO_COLOR=1 $BIN S:mono" "NO_COLOR=1 $BIN SC:colour" \
+    "$BIN S:colour" "$BIN SM:mono"; do
+    start_game "${case%:*}" || return 1
+    expect_display "${case##*:}" || return 1
+    tt send-keys -t s F1
+    tt_wait_for s 'QUIT\?' || return 1
+    tt send-keys -t s y
+    tt_wait_for s '^EXIT=0$' 10 || return 1
+    tt send-keys -t s clear Enter
+    tt_wait_for s '^\$' || return 1
+  done
+}
+
 all_tests=(
   setup_move_and_quit
   restart_resumes_the_game
   click_places_a_piece
+  monochrome_without_colours
 )
 (($# > 0)) && all_tests=("$@")
 
