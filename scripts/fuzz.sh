@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang 14, ASan and UBSan (asserts and the
 # standard library's bounds checks on) in build-fuzz/, then runs each target
-# for a bounded time over a working copy of its seed corpus (fuzz/corpus/NAME).
+# for a bounded time over a working copy of its seed corpus (fuzz/corpus/NAME),
+# with a dictionary of the tokens of its input (fuzz/dict).
 # A crash, a hang, a leak, an out-of-bounds access or undefined behaviour fails
 # the run; the input that caused it is kept in build-fuzz/findings/NAME/.
 #
@@ -33,10 +34,14 @@ for name in "${targets[@]}"; do
   findings="$build_dir/findings/$name"
   log="$build_dir/fuzz_$name.log"
   mkdir -p "$work" "$findings"
+  case "$name" in
+    saved_game | settings_file | score_file) dict=fuzz/dict/data_files.dict ;;
+    *) dict=fuzz/dict/$name.dict ;;
+  esac
   echo "== fuzz_$name: ${seconds}s"
   status=0
   "$build_dir/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 \
-    -detect_leaks=1 -print_final_stats=1 -artifact_prefix="$findings/" \
+    -detect_leaks=1 -print_final_stats=1 -artifact_prefix="$findings/" -dict="$dict" \
     "$work" "fuzz/corpus/$name" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   if [ "$status" -ne 0 ]; then
