@@ -44,10 +44,8 @@ answer_setup() {
   answer_level
 }
 
-# Until the mouse reports a position, its pointer covers the first cell of
-# the screen: the patterns below leave that cell out.
 answer_level() {
-  tt_wait_for s 'IFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\? *$' || return 1
+  tt_wait_for s '^DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\? *$' || return 1
   tt send-keys -t s 1
 }
 
@@ -103,7 +101,7 @@ test_restart_resumes_the_game() {
   start_game "$GAME" || return 1
   # A resumed game asks only the level, and goes on where it stopped.
   answer_level || return 1
-  tt_wait_for s 'AME: +1  ROUND:' 10 || return 1
+  tt_wait_for s '^GAME: +1  ROUND:' 10 || return 1
   [[ "$(tt_line s 1)" == "$turn" ]] || { tt_fail "turn line '$(tt_line s 1)', expected '$turn'"; return 1; }
   tt_screen s | grep -q 'NO\. OF BOARD' && { tt_fail "the board size was asked again"; return 1; }
   tt_wait_for s '^ {28}YOUR MOVE\? ' 10 || return 1
