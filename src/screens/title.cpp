@@ -39,9 +39,12 @@ void WaitForNextTick(ui::Ui& ui, bool stopOnKey) {
   }
 }
 
+// The spinner draws its colours from a copy of the program's generator: how
+// many frames turn depends on when the player presses a key, and that must not
+// change the game that a seeded run plays.
 class Spinner {
  public:
-  explicit Spinner(ui::Ui& ui) : ui_(ui) {}
+  explicit Spinner(ui::Ui& ui) : ui_(ui), rng_(ui.rng) {}
 
   // Shows the next frame at the cursor, leaves the cursor on it, and waits one tick.
   void ShowNext(bool stopOnKey) {
@@ -49,7 +52,7 @@ class Spinner {
     frame_ = (frame_ + 1) % static_cast<int>(kSpinnerFrames.size());
     if (ui_.settings.colourOn) {
       // A bright colour 9..15: 8 + the integer part of 7r + 1.
-      s.SetForeground(8 + static_cast<int>(7.0 * static_cast<double>(ui_.rng.Uniform()) + 1.0));
+      s.SetForeground(8 + static_cast<int>(7.0 * static_cast<double>(rng_.Uniform()) + 1.0));
     }
     const int row = s.CursorRow(), col = s.CursorCol();
     s.PutChar(kSpinnerFrames[static_cast<std::size_t>(frame_)]);
@@ -59,6 +62,7 @@ class Spinner {
 
  private:
   ui::Ui& ui_;
+  rules::Rng rng_;
   int frame_ = -1;
 };
 

@@ -144,5 +144,19 @@ TEST(TitleScreen, KeysBeforeTheSpinnerTurnsAreDiscardedAndTheNextKeyIsConsumed) 
   }
 }
 
+TEST(TitleScreen, HowLongTheSpinnerTurnsDoesNotChangeTheGamesRandomNumbers) {
+  // A seeded run must play the same game however long the player looks at the title.
+  float next[2] = {};
+  const double waits[2] = {1.5, 40.0};
+  for (int i = 0; i < 2; ++i) {
+    World w;
+    w.rng.Seed(99);
+    w.terminal.Type(" ", waits[i]);
+    TitleScreen(w.ui, "KORVALDO");
+    next[i] = w.rng.Uniform();
+  }
+  EXPECT_EQ(next[0], next[1]);
+}
+
 }  // namespace
 }  // namespace korvaldo::screens
