@@ -11,6 +11,7 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/fatal.h"
 #include "match/program.h"
 #include "platform/clock.h"
 #include "platform/curses_terminal.h"
@@ -35,6 +36,16 @@ std::optional<std::uint64_t> SeedFromEnvironment() {
   const unsigned long long seed = std::strtoull(text->c_str(), &end, 10);
   if (end == text->c_str() || *end != '\0') return std::nullopt;
   return static_cast<std::uint64_t>(seed);
+}
+
+// The terminal the halt of a program fault gives back before it reports.
+korvaldo::platform::CursesTerminal* haltTerminal = nullptr;
+
+// A fault of the program itself (an internal check of the search failed): the
+// terminal is restored first, so the message lands on the user's shell.
+void ReportProgramFault(const char* message) {
+  if (haltTerminal != nullptr) haltTerminal->Close();
+  std::fprintf(stderr, "korvaldo: internal error: %s\n", message);
 }
 
 }  // namespace
@@ -63,6 +74,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::CursesTerminal& terminal = *std::get<std::unique_ptr<platform::CursesTerminal>>(opened);
+  haltTerminal = &terminal;
+  korvaldo::engine::SetFatalHandler(ReportProgramFault);
   // A terminal without colours, or NO_COLOR, is a monochrome display unless
   // the command line says C.
   options.monochromeAdapter = !terminal.ShowsColours() || Environment("NO_COLOR").has_value();
