@@ -36,6 +36,14 @@ void SilenceEvents(MatchContext& m) {
   ui::WaitMusicDone(m.ui);
 }
 
+// The finished game's result into the match totals, once.
+void CountResult(MatchContext& m) {
+  if (m.state.resultCounted) return;
+  const int winner = m.ui.game.winner >= 0 && m.ui.game.winner <= 2 ? m.ui.game.winner : 0;
+  m.state.matchTally[static_cast<std::size_t>(winner)] += 1;
+  m.state.resultCounted = true;
+}
+
 // A tone of base + spread * r Hz, r uniform in [0, 1), rounded to the nearest integer.
 double RandomPitch(MatchContext& m, double base, double spread) {
   return std::nearbyint(base + spread * static_cast<double>(m.ui.rng.Uniform()));
@@ -105,12 +113,16 @@ void StartGame(MatchContext& m) {
   ShowTimePanel(m);
   ui.session.clockRunning = true;
   g.gameOver = false;
+  m.state.resultCounted = false;
 }
 
 void PlayGame(MatchContext& m) {
   ui::Ui& ui = m.ui;
   rules::GameState& g = ui.game;
   for (;;) {
+    // Before the turn's first wait: a request to terminate from here on
+    // tells by this whether the turn's move is already on the board.
+    m.state.turnStartPosition = g.gamePosition;
     if (!m.state.resumingGame) {
       ++g.moveNumber;
       if (g.sideToMove == g.firstSide) ++g.roundNumber;
@@ -128,7 +140,6 @@ void PlayGame(MatchContext& m) {
 
     m.state.clocks.moveTime[static_cast<std::size_t>(g.sideToMove)] = 0;
     g.drawOffered = false;
-    m.state.turnStartPosition = g.gamePosition;
     const bool quit = PlayTurn(m);
     if (g.gameOver) return;
     if (quit) QuitSequence(m);
@@ -184,8 +195,7 @@ void EndOfGame(MatchContext& m) {
   ui::PlayMusic(ui, kEndOfGameMusic);
   ShowResult(m);
   con.Pause(static_cast<double>(ui.settings.moveDelay));
-  const int winner = ui.game.winner >= 0 && ui.game.winner <= 2 ? ui.game.winner : 0;
-  m.state.matchTally[static_cast<std::size_t>(winner)] += 1;
+  CountResult(m);
   ShowMatchLine(m);
   ui::ToneThenRest(ui, RandomPitch(m, 1555, 300), 0.2);
   WriteScoreFileFrom(m);
@@ -279,14 +289,27 @@ void SaveForExit(MatchContext& m) {
 
 void SaveForTerminate(MatchContext& m) {
   rules::GameState& g = m.ui.game;
-  if (m.ui.session.clockRunning && g.gameOver) {
-    // The game has just ended: there is nothing to resume.
+  if (m.ui.session.clockRunning && !g.gameOver && g.gamePosition != m.state.turnStartPosition) {
+    // The turn's move is on the board: finish the turn as the match loop
+    // would (the position into the ring, the draw countdown), then save the
+    // next turn, which is what a quit at its start keeps.
+    const bool recorded =
+        g.historyIndex >= 1 && g.historyIndex <= rules::kHistorySlots &&
+        g.positionHistory[static_cast<std::size_t>(g.historyIndex)] == g.gamePosition;
+    if (!recorded) rules::RecordPosition(g, g.gamePosition);
+    if (g.drawCountdownOn) rules::CheckDrawCountdown(g);
+    if (!g.gameOver) {
+      g.sideToMove = 3 - g.sideToMove;
+      ++g.moveNumber;
+      if (g.sideToMove == g.firstSide) ++g.roundNumber;
+    }
+  }
+  if (g.gameOver && !m.state.resultCounted) {
+    // The game has ended and the end of the game has not counted it yet:
+    // count it, and leave nothing to resume.
     m.ui.session.clockRunning = false;
+    CountResult(m);
     DeleteSavedGame(m);
-  } else if (m.ui.session.clockRunning && g.gamePosition != m.state.turnStartPosition) {
-    g.sideToMove = 3 - g.sideToMove;
-    ++g.moveNumber;
-    if (g.sideToMove == g.firstSide) ++g.roundNumber;
   }
   SaveForExit(m);
 }

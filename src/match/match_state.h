@@ -30,9 +30,12 @@ struct MatchState {
   // then cannot replace it with the defaults.
   bool settingsLoaded = false;
   bool scoresLoaded = false;
-  // The real position when the side to move began its move, to tell whether
+  // The real position when the turn began, to tell whether
   // a request to terminate came after the move was already played.
   rules::Position turnStartPosition{};
+  // The finished game's result is in matchTally: set when the end of the
+  // game counts it, cleared when the next game begins.
+  bool resultCounted = false;
 };
 
 struct MatchContext {

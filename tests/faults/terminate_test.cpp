@@ -1,0 +1,217 @@
+// A request to terminate (SIGTERM, SIGHUP, the terminal gone) at the moments
+// of a turn and of the end of a game where the match loop's bookkeeping is
+// not finished yet: the files must hold what a quit at that moment would
+// keep, so the next run neither repeats a turn, nor resumes a finished game,
+// nor loses its result.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "match/saved_game.h"
+#include "match/score_file.h"
+#include "platform/data_file.h"
+#include "scenario.h"
+
+namespace korvaldo::testing {
+namespace {
+
+using platform::InputEvent;
+
+// WHITE human, BLACK computer, a pace delay of 2 s, level 1.
+constexpr const char* kSlowComputer = "1,2,2,1\r\n0\r\n7,4,2,3\r\n";
+constexpr const char* kComputerOnly = "2,2,.1,1\r\n0\r\n7,4,2,3\r\n";
+
+void Terminate(Scenario& s) {
+  s.Terminal().Event(InputEvent::Kind::Terminate, 0);
+}
+
+// Looks every millisecond of virtual time until check says to stop; the
+// scenario's own player must have stopped (its looks share the one script).
+void WatchClosely(Scenario& s, std::function<bool()> check) {
+  s.Terminal().Then(
+      [&s, check] {
+        if (check()) WatchClosely(s, check);
+      },
+      0.001);
+}
+
+std::optional<match::SavedGame> SavedGameIn(const Scenario& s) {
+  if (!s.Dir().Exists("KORVALDO.TMP")) return std::nullopt;
+  match::SavedGame saved;
+  if (!match::ReadSavedGame(s.Dir().Read("KORVALDO.TMP"), saved)) return std::nullopt;
+  return saved;
+}
+
+match::MatchTally TallyIn(const Scenario& s) {
+  match::MatchTally tally{};
+  EXPECT_TRUE(match::ReadScoreFile(s.Dir().Read("KORVALDO.SCR"), tally));
+  return tally;
+}
+
+// The turn has begun (its counters are up, its tone plays) and nothing of it
+// is played yet: the saved game is that turn, not the one after it. With the
+// sound on, the tone of every turn is a wait in which the request can come.
+TEST(Terminate, AtTheStartOfATurnSavesThatTurn) {
+  struct Case {
+    int game, move;
+  };
+  // The first turn of a later game, and a later turn of the first game.
+  for (const Case c : {Case{2, 1}, Case{1, 4}}) {
+    SCOPED_TRACE("game " + std::to_string(c.game) + " move " + std::to_string(c.move));
+    Scenario s("");  // sound on
+    s.Dir().Write("KORVALDO.SET", kComputerOnly);
+    rules::GameState atStart;
+    const auto watch = [&] {
+      WatchClosely(s, [&] {
+        const rules::GameState& g = s.Program().Game();
+        if (!s.Program().Session().clockRunning || s.Program().Match().gameNumber != c.game ||
+            g.moveNumber != c.move) {
+          return true;
+        }
+        atStart = g;
+        Terminate(s);
+        return false;
+      });
+    };
+    if (c.game == 1) {
+      s.onLook = [&] {
+        if (!s.RowStarts(1, "DIFFICULTY LEVEL") || s.Row(1, 39, 39) != " ") return true;
+        s.Type("1");
+        watch();
+        return false;
+      };
+    } else {
+      // Close to the end of the wait for the next game, which starts it unattended.
+      std::optional<double> since;
+      s.onNextGamePrompt = [&] {
+        if (!since) since = s.Clock().Monotonic();
+        if (s.Clock().Monotonic() < *since + 599) return true;
+        watch();
+        return false;
+      };
+    }
+    EXPECT_EQ(s.Run(), 0);
+    ASSERT_EQ(atStart.moveNumber, c.move);
+    const std::optional<match::SavedGame> saved = SavedGameIn(s);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->moveNumber, c.move);
+    EXPECT_EQ(saved->sideToMove, atStart.sideToMove);
+    EXPECT_EQ(saved->roundNumber, atStart.roundNumber);
+    EXPECT_EQ(saved->gamePosition, atStart.gamePosition);
+  }
+}
+
+// A game of 5 x 7 that BLACK, the computer, is to go on with in round 17.
+match::SavedGame BlackToMoveInRound17() {
+  match::SavedGame g;
+  g.gameTime = 300;
+  g.sideTime = {0, 140, 160};
+  g.sideToMove = rules::kBlack;
+  g.firstSide = rules::kBlack;
+  g.moveNumber = 33;
+  g.roundNumber = 17;
+  g.boardRows = 5;
+  g.boardCols = 7;
+  g.gamePosition.at(2, 3) = -1;
+  g.gamePosition.at(4, 5) = 1;
+  g.gamePosition.SetPiece(rules::kWhite, 2, 3);
+  g.gamePosition.SetPiece(rules::kBlack, 4, 5);
+  for (int c = 1; c <= 7; ++c) g.gamePosition.at(5, c) = rules::cellHole;
+  return g;
+}
+
+// BLACK's move is on the board and announced; the pause after it runs.
+bool BlacksMoveIsAnnounced(Scenario& s) {
+  const ui::ScreenPos black = ui::MessageLinePos(s.Program().Shape(), rules::kBlack);
+  return s.Program().Session().clockRunning && s.Program().Game().sideToMove == rules::kBlack &&
+         s.Row(black.row, black.col, black.col + 1).find(',') == 1;
+}
+
+// The request comes in the pause after the computer's move: the move counts
+// as made, with everything the rest of the turn does after it.
+TEST(Terminate, AfterTheComputersMoveFinishesTheTurn) {
+  // No countdown: the position joins the ring and WHITE's turn is saved.
+  {
+    Scenario s;
+    s.Dir().Write("KORVALDO.SET", kSlowComputer);
+    ASSERT_TRUE(platform::ReplaceFile(s.Dir().File("KORVALDO.TMP"),
+                                      match::WriteSavedGame(BlackToMoveInRound17())));
+    rules::Position played{};
+    s.onLook = [&] {
+      if (!BlacksMoveIsAnnounced(s)) return true;
+      played = s.Program().Game().gamePosition;
+      Terminate(s);
+      return false;
+    };
+    EXPECT_EQ(s.Run(), 0);
+    const std::optional<match::SavedGame> saved = SavedGameIn(s);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->gamePosition, played);
+    EXPECT_EQ(saved->sideToMove, rules::kWhite);
+    EXPECT_EQ(saved->moveNumber, 34);
+    EXPECT_EQ(saved->roundNumber, 17);
+    EXPECT_EQ(saved->historyIndex, 1);
+    EXPECT_EQ(saved->positionHistory[1], played);
+  }
+  // BLACK refused a draw and its move in the round due ends the countdown:
+  // the game is a draw, counted, and there is nothing to resume.
+  {
+    Scenario s;
+    s.Dir().Write("KORVALDO.SET", kSlowComputer);
+    s.Dir().Write("KORVALDO.SCR", " 3             12            4 \r\n");
+    match::SavedGame due = BlackToMoveInRound17();
+    due.drawCountdownOn = true;
+    due.drawRefuser = rules::kBlack;
+    due.drawDueRound = 17;
+    ASSERT_TRUE(platform::ReplaceFile(s.Dir().File("KORVALDO.TMP"), match::WriteSavedGame(due)));
+    bool announced = false;
+    s.onLook = [&] {
+      if (!BlacksMoveIsAnnounced(s)) return true;
+      announced = true;
+      Terminate(s);
+      return false;
+    };
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_TRUE(announced);
+    EXPECT_FALSE(s.Dir().Exists("KORVALDO.TMP"));
+    EXPECT_EQ(TallyIn(s), (match::MatchTally{4, 12, 4}));
+  }
+}
+
+// The request comes while the result of a resumed game is shown: the result
+// is counted and the finished game is not offered again.
+TEST(Terminate, WhileTheResultIsShownCountsItAndKeepsNoGame) {
+  Scenario s;
+  s.Dir().Write("KORVALDO.SET", kSlowComputer);
+  s.Dir().Write("KORVALDO.SCR", " 3             12            4 \r\n");
+  // First run: a few moves, then quit; the game is saved.
+  s.onLook = [&] {
+    if (!s.Program().Session().clockRunning || s.Program().Game().moveNumber < 4) return true;
+    s.Press(platform::Key::Function(1));
+    s.Type("y");
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  ASSERT_TRUE(SavedGameIn(s).has_value());
+
+  // Second run: the game is resumed and played to its result.
+  int winner = -1;
+  s.onLook = [&] {
+    const bool shown = s.Row(22).find("GAME NUMBER 1") != std::string::npos;
+    if (!shown || s.Row(21).find("PRESS ANY KEY") != std::string::npos) return true;
+    winner = s.Program().Game().winner;
+    Terminate(s);
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  ASSERT_GE(winner, 0);
+  match::MatchTally expected{3, 12, 4};
+  expected[static_cast<std::size_t>(winner)] += 1;
+  EXPECT_EQ(TallyIn(s), expected);
+  EXPECT_FALSE(s.Dir().Exists("KORVALDO.TMP"));
+}
+
+}  // namespace
+}  // namespace korvaldo::testing
