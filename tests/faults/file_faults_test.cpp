@@ -1,0 +1,218 @@
+// The data files when they cannot be written: a disk that fills up in the
+// middle of each of the three writes (a file size limit stops a write part-way
+// the way a full disk does), and KORVALDO.TMP, KORVALDO.SCR and KORVALDO.SET
+// as symbolic links. The game goes on without a word, the previous files
+// survive whole, and nothing is written through a link.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "match/saved_game.h"
+#include "match/score_file.h"
+#include "match/settings_file.h"
+#include "platform/data_file.h"
+#include "platform/key.h"
+#include "scenario.h"
+
+namespace korvaldo::testing {
+namespace {
+
+using platform::Key;
+
+// WHITE human, BLACK computer, a pace delay of 0.1 s, level 1.
+constexpr const char* kHumanAgainstComputer = "1,2,.1,1\r\n0\r\n7,4,2,3\r\n";
+constexpr const char* kComputerOnly = "2,2,.1,1\r\n0\r\n7,4,2,3\r\n";
+constexpr const char* kTotals = " 3             12            4 \r\n";
+
+// No file of this process may grow beyond the given size while it lives: a
+// write that would pass it fails part-way, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previousAction_);
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    sigaction(SIGXFSZ, &previousAction_, nullptr);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  struct sigaction previousAction_ {};
+};
+
+// A game of 4 x 6 in its third round, WHITE to move.
+std::string GameInProgress() {
+  match::SavedGame g;
+  g.gameTime = 42;
+  g.sideTime = {0, 20, 22};
+  g.sideToMove = rules::kWhite;
+  g.firstSide = rules::kWhite;
+  g.moveNumber = 5;
+  g.roundNumber = 3;
+  g.boardRows = 4;
+  g.boardCols = 6;
+  g.gamePosition.at(2, 2) = -1;
+  g.gamePosition.at(3, 5) = 1;
+  g.gamePosition.at(1, 1) = rules::cellHole;
+  g.gamePosition.at(4, 6) = rules::cellHole;
+  g.gamePosition.SetPiece(rules::kWhite, 2, 2);
+  g.gamePosition.SetPiece(rules::kBlack, 3, 5);
+  return match::WriteSavedGame(g);
+}
+
+// Quits at the quit prompt: F1, then Y.
+void Quit(Scenario& s) {
+  s.Press(Key::Function(1));
+  s.Type("y");
+}
+
+// The three files a quit in the middle of a game writes, as they would be
+// written from the program's state at its end.
+struct Written {
+  std::string tmp, scr, set;
+};
+Written WhatTheProgramWrites(Scenario& s) {
+  match::Program& p = s.Program();
+  return {match::WriteSavedGame(match::SaveGameState(p.Game(), p.Shape(), p.Match().clocks)),
+          match::WriteScoreFile(p.Match().matchTally),
+          match::WriteSettingsFile(p.Settings(), p.Shape().flipRows)};
+}
+
+// The disk fills up while the quit sequence writes the saved game, the totals
+// and the settings: each file is either the new one, when it fitted, or the
+// previous one, whole; no partial or temporary file is left.
+TEST(FileFaults, AFullDiskWhileQuittingKeepsEachPreviousFileWhole) {
+  constexpr rlim_t kSettingsFit = 200;  // the totals and the settings fit, the saved game does not
+  for (const rlim_t limit : {rlim_t{1}, kSettingsFit, RLIM_INFINITY}) {
+    SCOPED_TRACE("file size limit " + std::to_string(limit));
+    Scenario s;
+    s.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);
+    s.Dir().Write("KORVALDO.SCR", kTotals);
+    s.Dir().Write("KORVALDO.TMP", GameInProgress());
+    const Written before{s.Dir().Read("KORVALDO.TMP"), kTotals, kHumanAgainstComputer};
+    std::optional<FileSizeLimit> full;
+    bool slower = false;
+    s.onLook = [&] {
+      // After a move of each side, the pace delay goes up (the settings
+      // change); then the disk fills and the player quits.
+      if (s.Program().Game().moveNumber < 7 || !s.Program().Session().clockRunning) return true;
+      if (!slower) {
+        s.Press(Key::Extended(platform::scan::kUp));
+        slower = true;
+        return true;
+      }
+      full.emplace(limit);
+      Quit(s);
+      return false;
+    };
+    EXPECT_EQ(s.Run(), 0);
+    full.reset();
+
+    const Written after = WhatTheProgramWrites(s);
+    ASSERT_NE(after.tmp, before.tmp);
+    ASSERT_NE(after.set, before.set);
+    if (limit == kSettingsFit) {
+      ASSERT_LE(after.set.size(), limit);
+      ASSERT_GT(after.tmp.size(), limit);
+    }
+    const auto expect = [&](const char* name, const std::string& previous, const std::string& now) {
+      EXPECT_EQ(s.Dir().Read(name), now.size() <= limit ? now : previous) << name;
+    };
+    expect("KORVALDO.TMP", before.tmp, after.tmp);
+    expect("KORVALDO.SCR", before.scr, after.scr);
+    expect("KORVALDO.SET", before.set, after.set);
+    EXPECT_EQ(s.Dir().EntryCount(), 3u);
+  }
+}
+
+// The disk is full from the start: the totals cannot be written after a game,
+// and the match goes on all the same, counting on.
+TEST(FileFaults, AFullDiskAfterAGameKeepsThePreviousTotalsAndTheMatchGoesOn) {
+  Scenario s;
+  s.Dir().Write("KORVALDO.SET", kComputerOnly);
+  s.Dir().Write("KORVALDO.SCR", kTotals);
+  std::optional<FileSizeLimit> full;
+  s.onCreate = [&](match::Program&) { full.emplace(1); };
+  s.onNextGamePrompt = [&] {
+    if (s.Program().Match().gameNumber < 3) return true;
+    Quit(s);
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  full.reset();
+  EXPECT_EQ(s.Program().Match().gameNumber, 3);
+  const match::MatchTally& t = s.Program().Match().matchTally;
+  EXPECT_EQ(t[0] + t[1] + t[2], 3 + 12 + 4 + 3);
+  EXPECT_EQ(s.Dir().Read("KORVALDO.SCR"), kTotals);
+  EXPECT_EQ(s.Dir().Read("KORVALDO.SET"), kComputerOnly);
+  EXPECT_EQ(s.Dir().EntryCount(), 2u);
+}
+
+// The three data files as symbolic links, to files that hold a game, totals
+// and settings (read through the links), or to files that do not exist; or a
+// link where the first temporary file of a write would go. The game plays on,
+// and no link is written through.
+TEST(FileFaults, SymbolicLinksAreNeverWrittenThrough) {
+  enum class Where { ToFiles, Dangling, AtTheTemporaryName };
+  for (const Where where : {Where::ToFiles, Where::Dangling, Where::AtTheTemporaryName}) {
+    SCOPED_TRACE(static_cast<int>(where));
+    Scenario s;
+    const std::filesystem::path dir = s.Dir().Path();
+    const std::string contents[3] = {GameInProgress(), kTotals, kHumanAgainstComputer};
+    const char* names[3] = {"KORVALDO.TMP", "KORVALDO.SCR", "KORVALDO.SET"};
+    for (int i = 0; i < 3; ++i) {
+      const std::string target = std::string("elsewhere-") + std::to_string(i);
+      if (where != Where::Dangling) s.Dir().Write(target, contents[i]);
+      if (where == Where::AtTheTemporaryName) {
+        s.Dir().Write(names[i], contents[i]);
+        const std::string temporary =
+            std::string(names[i]) + ".new-" + std::to_string(::getpid()) + "-0";
+        std::filesystem::create_symlink(target, dir / temporary);
+      } else {
+        std::filesystem::create_symlink(target, dir / names[i]);
+      }
+    }
+    const std::size_t entries = s.Dir().EntryCount();
+    s.onLook = [&] {
+      if (s.Program().Game().moveNumber < 7 || !s.Program().Session().clockRunning) return true;
+      Quit(s);
+      return false;
+    };
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_GE(s.Program().Game().moveNumber, 7);
+    for (int i = 0; i < 3; ++i) {
+      const std::string target = std::string("elsewhere-") + std::to_string(i);
+      if (where == Where::Dangling) {
+        EXPECT_FALSE(s.Dir().Exists(target)) << names[i];
+      } else {
+        EXPECT_EQ(s.Dir().Read(target), contents[i]) << names[i];
+      }
+    }
+    EXPECT_EQ(s.Dir().EntryCount(), entries);
+    if (where == Where::AtTheTemporaryName) {
+      // The files were replaced all the same, under another temporary name.
+      match::SavedGame saved;
+      EXPECT_TRUE(match::ReadSavedGame(s.Dir().Read("KORVALDO.TMP"), saved));
+      EXPECT_GE(saved.moveNumber, 7);
+    } else {
+      for (const char* name : names) EXPECT_TRUE(std::filesystem::is_symlink(dir / name)) << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvaldo::testing
