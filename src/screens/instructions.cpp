@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/key.h"
 #include "ui/sound_cues.h"
 
@@ -141,8 +145,20 @@ std::vector<std::string> SplitDocLines(std::string_view bytes) {
 
 bool DocReader::Open(const std::string& path) {
   Close();
-  file_ = std::fopen(path.c_str(), "rb");
-  if (!file_) return false;
+  // Only a regular file is read: a FIFO or a device under the name would block
+  // the viewer or never end. The open itself must not block on a FIFO either.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  file_ = ::fdopen(fd, "rb");
+  if (!file_) {
+    ::close(fd);
+    return false;
+  }
   builder_ = DocLineBuilder{};
   next_.reset();
   ended_ = failed_ = false;
