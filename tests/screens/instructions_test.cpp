@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -193,7 +193,9 @@ TEST_F(Viewer, MissingUnreadableAndEmptyFilesCloseAtOnce) {
       {"missing", [] {}, {"2000/0.5", "0/0.1"}},
       // Only a regular file is read: a directory, or a FIFO that would block
       // the viewer, counts as no file.
-      {"directory", [] { std::filesystem::create_directory("KORVALDO.DOC"); }, {"2000/0.5", "0/0.1"}},
+      {"directory",
+       [] { std::filesystem::create_directory("KORVALDO.DOC"); },
+       {"2000/0.5", "0/0.1"}},
       {"fifo", [] { ASSERT_EQ(mkfifo("KORVALDO.DOC", 0600), 0); }, {"2000/0.5", "0/0.1"}},
       {"empty", [] { Write("KORVALDO.DOC", ""); }, {"2000/0.5", "0/0.1", "2000/0.5", "0/0.1"}},
   };
