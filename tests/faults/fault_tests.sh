@@ -1,0 +1,513 @@
+#!/usr/bin/env bash
+# Faults the real program must survive, in tmux, each checked by what the
+# player keeps: a read-only directory and a full disk (the previous files stay
+# whole and the game goes on); SIGTERM, SIGHUP and a closed terminal in the
+# middle of a game (the game is saved and the next run resumes it); SIGKILL
+# at random moments (every data file is whole afterwards); the terminal
+# resized below 80 x 25 and back (the game goes on and the screen is whole);
+# no sound device, no sound server and no mouse (a seeded game plays the same).
+# CHECK is korvaldo_data_check, which reads the data files as the game does.
+#
+# Usage: fault_tests.sh GAME CHECK [TEST...]   (no TEST: all of them)
+# Exit status 77 (skipped) when tmux is missing, or when a test cannot make
+# the fault it needs here (a read-only or a full file system).
+set -uo pipefail
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "tmux is not installed: skipping the fault tests"
+  exit 77
+fi
+[[ $# -ge 2 && -x "$1" && -x "$2" ]] || { echo "usage: $0 GAME CHECK [TEST...]" >&2; exit 2; }
+absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+GAME="$(absolute "$1")"
+CHECK="$(absolute "$2")"
+shift 2
+# shellcheck source=../terminal/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../terminal/lib.sh"
+
+SKIP=77
+MOUNTS=()
+fault_cleanup() {
+  local m
+  for m in "${MOUNTS[@]}"; do umount -l "$m" 2>/dev/null; done
+  chmod -R u+w "$TT_DIR" 2>/dev/null
+  tt_cleanup
+}
+trap fault_cleanup EXIT
+
+# settings DIR WHITE BLACK DELAY LEVEL: a settings file laid out as the game
+# writes it (player kinds 1 human, 2 computer; the pace delay in seconds, as
+# .1 to 9.9).
+settings() {
+  printf '%-14s%-14s%-14s%s\r\n 0 \r\n 7             4             2             3 \r\n' \
+    " $2 " " $3 " " $4 " " $5 " >"$1/KORVALDO.SET"
+}
+
+# The game's command with DIR as its current directory (no blanks in DIR).
+game_command() {
+  local dir="$1"
+  shift
+  echo "env -C $dir $GAME $*"
+}
+
+# pass_title SESSION: past the title screen once its spinner turns.
+pass_title() {
+  tt_wait_for "$1" 'PRESS SPACE BAR TO BEGIN' 10 || return 1
+  sleep 1.2
+  tt send-keys -t "$1" Space
+}
+
+# answer SESSION REGEX KEY: waits for the question, then answers it.
+answer() {
+  tt_wait_for "$1" "$2" 10 || return 1
+  sleep 0.2
+  tt send-keys -t "$1" "$3"
+}
+
+answer_setup() {
+  answer "$1" 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' 4 || return 1
+  answer "$1" 'NO\. OF BOARD COLS \(6,7,8\)\? *$' 6 || return 1
+  answer "$1" 'ROOK OPTION \(Y/N\)\? *$' n || return 1
+  answer "$1" '^DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\? *$' "${2:-1}"
+}
+
+answer_level() { answer "$1" '^DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\? *$' "${2:-1}"; }
+
+# WHITE's move prompt, and BLACK's message line on a 4-row board (where the
+# computer's search shows its evaluation count when BLACK thinks).
+WHITE_PROMPT='^ {28}YOUR MOVE\? '
+BLACK_LINE=20
+
+# quit SESSION: F1, then Y; the program ends with status 0.
+quit() {
+  tt send-keys -t "$1" F1
+  tt_wait_for "$1" 'QUIT\?' || return 1
+  tt send-keys -t "$1" y
+  tt_wait_for "$1" '^EXIT=0$' 10
+}
+
+# check DIR: what the data files hold; fails unless every file there is whole.
+check() {
+  local out
+  out="$("$CHECK" "$1")" || { tt_fail "a data file is not whole in $1:"; echo "$out" >&2; return 1; }
+  echo "$out"
+}
+
+# A square for WHITE's placement that BLACK's placement did not take: "row col".
+free_square() {
+  if [[ "$(tt_line "$1" "$BLACK_LINE")" == *"2,3"* ]]; then echo "3 4"; else echo "2 3"; fi
+}
+
+# play_white SESSION: WHITE places its piece by keys; waits for the move text.
+play_white() {
+  tt_wait_for "$1" "$WHITE_PROMPT" 20 || return 1
+  sleep 0.3
+  local square
+  read -r -a square <<<"$(free_square "$1")"
+  tt send-keys -t "$1" "${square[0]}" "${square[1]}"
+  tt_wait_for "$1" "^ {28}${square[0]},${square[1]} *\$" || return 1
+}
+
+# make_saved_files DIR: a run that quits at WHITE's first move prompt of a
+# 4 x 6 game (WHITE at the keyboard, BLACK the computer), leaving the saved
+# game, the totals and the settings as a quit leaves them.
+make_saved_files() {
+  mkdir -p "$1"
+  settings "$1" 1 2 .1 1
+  tt_shell first || return 1
+  tt_run first "$(game_command "$1" S)"
+  pass_title first || return 1
+  answer_setup first || return 1
+  tt_wait_for first "$WHITE_PROMPT" 20 || return 1
+  quit first || return 1
+  tt kill-session -t first
+  check "$1" | grep -q '^KORVALDO.TMP complete' || { tt_fail "no saved game in $1"; return 1; }
+}
+
+# The saved game a check reported: "side move round".
+saved_turn() {
+  sed -n 's/^KORVALDO.TMP complete side=\([0-9]*\) move=\([0-9]*\) round=\([0-9]*\).*/\1 \2 \3/p'
+}
+
+# ---------------------------------------------------------------------------
+
+# The files of a run that quit in the middle of a game lie in a directory
+# that cannot be written. The next run resumes the game, WHITE resigns (the
+# totals cannot be written, the saved game cannot be removed), the next game
+# is set up and quit: every write fails without a word and the files are as
+# they were.
+test_read_only_directory() {
+  make_saved_files "$TT_DIR/first" || return 1
+  local dir="$TT_DIR/ro"
+  mkdir -p "$dir"
+  if ((EUID == 0)); then
+    mount -t tmpfs -o size=1m tmpfs "$dir" 2>/dev/null || { echo "cannot mount a file system here"; return $SKIP; }
+    MOUNTS+=("$dir")
+    cp "$TT_DIR"/first/KORVALDO.* "$dir"/
+    mount -o remount,ro "$dir" 2>/dev/null || { echo "cannot make a file system read-only here"; return $SKIP; }
+  else
+    cp "$TT_DIR"/first/KORVALDO.* "$dir"/
+    chmod a-w "$dir"
+  fi
+  if touch "$dir/probe" 2>/dev/null; then
+    rm -f "$dir/probe"
+    echo "cannot make a read-only directory here"
+    return $SKIP
+  fi
+
+  tt_shell s || return 1
+  tt_run s "$(game_command "$dir" S)"
+  pass_title s || return 1
+  answer_level s || return 1
+  tt_wait_for s "$WHITE_PROMPT" 20 || return 1
+  sleep 0.3
+  tt send-keys -t s R
+  answer s 'RESIGN \(Y/N\)\? *$' y || return 1
+  tt_wait_for s 'BLACK WINS GAME NUMBER 1' 10 || return 1
+  tt_wait_for s 'PRESS ANY KEY FOR NEXT GAME' 20 || return 1
+  tt_wait_for s 'MATCHES: TIE: +0  WHITE: +0  BLACK: +1' || return 1
+  sleep 0.3
+  tt send-keys -t s Space
+  answer_setup s || return 1
+  tt_wait_for s '^GAME: +2  ROUND:' 20 || return 1
+  quit s || return 1
+  tt_expect_restored s || return 1
+  diff -r "$TT_DIR/first" "$dir" >&2 || { tt_fail "the files in the read-only directory changed"; return 1; }
+}
+
+# The files of a run that quit in the middle of a game lie on a file system
+# that is full. The next run resumes the game, WHITE and BLACK move, and the
+# quit writes the saved game, the totals and the settings: each write fails
+# and the previous file survives whole.
+test_full_disk() {
+  ((EUID == 0)) || { echo "only root can mount a small file system"; return $SKIP; }
+  make_saved_files "$TT_DIR/first" || return 1
+  local dir="$TT_DIR/full"
+  mkdir -p "$dir"
+  mount -t tmpfs -o size=64k tmpfs "$dir" 2>/dev/null || { echo "cannot mount a file system here"; return $SKIP; }
+  MOUNTS+=("$dir")
+  cp "$TT_DIR"/first/KORVALDO.* "$dir"/
+  dd if=/dev/zero of="$dir/filler" bs=1k 2>/dev/null
+  if printf 'x' >"$dir/probe" 2>/dev/null; then
+    echo "cannot fill the file system here"
+    return $SKIP
+  fi
+  rm -f "$dir/probe"
+
+  tt_shell s || return 1
+  tt_run s "$(game_command "$dir" S)"
+  pass_title s || return 1
+  answer_level s || return 1
+  play_white s || return 1
+  tt_wait_for s 'PLAYER: BLACK' 10 || return 1
+  tt_wait_for s "$WHITE_PROMPT" 20 || return 1
+  quit s || return 1
+  tt_expect_restored s || return 1
+  rm -f "$dir/filler"
+  diff -r "$TT_DIR/first" "$dir" >&2 || { tt_fail "a previous file did not survive the full disk"; return 1; }
+}
+
+# interrupt_mid_game HOW: a computer-only match is stopped in the middle of
+# a game by SIGTERM, SIGHUP or closing its terminal (HOW = TERM, HUP or
+# closed); the game, the totals and the settings are saved whole, and the
+# next run resumes the same turn.
+interrupt_mid_game() {
+  local how="$1" dir="$TT_DIR/$1"
+  mkdir -p "$dir"
+  settings "$dir" 2 2 .5 1
+  tt_shell s || return 1
+  if [[ "$how" == closed ]]; then
+    tt new-window -d -t s: -n game -c "$dir" \
+      "sh -c 'echo \$\$ > $TT_DIR/pid; exec env TERM=$TT_TERM LANG=$TT_LANG LC_ALL=$TT_LANG $GAME S'"
+    local target=s:game
+  else
+    tt_run_pid s "$TT_DIR/pid" "$(game_command "$dir" S)" || return 1
+    local target=s
+  fi
+  pass_title "$target" || return 1
+  answer "$target" 'ROOK OPTION \(Y/N\)\? *$' n || return 1
+  answer_level "$target" || return 1
+  tt_wait_for "$target" 'MOVE: +([3-9]|[1-9][0-9])  PLAYER' 30 || return 1
+  sleep "0.$((RANDOM % 10))"
+  local pid
+  pid="$(cat "$TT_DIR/pid")"
+  case "$how" in
+    closed)
+      tt kill-window -t s:game
+      tt_wait_gone "$pid" 10 || return 1
+      ;;
+    *)
+      kill -"$how" "$pid"
+      tt_wait_for s '^EXIT=0$' 10 || return 1
+      tt_expect_restored s || return 1
+      ;;
+  esac
+
+  local files turn
+  files="$(check "$dir")" || return 1
+  grep -q '^KORVALDO.SCR complete' <<<"$files" || { tt_fail "no totals saved"; return 1; }
+  grep -q '^KORVALDO.SET complete players=2,2' <<<"$files" || { tt_fail "no settings saved"; return 1; }
+  turn="$(saved_turn <<<"$files")"
+  [[ -n "$turn" ]] || { tt_fail "no game saved: $files"; return 1; }
+  local side move round player
+  read -r side move round <<<"$turn"
+  player=WHITE
+  ((side == 2)) && player=BLACK
+
+  tt kill-session -t s
+  tt_shell again || return 1
+  tt_run again "$(game_command "$dir" S)"
+  pass_title again || return 1
+  answer_level again || return 1
+  tt_wait_for again "^GAME: +1  ROUND: +$round  MOVE: +$move  PLAYER: $player" 10 || return 1
+  quit again
+}
+
+test_sigterm_saves_and_resumes() { interrupt_mid_game TERM; }
+test_sighup_saves_and_resumes() { interrupt_mid_game HUP; }
+test_closed_terminal_saves_and_resumes() { interrupt_mid_game closed; }
+
+# dead PID: waits until the killed process is gone or a zombie for tmux to reap.
+dead() {
+  local deadline=$((SECONDS + 5))
+  while kill -0 "$1" 2>/dev/null && ! grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; do
+    ((SECONDS < deadline)) || { tt_fail "process $1 is still running"; return 1; }
+    sleep 0.05
+  done
+}
+
+# kill_trials LANE DEADLINE: runs of a computer-only match in the lane's own
+# directory, each killed at a random moment, some of them while a SIGTERM's
+# saving is under way; after every kill each data file must be whole, and the
+# totals never fall. Writes "trials failures killed-while-saving" to
+# lane-LANE.
+kill_trials() {
+  local lane="$1" deadline="$2" dir="$TT_DIR/kill-$1" pidfile="$TT_DIR/pid-$1"
+  local trials=0 failures=0 saving=0 games=0 now session="k$1"
+  mkdir -p "$dir"
+  settings "$dir" 2 2 .1 1
+  tt new-session -d -s "$session" -x 80 -y 25 -c "$dir" sh
+  while ((SECONDS < deadline && trials < 15)); do
+    trials=$((trials + 1))
+    rm -f "$pidfile"
+    tt new-window -d -t "$session:" -n game -c "$dir" \
+      "sh -c 'echo \$\$ > $pidfile; exec env TERM=$TT_TERM LANG=$TT_LANG LC_ALL=$TT_LANG $GAME S'"
+    local screen until=$((SECONDS + 15))
+    while ((SECONDS < until)); do
+      screen="$(tt_screen "$session:game")"
+      if grep -q 'PRESS SPACE BAR TO BEGIN' <<<"$screen"; then
+        sleep 1.2
+        tt send-keys -t "$session:game" Space
+        sleep 0.3
+      elif grep -Eq 'ROOK OPTION \(Y/N\)\? *$' <<<"$screen"; then
+        tt send-keys -t "$session:game" n
+        sleep 0.2
+      elif grep -Eq '^DIFFICULTY LEVEL \(.*\)\? *$' <<<"$screen"; then
+        tt send-keys -t "$session:game" 1
+        sleep 0.2
+      elif grep -Eq '^GAME: +[0-9]+  ROUND:' <<<"$screen"; then
+        break
+      fi
+      sleep 0.05
+    done
+    sleep "$((RANDOM % 3)).$((RANDOM % 10))"
+    local pid
+    pid="$(cat "$pidfile")"
+    if ((RANDOM % 2)); then
+      kill -TERM "$pid"
+      sleep "0.0$((RANDOM % 2))$((RANDOM % 10))"
+      kill -KILL "$pid" 2>/dev/null && saving=$((saving + 1))
+    else
+      kill -KILL "$pid"
+    fi
+    dead "$pid" || failures=$((failures + 1))
+    tt kill-window -t "$session:game" 2>/dev/null
+    local out
+    if ! out="$(check "$dir" 2>&1)"; then
+      echo "lane $lane, trial $trials:" >&2
+      echo "$out" >&2
+      failures=$((failures + 1))
+      continue
+    fi
+    now="$(sed -n 's/^KORVALDO.SCR complete.* games=\([0-9]*\)$/\1/p' <<<"$out")"
+    if ((${now:-0} < games)); then
+      tt_fail "lane $lane, trial $trials: the totals fell from $games to $now"
+      failures=$((failures + 1))
+    fi
+    games="${now:-0}"
+  done
+  tt kill-session -t "$session"
+  echo "$trials $failures $saving $("$CHECK" "$dir" | sed -n 's/^temporary //p')" >"$TT_DIR/lane-$lane"
+}
+
+test_sigkill_leaves_whole_files() {
+  local lanes=6 deadline=$((SECONDS + 50)) lane
+  tt_shell s || return 1  # keeps the server up between the lanes' windows
+  for ((lane = 1; lane <= lanes; lane++)); do kill_trials "$lane" "$deadline" & done
+  wait
+  local trials=0 failures=0 saving=0 leftover=0 t f k l
+  for ((lane = 1; lane <= lanes; lane++)); do
+    [[ -s "$TT_DIR/lane-$lane" ]] || { tt_fail "lane $lane did not finish"; return 1; }
+    read -r t f k l <"$TT_DIR/lane-$lane"
+    trials=$((trials + t)) failures=$((failures + f)) saving=$((saving + k)) leftover=$((leftover + l))
+  done
+  echo "SIGKILL: $trials trials ($saving killed after a SIGTERM, before it ended), $failures failed;" \
+    "$leftover temporary files left by unfinished replacements"
+  ((trials >= 30)) || { tt_fail "only $trials trials ran"; return 1; }
+  ((failures == 0))
+}
+
+# The pane with its changing figures (clocks, counters) made alike, and
+# blanks compared as blanks whatever their colours.
+steady_screen() { tt_screen "$1" | sed -E 's/[0-9]+/#/g; s/ +/ /g; s/ $//'; }
+
+# shrink_and_restore SESSION: the terminal goes below 80 x 25, shows the size
+# message, and comes back; the screen must then be what it was.
+shrink_and_restore() {
+  local before after
+  before="$(steady_screen "$1")"
+  tt resize-window -t "$1" -x 60 -y 20
+  tt_wait_for "$1" 'needs a terminal of 80 x 25' || return 1
+  sleep 0.5
+  tt resize-window -t "$1" -x 80 -y 25
+  tt_wait_for "$1" '^F1=QUIT' || return 1
+  sleep 0.3
+  after="$(steady_screen "$1")"
+  [[ "$before" == "$after" ]] || {
+    tt_fail "the screen is not whole again"
+    diff <(echo "$before") <(echo "$after") >&2
+    return 1
+  }
+}
+
+# The evaluation count of the computer's search in progress.
+evals() { tt_line "$1" "$BLACK_LINE" | sed -nE 's/^EVALS: *([0-9]+).*/\1/p'; }
+
+# resize_during_the_search SESSION: the search shows a rising evaluation
+# count after the terminal was small for a second; then Esc and Y play the
+# best move found so far.
+resize_during_the_search() {
+  local first second
+  first="$(evals "$1")"
+  tt resize-window -t "$1" -x 60 -y 20
+  tt_wait_for "$1" 'needs a terminal of 80 x 25' || return 1
+  sleep 1
+  tt resize-window -t "$1" -x 80 -y 25
+  tt_wait_for "$1" '^EVALS:' || return 1
+  sleep 0.3
+  second="$(evals "$1")"
+  ((second > first)) || { tt_fail "the search did not go on: $first, then $second evaluations"; return 1; }
+  tt_screen "$1" | grep -q 'needs a terminal' && { tt_fail "the size message stayed"; return 1; }
+  tt send-keys -t "$1" Escape
+  answer "$1" 'ACCEPT CURRENT BEST MOVE' y || return 1
+  tt_wait_for "$1" 'PLAYER: WHITE' 10
+}
+
+# The terminal is resized below 80 x 25 and back at a set-up question, during
+# the computer's search and at the human's move prompt: each goes on where it
+# was, and the screen is whole again.
+test_resize_mid_game() {
+  settings "$TT_DIR" 1 2 .1 9
+  tt_shell s || return 1
+  tt_run s "KORVALDO_SEED=3 $(game_command "$TT_DIR" S)"
+  pass_title s || return 1
+  tt_wait_for s 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || return 1
+  shrink_and_restore s || return 1
+  answer_setup s 9 || return 1
+
+  # Whichever comes first: WHITE's placement prompt, or BLACK's search at
+  # level 9 for its placement.
+  local prompted=0 searched=0 until=$((SECONDS + 30))
+  while ((prompted == 0 || searched == 0)); do
+    ((SECONDS < until)) || { tt_fail "no prompt or no search"; tt_dump s; return 1; }
+    if ((prompted == 0)) && tt_screen s | grep -Eq "$WHITE_PROMPT"; then
+      sleep 0.5
+      shrink_and_restore s || return 1
+      play_white s || return 1
+      prompted=1
+    elif ((searched == 0)) && [[ -n "$(evals s)" ]]; then
+      sleep 1
+      resize_during_the_search s || return 1
+      searched=1
+    fi
+    sleep 0.1
+  done
+  tt_wait_for s 'PLAYER: (WHITE|BLACK)' || return 1
+  quit s || return 1
+  tt_expect_restored s
+}
+
+# A seeded computer-only game played to its result with the sound on: with a
+# sound device that plays nothing, with none, with no sound server, and with
+# no mouse ("D", and a terminal that has none). Every run plays the same game.
+test_no_sound_and_no_mouse() {
+  local runs=(
+    "device|SDL_AUDIODRIVER=dummy|"
+    "no-device|SDL_AUDIODRIVER=none|"
+    "no-server|SDL_AUDIODRIVER=pulseaudio PULSE_SERVER=unix:$TT_DIR/no-such-socket|"
+    "no-mouse|SDL_AUDIODRIVER=dummy|D"
+    "no-mouse-terminal|SDL_AUDIODRIVER=dummy TERM=vt100|"
+  )
+  local run name vars letters
+  for run in "${runs[@]}"; do
+    IFS='|' read -r name vars letters <<<"$run"
+    mkdir -p "$TT_DIR/$name"
+    settings "$TT_DIR/$name" 2 2 .1 1
+    # shellcheck disable=SC2086  # vars is a list of assignments
+    tt new-session -d -s "$name" -x 80 -y 25 -c "$TT_DIR/$name" \
+      "env -i PATH='$PATH' HOME='$TT_DIR' TERM='$TT_TERM' LANG='$TT_LANG' LC_ALL='$TT_LANG' \
+       KORVALDO_SEED=5 $vars $GAME $letters; echo EXIT=\$?; sleep 60"
+  done
+  for run in "${runs[@]}"; do pass_title "${run%%|*}" || return 1; done
+  for run in "${runs[@]}"; do answer "${run%%|*}" 'ROOK OPTION \(Y/N\)\? *$' n || return 1; done
+  for run in "${runs[@]}"; do answer_level "${run%%|*}" || return 1; done
+  local reference="" board="" result
+  for run in "${runs[@]}"; do
+    name="${run%%|*}"
+    tt_wait_for "$name" 'PRESS ANY KEY FOR NEXT GAME' 90 || return 1
+    result="$(tt_line "$name" 22 | sed -E 's/\(TIME: *[0-9]+ SEC\)//; s/ +$//')"
+    [[ "$result" == *"GAME NUMBER 1 IN"* ]] || { tt_fail "$name: no result: '$result'"; return 1; }
+    if [[ -z "$reference" ]]; then
+      reference="$result"
+      board="$(tt_screen "$name" | sed -n '3,19p')"
+    elif [[ "$result" != "$reference" ]]; then
+      tt_fail "$name played another game: '$result', not '$reference'"
+      return 1
+    elif [[ "$name" != no-mouse-terminal && "$(tt_screen "$name" | sed -n '3,19p')" != "$board" ]]; then
+      # (A terminal without colours draws the board in other characters.)
+      tt_fail "$name ended on another board"
+      return 1
+    fi
+    quit "$name" || return 1
+  done
+  echo "every run: $reference"
+}
+
+all_tests=(
+  read_only_directory
+  full_disk
+  sigterm_saves_and_resumes
+  sighup_saves_and_resumes
+  closed_terminal_saves_and_resumes
+  sigkill_leaves_whole_files
+  resize_mid_game
+  no_sound_and_no_mouse
+)
+(($# > 0)) && all_tests=("$@")
+
+status=0
+for name in "${all_tests[@]}"; do
+  tt_next_server
+  "test_$name"
+  result=$?
+  if ((result == 0)); then
+    echo "ok   $name"
+  elif ((result == SKIP)); then
+    echo "skip $name"
+    ((status == 0)) && status=$SKIP
+  else
+    echo "FAIL $name"
+    status=1
+  fi
+done
+exit "$status"
