@@ -6,21 +6,26 @@
 //
 //   korvaldo-oracle-bench            the whole table
 //   korvaldo-oracle-bench NAME...    only the positions whose names are given
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <initializer_list>
+#include <string_view>
 
 #include "engine/fast_search.h"
 #include "engine/search.h"
-#include "rules/apply.h"
 #include "rules/board.h"
-#include "rules/movegen.h"
 
 namespace {
 
 using namespace korvaldo;
-using Clock = std::chrono::steady_clock;
+// Processor time of this thread: other work on the machine does not count.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 // Gives Search's leaf listings a generator of their own (see the fast
 // search's tests): the generator is put back at every leaf, so both builds
@@ -38,52 +43,76 @@ struct OwnLeafStream : engine::NullHooks {
 
 struct BenchPosition {
   const char* name;
-  rules::BoardShape shape;
-  int moves;  // played from the empty board, each side taking its first listed move
-  int depth;  // the deepest iteration searched
+  bool rook;
+  std::initializer_list<std::string_view> rows;  // '.' empty, '#' hole, 'W', 'B'; WHITE to move
+  int depth;                                     // the deepest iteration searched
 };
 
 // Early, middle and late game on the three board sizes, king moves and the
-// rook option; depths chosen so the straightforward search takes seconds.
+// rook option, taken from games the fast search played against itself (rook
+// games are decided sooner, so their late positions have fewer holes). Each
+// is searched to the deepest iteration that the straightforward search
+// finishes in a few seconds and that proves no win or loss.
 const BenchPosition kPositions[] = {
-    {"6x8 king early", {6, 8, false, false}, 4, 3},
-    {"6x8 king middle", {6, 8, false, false}, 16, 3},
-    {"6x8 king late", {6, 8, false, false}, 32, 5},
-    {"6x8 rook early", {6, 8, true, false}, 4, 3},
-    {"6x8 rook middle", {6, 8, true, false}, 16, 3},
-    {"6x8 rook late", {6, 8, true, false}, 32, 5},
-    {"5x7 king early", {5, 7, false, false}, 4, 3},
-    {"5x7 king middle", {5, 7, false, false}, 12, 3},
-    {"5x7 king late", {5, 7, false, false}, 22, 5},
-    {"5x7 rook early", {5, 7, true, false}, 4, 3},
-    {"5x7 rook middle", {5, 7, true, false}, 12, 3},
-    {"5x7 rook late", {5, 7, true, false}, 22, 5},
-    {"4x6 king early", {4, 6, false, false}, 4, 3},
-    {"4x6 king middle", {4, 6, false, false}, 8, 4},
-    {"4x6 king late", {4, 6, false, false}, 14, 6},
-    {"4x6 rook early", {4, 6, true, false}, 4, 3},
-    {"4x6 rook middle", {4, 6, true, false}, 8, 4},
-    {"4x6 rook late", {4, 6, true, false}, 14, 6},
+    {"6x8 king early",
+     false,
+     {"........", ".#....W.", ".....#..", ".B......", "........", "........"},
+     3},
+    {"6x8 king middle",
+     false,
+     {"......#.", ".###...#", ".#..#...", "..W.###.", ".##..#.B", "...#...."},
+     4},
+    {"6x8 king late",
+     false,
+     {"#.##.#.#", "..##....", "..#..#..", "########", "####BW#.", "#####.#."},
+     8},
+    {"6x8 rook early",
+     true,
+     {"..W#....", "..B.....", "........", "........", ".......#", "........"},
+     3},
+    {"6x8 rook middle",
+     true,
+     {"..#..#..", ".#.....#", "..#.W.B.", ".#####.#", "........", ".....###"},
+     3},
+    {"6x8 rook late",
+     true,
+     {"########", ".#...##.", "#.#####.", "..B#...#", "...#..W#", ".#.##..."},
+     4},
+    {"5x7 king early", false, {".......", ".#W....", "....#B.", ".......", "......."}, 3},
+    {"5x7 king middle", false, {"#......", ".#W##..", "#..#.#.", "#.#.B..", ".....#."}, 4},
+    {"5x7 king late", false, {"####...", "####.#.", "#####.#", "..##...", "BW##.#."}, 8},
+    {"5x7 rook early", true, {".......", ".......", "...B.#.", "...W#..", "......."}, 3},
+    {"5x7 rook middle", true, {"..#..#W", ".....#.", ".#.##..", "##....#", "..B.#.."}, 4},
+    {"5x7 rook late", true, {".#.#...", "..##..B", "###..#.", ".W.###.", "#...#.#"}, 5},
+    {"4x6 king early", false, {".....#", "..W...", ".B..#.", "......"}, 4},
+    {"4x6 king middle", false, {".....#", "#..#..", "#BW##.", "......"}, 4},
+    {"4x6 king late", false, {"#.###.", ".####.", "##..#.", "..BW#."}, 8},
+    {"4x6 rook early", true, {"......", "..BW..", ".#....", "...#.."}, 4},
+    {"4x6 rook middle", true, {".##...", "..WB.#", ".#...#", ".....#"}, 4},
+    {"4x6 rook late", true, {".##..#", "..#.B.", "W.#..#", "..#.#."}, 6},
 };
 
 constexpr std::uint64_t kSeed = 20240601;
 
 struct Game {
+  rules::BoardShape shape;
   rules::Position position;
-  int sideToMove = rules::kWhite;
 };
 
-Game Play(const rules::BoardShape& shape, int moves) {
+Game FromRows(const BenchPosition& b) {
   Game g;
-  rules::Rng rng(kSeed);
-  rules::Plies plies;
-  for (int k = 0; k < moves; ++k) {
-    rules::SetUpPlies(shape, plies, g.position, g.sideToMove);
-    if (rules::GenerateMoves(shape, plies, 1, rng) < 1) break;
-    const rules::Move m = plies.moveList[1][1];
-    rules::MakeMove(shape, g.position, g.sideToMove, m.FromRow(), m.FromCol(), m.ToRow(), m.ToCol(),
-                    m.PunchRow(), m.PunchCol());
-    g.sideToMove = rules::Opponent(g.sideToMove);
+  g.shape = {static_cast<int>(b.rows.size()), static_cast<int>(b.rows.begin()->size()), b.rook,
+             false};
+  int r = 0;
+  for (const std::string_view text : b.rows) {
+    ++r;
+    for (int c = 1; c <= g.shape.cols; ++c) {
+      const char ch = text[static_cast<std::size_t>(c - 1)];
+      g.position.at(r, c) = ch == '#'   ? rules::cellHole
+                            : ch == 'W' ? rules::PieceCode(g.shape, rules::kWhite)
+                            : ch == 'B' ? rules::PieceCode(g.shape, rules::kBlack)
+                                        : rules::cellEmpty;
+    }
   }
   return g;
 }
@@ -100,19 +129,19 @@ Run SearchOnce(const BenchPosition& b, const Game& g) {
   static rules::Plies plies;  // large; kept out of the stack
   Run run;
   rules::Rng rng(kSeed + 1);
-  rules::LoadPosition(b.shape, plies, g.position, g.sideToMove);
+  rules::LoadPosition(g.shape, plies, g.position, rules::kWhite);
   run.state.level = 9;
   run.state.depthLimit = b.depth;
   engine::ClearSearchResult(run.state);
-  const Clock::time_point start = Clock::now();
+  const double start = CpuSeconds();
   if constexpr (kFast) {
     engine::NullHooks hooks;
-    engine::FastSearchBestMove(b.shape, plies, rng, run.state, hooks);
+    engine::FastSearchBestMove(g.shape, plies, rng, run.state, hooks);
   } else {
     OwnLeafStream hooks(rng);
-    engine::SearchBestMove(b.shape, plies, rng, run.state, hooks);
+    engine::SearchBestMove(g.shape, plies, rng, run.state, hooks);
   }
-  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.seconds = CpuSeconds() - start;
   return run;
 }
 
@@ -141,7 +170,7 @@ int main(int argc, char** argv) {
   bool allSame = true;
   for (const BenchPosition& b : kPositions) {
     if (!Wanted(b.name, argc, argv)) continue;
-    const Game g = Play(b.shape, b.moves);
+    const Game g = FromRows(b);
     const Run slow = SearchOnce<false>(b, g);
     // The fast search is timed over repeated runs of at least a second in all.
     Run fast;

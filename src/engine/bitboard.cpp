@@ -43,6 +43,7 @@ void BuildMasks(const rules::BoardShape& shape, BoardMasks& m) {
     for (std::size_t d = 1; d <= kRingLimit; ++d) {
       disk[d] = disk[d - 1] | ring[d];
       size[d] = std::popcount(disk[d]);
+      m.ringSize[static_cast<std::size_t>(centre)][d] = std::popcount(ring[d]);
     }
   }
 }
@@ -115,7 +116,7 @@ void MakeRingProfile(const BoardMasks& m, int centre, SquareSet holes, RingProfi
     const SquareSet open = ring & ~holes;
     if (open == 0) break;
     const int free = CountSquares(open);
-    r.open += free - (CountSquares(ring) - free);
+    r.open += 2 * free - m.ringSize[c][d];
     r.prefix[d] = r.open;
     r.inside |= ring;
     // The last square of a ring that is not a hole.

@@ -56,7 +56,7 @@ struct BoardMasks {
   // ring[c][d]: the on-board squares at distance exactly d from centre c;
   // disk[c][d] the union of rings 1..d and diskSize[c][d] its size.
   std::array<std::array<SquareSet, kRingLimit + 1>, kSquareBits + 1> ring{}, disk{};
-  std::array<std::array<int, kRingLimit + 1>, kSquareBits + 1> diskSize{};
+  std::array<std::array<int, kRingLimit + 1>, kSquareBits + 1> diskSize{}, ringSize{};
 };
 
 void BuildMasks(const rules::BoardShape& shape, BoardMasks& masks);
@@ -89,7 +89,8 @@ inline void MakeBitMove(BitBoard& b, int side, int from, int to, int punch) {
 }
 
 // The empty squares a placed piece on `from` can move to.
-inline SquareSet Destinations(const BoardMasks& m, SquareSet empty, int from) {
+[[gnu::always_inline]] inline SquareSet Destinations(const BoardMasks& m, SquareSet empty,
+                                                     int from) {
   const auto f = static_cast<std::size_t>(from);
   if (!m.shape.rookOption) return m.neighbours[f] & empty;
   SquareSet to = 0;
@@ -107,7 +108,7 @@ inline SquareSet Destinations(const BoardMasks& m, SquareSet empty, int from) {
 // The number of moves GenerateMoves lists for side: none under a no-move flag;
 // the empty squares for a placement; otherwise destinations x punch squares
 // (the empty squares but the destination), at most 300.
-inline int CountMoves(const BoardMasks& m, const BitBoard& b, int side) {
+[[gnu::always_inline]] inline int CountMoves(const BoardMasks& m, const BitBoard& b, int side) {
   if (b.noMoveBits != 0) return 0;
   const int from = b.piece[static_cast<std::size_t>(side)];
   if (from < 0) return b.emptyCount;
@@ -118,7 +119,8 @@ inline int CountMoves(const BoardMasks& m, const BitBoard& b, int side) {
 // EvaluateSide on bits: -32767 without a move, otherwise 100 a move and, for
 // the rings up to the first without a square that is not a hole, each ring's
 // non-hole squares less its holes.
-inline int EvaluateSideBits(const BoardMasks& m, const BitBoard& b, int side, int mobility) {
+[[gnu::always_inline]] inline int EvaluateSideBits(const BoardMasks& m, const BitBoard& b, int side,
+                                                   int mobility) {
   if (mobility < 1) return kLossValue;
   const int from = b.piece[static_cast<std::size_t>(side)];
   const auto c = static_cast<std::size_t>(from < 0 ? kUnplacedCentre : from);

@@ -10,18 +10,51 @@ namespace korvaldo::engine {
 
 namespace {
 
-// An order array of the listing, indices 1..n.
-using Order = std::array<std::int8_t, 2 * rules::kMaxBoardCols + 2>;
+using Order = LazyListing::Order;
 
-// ShuffleOrder's permutation of 1..n, made from the 2n numbers found `ahead`
+// ShuffleOrder's permutation of 1..N, made from the 2N numbers found `ahead`
 // draws on in rng's stream (rng itself does not move).
-inline void ShuffleAhead(const rules::Rng& rng, std::uint64_t ahead, Order& order, int n) {
-  for (int i = 1; i <= n; ++i) order[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(i);
-  for (int k = 0; k < n; ++k) {
-    const auto a = static_cast<std::size_t>(rng.RandomIntAhead(ahead + 2 * k, n));
-    const auto b = static_cast<std::size_t>(rng.RandomIntAhead(ahead + 2 * k + 1, n));
+template <int N>
+void ShuffleFixed(const rules::Rng& rng, std::uint64_t ahead, Order& order) {
+  for (int i = 1; i <= N; ++i) order[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(i);
+  for (int k = 0; k < N; ++k) {
+    const auto a = static_cast<std::size_t>(rng.RandomIntAhead(ahead + 2 * k, N));
+    const auto b = static_cast<std::size_t>(rng.RandomIntAhead(ahead + 2 * k + 1, N));
     std::swap(order[a], order[b]);
   }
+}
+
+// The same for the sizes the listing uses: rows and columns of a board, three
+// steps of a king move, twice the rows or columns and one of a slide.
+[[gnu::always_inline]] inline void ShuffleAhead(const rules::Rng& rng, std::uint64_t ahead,
+                                                Order& order, int n) {
+  switch (n) {
+    case 3:
+      return ShuffleFixed<3>(rng, ahead, order);
+    case 4:
+      return ShuffleFixed<4>(rng, ahead, order);
+    case 5:
+      return ShuffleFixed<5>(rng, ahead, order);
+    case 6:
+      return ShuffleFixed<6>(rng, ahead, order);
+    case 7:
+      return ShuffleFixed<7>(rng, ahead, order);
+    case 8:
+      return ShuffleFixed<8>(rng, ahead, order);
+    case 9:
+      return ShuffleFixed<9>(rng, ahead, order);
+    case 11:
+      return ShuffleFixed<11>(rng, ahead, order);
+    case 13:
+      return ShuffleFixed<13>(rng, ahead, order);
+    case 15:
+      return ShuffleFixed<15>(rng, ahead, order);
+    case 17:
+      return ShuffleFixed<17>(rng, ahead, order);
+    default:
+      break;
+  }
+  assert(false && "no shuffle of this size in a listing");
 }
 
 // The numbers one destination's punch shuffles draw: two per row, two per column.
@@ -74,8 +107,9 @@ int LazyListing::List(const BoardMasks& masks, const BitBoard& board, int side, 
   int n = 0;
   if (CountSquares(to) <= 1) {
     // One destination or none: its place in the order is known without the orders.
-    if (to != 0)
+    if (to != 0) {
       dest_[static_cast<std::size_t>(n++)] = static_cast<std::int8_t>(std::countr_zero(to));
+    }
   } else {
     const int rowBias = rook ? shape.rows + 1 : 2;
     const int colBias = rook ? shape.cols + 1 : 2;
@@ -116,33 +150,26 @@ int LazyListing::List(const BoardMasks& masks, const BitBoard& board, int side, 
 void LazyListing::LoadPunches(int destination) {
   const rules::BoardShape& shape = masks_->shape;
   const int to = dest_[static_cast<std::size_t>(destination)];
-  const SquareSet candidates = board_->empty & ~Bit(to);
   loaded_ = destination;
+  filled_ = 0;
+  candidates_ = board_->empty & ~Bit(to);
   if (perDestination_ == 1) {
     // A single punch square comes first in any order.
-    punch_[0] = static_cast<std::int8_t>(std::countr_zero(candidates));
+    punch_[0] = static_cast<std::int8_t>(std::countr_zero(candidates_));
+    filled_ = 1;
     return;
   }
   const std::uint64_t ahead =
       static_cast<std::uint64_t>(destination) * static_cast<std::uint64_t>(PunchDraws(shape));
-  Order rowOrder;
-  Order colOrder;
-  ShuffleAhead(punchStream_, ahead, rowOrder, shape.rows);
-  ShuffleAhead(punchStream_, ahead + 2 * static_cast<std::uint64_t>(shape.rows), colOrder,
+  ShuffleAhead(punchStream_, ahead, punchRows_, shape.rows);
+  ShuffleAhead(punchStream_, ahead + 2 * static_cast<std::uint64_t>(shape.rows), punchCols_,
                shape.cols);
-  int n = 0;
-  for (int i = 1; i <= shape.rows; ++i) {
-    const int rowBase = SquareOf(rowOrder[static_cast<std::size_t>(i)], 1);
-    const auto inRow = static_cast<unsigned>((candidates >> rowBase) & 0xFF);
-    if (inRow == 0) continue;
-    for (int j = 1; j <= shape.cols; ++j) {
-      // Written every time, kept when the square is a candidate.
-      const int col = colOrder[static_cast<std::size_t>(j)] - 1;
-      punch_[static_cast<std::size_t>(n)] = static_cast<std::int8_t>(rowBase + col);
-      n += static_cast<int>((inRow >> col) & 1u);
-    }
+  for (int j = shape.cols + 1; j <= rules::kMaxBoardCols; ++j) {
+    punchCols_[static_cast<std::size_t>(j)] = rules::kMaxBoardCols + 1;
   }
-  assert(n == perDestination_);
+  // Before the first row: PickPunch moves on to row 1 of the order.
+  scanRow_ = 0;
+  rowPending_ = 0;
 }
 
 }  // namespace korvaldo::engine

@@ -25,13 +25,17 @@ namespace korvaldo::engine {
 
 // The moves of one node in the listing's order, made on demand. Entry i of the
 // full listing is the i-th candidate while i < 300; with more than 300
-// candidates entry 300 is the last one.
+// candidates entry 300 is the last one. A destination's punch orders are
+// drawn when the search first reaches it, and its punch squares are picked
+// out one row at a time as they are asked for.
 class LazyListing {
  public:
   struct Entry {
     int to;
     int punch;  // kNoSquare for a placement
   };
+  // An order array of the listing, indices 1..n.
+  using Order = std::array<std::int8_t, 2 * rules::kMaxBoardCols + 2>;
 
   // Lists side's moves on board (which must stay unchanged while entries are
   // read), drawing from rng exactly what GenerateMoves draws. Returns the count.
@@ -40,6 +44,8 @@ class LazyListing {
   [[nodiscard]] int Count() const { return count_; }
   // The square the piece moves from, kNoSquare for a placement.
   [[nodiscard]] int From() const { return from_; }
+  // The place in the destination order of the entry read last.
+  [[nodiscard]] int Destination() const { return lastDestination_; }
 
   // Entry i, 1..Count(). Cheapest when read in order.
   Entry At(int i) {
@@ -60,6 +66,7 @@ class LazyListing {
       }
       lastIndex_ = i;
       if (lastDestination_ != loaded_) LoadPunches(lastDestination_);
+      while (filled_ <= lastPunch_) PickPunch();
     }
     return {dest_[static_cast<std::size_t>(lastDestination_)],
             punch_[static_cast<std::size_t>(lastPunch_)]};
@@ -67,6 +74,26 @@ class LazyListing {
 
  private:
   void LoadPunches(int destination);
+  // Appends the next punch square of the loaded destination: the next
+  // candidate in the row order, and within its row in the column order.
+  void PickPunch() {
+    while (rowPending_ == 0) {
+      rowBase_ = SquareOf(punchRows_[static_cast<std::size_t>(++scanRow_)], 1);
+      // The row's candidates, each moved to the bit of its column's place in
+      // the column order (places past the board's columns name column 9,
+      // which is never a candidate).
+      const unsigned row = static_cast<unsigned>(candidates_ >> rowBase_) & 0xFFu;
+      unsigned placed = 0;
+      for (std::size_t j = 0; j < rules::kMaxBoardCols; ++j) {
+        placed |= ((row >> (punchCols_[j + 1] - 1)) & 1u) << j;
+      }
+      rowPending_ = placed;
+    }
+    const int place = std::countr_zero(rowPending_);
+    rowPending_ &= rowPending_ - 1;
+    punch_[static_cast<std::size_t>(filled_++)] =
+        static_cast<std::int8_t>(rowBase_ + punchCols_[static_cast<std::size_t>(place + 1)] - 1);
+  }
 
   const BoardMasks* masks_ = nullptr;
   const BitBoard* board_ = nullptr;
@@ -76,11 +103,19 @@ class LazyListing {
   int perDestination_ = 0;  // punch squares of every destination
   int destinationCount_ = 0;
   int from_ = kNoSquare;
-  int loaded_ = -1;  // destination whose punches are in punch_
   int lastIndex_ = 0, lastDestination_ = 0, lastPunch_ = -1;
   std::array<std::int8_t, kSquareBits> dest_{};   // destinations in listing order
   std::array<std::int8_t, kSquareBits> place_{};  // placements in listing order
-  std::array<std::int8_t, kSquareBits> punch_{};  // punches of destination loaded_
+  // The destination whose punches are being picked, and how far: the
+  // candidates, the place reached in the row and column orders.
+  int loaded_ = -1;
+  int filled_ = 0;
+  SquareSet candidates_ = 0;
+  int scanRow_ = 0;
+  int rowBase_ = 0;
+  unsigned rowPending_ = 0;  // candidates of the row in hand not picked yet, by column place
+  Order punchRows_{}, punchCols_{};
+  std::array<std::int8_t, kSquareBits> punch_{};
 };
 
 // The search, fast. Same constructor and entry points as Search.
@@ -155,10 +190,13 @@ class FastSearch {
 
     const int from = list.From();
     const bool childIsLeaf = s_.iterDepth < p + 1;
-    // Leaves below a step are scored without being made (a placement, or a
-    // node being traced, makes them).
+    // Leaves below a step are scored from what they share (frame_) without
+    // being made, from the second leaf of a destination on: a node cut off
+    // after one or two moves does not pay for the frame. A placement, or a
+    // node being traced, makes its leaves.
     const bool quickLeaves = childIsLeaf && from >= 0 && diag == 0;
-    if (quickLeaves) frame_.Begin(masks_, here, side, side_[Ix(p + 1)]);
+    bool frameBegun = false;
+    int lastDestination = -1;
     for (int i = 1; i <= count; ++i) {
       s_.plyTry[Ix(p)] = i;
       hooks_.Poll();
@@ -173,7 +211,13 @@ class FastSearch {
       // Every listed move is legal: it is made at once, on the child's copy.
       const LazyListing::Entry e = list.At(i);
       int value = 0;
-      if (quickLeaves) {
+      const bool again = list.Destination() == lastDestination;
+      lastDestination = list.Destination();
+      if (quickLeaves && again) {
+        if (!frameBegun) {
+          frame_.Begin(masks_, here, side, side_[Ix(p + 1)]);
+          frameBegun = true;
+        }
         value = QuickLeaf(here, side, from, e.to, e.punch);
       } else if (childIsLeaf) {
         BitBoard child = here;
@@ -223,7 +267,7 @@ class FastSearch {
   // SearchNode for a child that is a leaf, on the child's position as made by
   // the parent, once the child has read the diagnostics level. Returns the
   // leaf's value (also left in plyValue).
-  [[gnu::always_inline]] int VisitLeaf(BitBoard& leaf, int diag) {
+  [[gnu::always_inline]] int VisitLeaf(const BitBoard& leaf, int diag) {
     s_.lastDiagLevel = diag;
     const int p = ++s_.currentPly;
     if (diag > 0) ShowBoard(leaf, node_[Ix(p - 1)].noMoveBits);
@@ -319,19 +363,20 @@ class FastSearch {
   };
 
   // A leaf in node_[p] (reached through SearchNode).
-  void ScoreLeaf(int p, BitBoard& here, int diag) {
+  void ScoreLeaf(int p, const BitBoard& here, int diag) {
     (void)Score(p, here);
     Exit(diag);
   }
 
   // Counts both sides' moves at a leaf, as listing them would, and scores it.
-  [[gnu::always_inline]] int Score(int p, BitBoard& leaf) {
+  // (Listing the side to move first sets its no-move flag when it has none,
+  // and then the other side lists nothing. The flags of a leaf are not kept:
+  // nothing reads them after it.)
+  [[gnu::always_inline]] int Score(int p, const BitBoard& leaf) {
     const int side = side_[Ix(p)];
     const int other = rules::Opponent(side);
     const int count = CountMoves(masks_, leaf, side);
-    if (count < 1) leaf.noMoveBits |= static_cast<std::uint8_t>(1u << side);
-    const int otherCount = CountMoves(masks_, leaf, other);
-    if (otherCount < 1) leaf.noMoveBits |= static_cast<std::uint8_t>(1u << other);
+    const int otherCount = count < 1 ? 0 : CountMoves(masks_, leaf, other);
     s_.mobility[Ix(side)] = count;
     s_.mobility[Ix(other)] = otherCount;
     const int value = LeafValue(leaf, side, count, other, otherCount);
@@ -342,7 +387,8 @@ class FastSearch {
   }
 
   // EvaluatePly with the two counts just made.
-  int LeafValue(const BitBoard& b, int side, int count, int other, int otherCount) const {
+  [[gnu::always_inline]] int LeafValue(const BitBoard& b, int side, int count, int other,
+                                       int otherCount) const {
     const int a = EvaluateSideBits(masks_, b, side, count);
     if (a == kLossValue) return a;
     const int v = EvaluateSideBits(masks_, b, other, otherCount);

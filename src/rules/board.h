@@ -134,11 +134,11 @@ class Rng {
 
  private:
   static constexpr std::uint64_t kStep = 0x9E3779B97F4A7C15ULL;
-  // splitmix64's output for a state, cut to its top 24 bits.
+  // splitmix64's output for a state, cut to its top 24 bits. (Its last step,
+  // z ^= z >> 31, leaves those bits as they are.)
   static constexpr std::uint64_t Bits24(std::uint64_t z) {
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    z ^= z >> 31;
     return z >> 40;
   }
   std::uint64_t state_ = 0;

@@ -101,13 +101,21 @@ rules::Move EntryMove(LazyListing& list, int i) {
                          ColOf(e.punch));
 }
 
-TEST(RngSkip, SkippingIsDrawingThatManyNumbers) {
+TEST(RngAhead, SkippingAndReadingAheadAgreeWithDrawing) {
   for (const std::uint64_t n : {0u, 1u, 2u, 28u, 1000u}) {
     rules::Rng drawn(99);
     rules::Rng skipped(99);
     for (std::uint64_t k = 0; k < n; ++k) (void)drawn.Uniform();
     skipped.Skip(n);
     ExpectSameStream(drawn, skipped);
+  }
+  // Every size a listing shuffles, and the largest the generator's bits allow.
+  for (const int n : {1, 3, 4, 6, 8, 13, 17, 1 << 20}) {
+    rules::Rng drawn(static_cast<std::uint64_t>(n));
+    const rules::Rng ahead(static_cast<std::uint64_t>(n));
+    for (std::uint64_t k = 0; k < 2000; ++k) {
+      ASSERT_EQ(ahead.RandomIntAhead(k, n), drawn.RandomInt(n)) << "n " << n << " draw " << k;
+    }
   }
 }
 
@@ -186,6 +194,45 @@ TEST(CountedMoves, AgreeWithTheListingAndGiveTheSameStaticScores) {
   }
   EXPECT_GT(lost, 500);
   EXPECT_GT(scored - lost, 5000);
+}
+
+TEST(CountedMoves, OneMorePunchIsForeseenForEverySquareItCouldHit) {
+  // What a leaf below a step reads without making the move: the destinations
+  // a piece keeps and the open-space term once one more square is a hole.
+  std::mt19937 gen(5);
+  int cutSlides = 0, closedRings = 0;
+  for (const rules::BoardShape& shape : AllShapes()) {
+    BoardMasks masks;
+    BuildMasks(shape, masks);
+    for (int k = 0; k < 60; ++k) {
+      rules::Plies plies;
+      rules::SetUpPlies(shape, plies, RandomPosition(shape, (k % 9) / 10.0, gen), rules::kWhite);
+      const BitBoard b = FromPosition(masks, plies.board[1]);
+      for (const int side : {rules::kWhite, rules::kBlack}) {
+        const int at = b.piece[static_cast<std::size_t>(side)];
+        Reach reach;
+        if (at >= 0) MakeReach(masks, b.empty, at, reach);
+        RingProfile rings;
+        MakeRingProfile(masks, at < 0 ? kUnplacedCentre : at, b.holes, rings);
+        for (SquareSet s = b.empty; s != 0; s &= s - 1) {
+          const int punch = std::countr_zero(s);
+          BitBoard after = b;
+          after.empty &= ~Bit(punch);
+          after.holes |= Bit(punch);
+          if (at >= 0) {
+            const int kept = CountSquares(Destinations(masks, after.empty, at));
+            ASSERT_EQ(ReachAfterPunch(reach, punch), kept);
+            cutSlides += reach.count - kept > 1;
+          }
+          const int open = EvaluateSideBits(masks, after, side, 1) - 100;
+          ASSERT_EQ(OpenAfterPunch(rings, punch), open) << "square " << punch;
+          closedRings += (rings.closing & Bit(punch)) != 0;
+        }
+      }
+    }
+  }
+  EXPECT_GT(cutSlides, 100);
+  EXPECT_GT(closedRings, 100);
 }
 
 // Hooks for comparing the two searches. Search lists at leaves from the shared
