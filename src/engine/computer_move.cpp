@@ -3,8 +3,10 @@
 
 #include <string_view>
 
+#include "engine/fast_search.h"
 #include "engine/search.h"
 #include "engine/turn_hooks.h"
+#include "engine/turn_hooks_paced.h"
 #include "platform/key.h"
 #include "ui/apply_move.h"
 #include "ui/board_view.h"
@@ -62,7 +64,8 @@ void ComputerMove(ui::Ui& ui, SearchState& s) {
   s.level = ui.settings.level;
   rules::LoadPosition(ui.shape, ui.plies, ui.game.gamePosition, ui.game.sideToMove);
   TurnHooks hooks(ui);
-  SearchBestMove(ui.shape, ui.plies, ui.rng, s, hooks);
+  PacedHooks paced(ui, hooks, s);
+  FastSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced);
   hooks.ShowFinalCount(s);
   ui::DrawBoard(ui, ui.game.gamePosition);
   if (s.searchAbort && s.stopReason != kStopAcceptBest) return;

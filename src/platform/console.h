@@ -38,6 +38,8 @@ class Console {
   // gives Key::None(). Trapped keys that are enabled never arrive here.
   Key ReadKey();
   [[nodiscard]] bool KeyWaiting();
+  // Whether a key is waiting as the last pump left the queue, without pumping.
+  [[nodiscard]] bool KeyQueued() const { return !keys_.empty(); }
   // Reads and discards keys until none is waiting.
   void DiscardKeys();
 

@@ -1,0 +1,137 @@
+// The computer's turn hooks paced for the fast search, which tries tens of
+// millions of moves a second. For the first few thousand moves of a search
+// they are the turn's own hooks: every keyboard check reads the terminal, and
+// the EVALS figure follows every position (a short search costs next to
+// nothing more for it, and a key pressed as the computer starts thinking is
+// taken at once). After that the events are looked at every few hundred
+// moves instead of at every one, the keyboard check acts only when a key or
+// a quit is waiting, and the EVALS figure is written into the screen model
+// about once in four thousand moves (the screen is shown every 30 ms at
+// most), before anything that stops to show the screen (a keyboard check
+// that acts, a new best move, the trace's key wait), at every board the
+// trace draws, and by the turn at the end.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/search_state.h"
+#include "platform/console.h"
+#include "rules/board.h"
+#include "ui/context.h"
+
+namespace korvaldo::engine {
+
+template <class Inner>
+class PacedHooks {
+ public:
+  // Moves tried between two looks at the events (the console then reads the
+  // clock, and pumps every few milliseconds), and looks between two writes
+  // of the EVALS figure.
+  static constexpr int kMovesPerPoll = 256;
+  static constexpr int kPollsPerCount = 16;
+  // Moves tried before the pace sets in.
+  static constexpr int kEagerMoves = 4096;
+
+  // s is the search's state, whose evaluation count the figure shows.
+  PacedHooks(ui::Ui& ui, Inner& inner, const SearchState& s)
+      : inner_(inner),
+        console_(ui.console),
+        quitRequested_(ui.session.quitRequested),
+        diagLevel_(ui.settings.diagLevel),
+        state_(s) {
+    NoteWaiting();
+  }
+
+  void DiscardKeys() {
+    inner_.DiscardKeys();
+    NoteWaiting();
+  }
+  void Poll() {
+    if (--countdown_ > 0) return;
+    countdown_ = movesPerPoll_;
+    if (--pollsToCount_ <= 0) {
+      pollsToCount_ = pollsPerCount_;
+      ShowCount();
+    }
+    inner_.Poll();
+    if (eager_ && ++eagerMoves_ == kEagerMoves) {
+      eager_ = false;
+      movesPerPoll_ = kMovesPerPoll;
+      pollsPerCount_ = kPollsPerCount;
+    }
+    NoteWaiting();
+  }
+  void CheckInterrupt(SearchState& s) {
+    // Keys and a quit come in only with a look at the events: nothing has
+    // come since the last one.
+    if (!waiting_) return;
+    ShowCount();
+    inner_.CheckInterrupt(s);
+    NoteWaiting();
+  }
+  void OnEvaluated(const SearchState&) {}
+  void ClearBestLine() { inner_.ClearBestLine(); }
+  void ShowBestLine(const SearchState& s, int lastPly) {
+    ShowCount();
+    inner_.ShowBestLine(s, lastPly);
+  }
+  // What the inner hooks read, as the last look at the events left it: only
+  // the events' handlers change it.
+  int DiagLevel() { return diag_; }
+  // The trace is watched board by board: the figure keeps up with it.
+  void ShowPlyBoard(const rules::Position& board) {
+    ShowCount();
+    inner_.ShowPlyBoard(board);
+  }
+  void TraceMove(const SearchState& s, int flag, int ply, int side, int index, int count, int r,
+                 int c, int nr, int nc, bool ok) {
+    inner_.TraceMove(s, flag, ply, side, index, count, r, c, nr, nc, ok);
+  }
+  void ShowWindow(const SearchState& s, int ply) { inner_.ShowWindow(s, ply); }
+  void ShowNodeResult(const SearchState& s, int ply) { inner_.ShowNodeResult(s, ply); }
+  void HighlightTrace(int mode, int ply) { inner_.HighlightTrace(mode, ply); }
+  void ReportProblem(int side, int ply, int index, int count, int r, int c, int nr, int nc,
+                     int cellFrom, int cellTo) {
+    inner_.ReportProblem(side, ply, index, count, r, c, nr, nc, cellFrom, cellTo);
+  }
+  void WaitKey() {
+    ShowCount();
+    inner_.WaitKey();
+    NoteWaiting();
+  }
+
+ private:
+  // After a look at the events: whether the keyboard check has something to
+  // act on (anything, while every check still reads the terminal itself),
+  // and the diagnostics level the events' handlers may have changed.
+  void NoteWaiting() {
+    waiting_ = eager_ || quitRequested_ || console_.KeyQueued();
+    diag_ = diagLevel_;
+  }
+
+  // Writes the figure when it changed since it was last written.
+  void ShowCount() {
+    if (state_.evalCount == shown_) return;
+    shown_ = state_.evalCount;
+    inner_.ShowFinalCount(state_);
+  }
+
+  Inner& inner_;
+  const platform::Console& console_;
+  const bool& quitRequested_;
+  const int& diagLevel_;
+  const SearchState& state_;
+  std::int64_t shown_ = 0;
+  // At first every move is a look at the events and every look writes the
+  // figure.
+  bool eager_ = true;
+  bool waiting_ = true;
+  int diag_ = 0;
+  int eagerMoves_ = 0;
+  int movesPerPoll_ = 1;
+  int pollsPerCount_ = 1;
+  int countdown_ = 1;
+  int pollsToCount_ = 1;
+};
+
+}  // namespace korvaldo::engine

@@ -1,0 +1,150 @@
+// The computer's turn on the fast search with its paced hooks, on a scripted
+// terminal and the virtual clock: the turn finds what the bare search finds,
+// and once the pace has set in a key or a quit still stops the search, with
+// the EVALS figure right when the search stops to ask.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "diagram.h"
+#include "engine/computer_move.h"
+#include "engine/fast_search.h"
+#include "engine/turn_hooks_paced.h"
+#include "platform/key.h"
+#include "rules/board.h"
+#include "support/world.h"
+#include "ui/message.h"
+
+namespace korvaldo::engine {
+namespace {
+
+using testing::FromDiagram;
+using testing::Layout;
+
+// Early in a game on the largest board: level 2 searches 3 plies deep, some
+// hundred thousand positions, far past the moves tried before the pace.
+const Layout kEarly =
+    FromDiagram({"........", ".#....W.", ".....#..", ".B......", "........", "........"});
+const Layout kMiddle = FromDiagram({"#.W#..", "##B..#", ".#.#..", "..#..."});
+
+struct Turn {
+  Turn(const Layout& layout, int level, std::uint64_t seed) {
+    w.shape = layout.shape;
+    w.game.gamePosition = layout.position;
+    w.game.sideToMove = rules::kWhite;
+    w.settings.playerKind = {0, 2, 1};
+    w.settings.level = level;
+    w.settings.soundOn = false;
+    w.settings.moveDelay = 0.1f;
+    w.rng.Seed(seed);
+  }
+  void Play() { ComputerMove(w.ui, search); }
+  // Once the search has scored `evals` positions, runs action at the next
+  // look at the events.
+  void OnceScored(std::int64_t evals, std::function<void()> action) {
+    w.terminal.Then(
+        [this, evals, action] {
+          if (search.evalCount >= evals) {
+            action();
+          } else {
+            OnceScored(evals, action);
+          }
+        },
+        0.001);
+  }
+  [[nodiscard]] std::string EvalsText() const {
+    return w.Row(ui::MessageLinePos(w.shape, rules::kWhite).row, 1, 15);
+  }
+
+  korvaldo::testing::World w;
+  SearchState search;
+};
+
+// Past the moves tried before the pace sets in.
+constexpr std::int64_t kPaced = 50'000;
+
+// The read-out of a count: "EVALS:" and the count right-aligned in nine places.
+std::string Figure(std::int64_t n) {
+  const std::string digits = std::to_string(n);
+  return "EVALS:" + std::string(9 - digits.size(), ' ') + digits;
+}
+
+TEST(PacedTurn, PlaysWhatTheBareSearchFinds) {
+  struct Case {
+    const Layout* layout;
+    int level;
+    std::uint64_t seed;
+  };
+  for (const Case c : {Case{&kEarly, 2, 1}, Case{&kEarly, 2, 2}, Case{&kMiddle, 3, 3}}) {
+    Turn t(*c.layout, c.level, c.seed);
+    t.Play();
+
+    rules::Plies plies;
+    rules::Rng rng(c.seed);
+    SearchState bare;
+    bare.level = c.level;
+    ClearSearchResult(bare);
+    rules::LoadPosition(c.layout->shape, plies, c.layout->position, rules::kWhite);
+    NullHooks hooks;
+    FastSearchBestMove(c.layout->shape, plies, rng, bare, hooks);
+
+    ASSERT_TRUE(bare.chosenMove.InUse());
+    EXPECT_EQ(t.w.game.chosenMove, bare.chosenMove) << c.seed;
+    EXPECT_EQ(t.search.evalCount, bare.evalCount) << c.seed;
+    EXPECT_EQ(t.search.chosenScore, bare.chosenScore) << c.seed;
+    // The figure the turn leaves on the screen is the whole count.
+    EXPECT_EQ(t.EvalsText(), Figure(bare.evalCount)) << c.seed;
+  }
+}
+
+TEST(PacedTurn, EscLateInALongSearchStopsItAndTheFigureIsRightWhenItAsks) {
+  for (const char answer : {'N', 'Y'}) {
+    Turn t(kEarly, 2, 7);
+    std::string shown;
+    std::int64_t counted = -1;
+    std::string question;
+    t.OnceScored(kPaced, [&] {
+      t.w.terminal.Press(platform::Key::Char(platform::kEsc), 0)
+          .Then(
+              [&] {
+                shown = t.EvalsText();
+                counted = t.search.evalCount;
+                question = t.w.Row(ui::MessageLinePos(t.w.shape, rules::kBlack).row, 29, 60);
+              },
+              0.01)
+          .Type(std::string(1, answer), 0.01);
+    });
+    t.Play();
+    EXPECT_EQ(t.w.terminal.Remaining(), 0u) << answer;
+    EXPECT_EQ(question, "ACCEPT CURRENT BEST MOVE (Y/N)? ") << answer;
+    ASSERT_GE(counted, kPaced) << answer;
+    EXPECT_EQ(shown, Figure(counted)) << answer;
+    EXPECT_EQ(t.search.evalCount, counted) << answer;
+    EXPECT_EQ(t.search.stopReason, answer == 'Y' ? kStopAcceptBest : kStopEsc) << answer;
+    EXPECT_EQ(t.search.searchAbort, answer == 'N') << answer;
+  }
+}
+
+TEST(PacedTurn, AQuitConfirmedLateInALongSearchStopsIt) {
+  Turn t(kEarly, 2, 9);
+  // F1 stands for the quit prompt answered yes.
+  t.w.console.SetKeyHandler(1, [&] { t.w.session.quitRequested = true; });
+  t.w.console.EnableKey(1, true);
+  std::int64_t pressedAt = -1;
+  t.OnceScored(kPaced, [&] {
+    pressedAt = t.search.evalCount;
+    t.w.terminal.Function(1, 0);
+  });
+  t.Play();
+  ASSERT_GE(pressedAt, kPaced);
+  EXPECT_TRUE(t.search.searchAbort);
+  EXPECT_EQ(t.search.stopReason, kStopQuit);
+  // Stopped at a keyboard check soon after the look at the events that ran
+  // the handler: a few moves, each scoring at most one position.
+  EXPECT_LE(t.search.evalCount - pressedAt, 4);
+}
+
+}  // namespace
+}  // namespace korvaldo::engine
