@@ -176,9 +176,10 @@ test_read_only_directory() {
 }
 
 # The files of a run that quit in the middle of a game lie on a file system
-# that is full. The next run resumes the game, WHITE and BLACK move, and the
-# quit writes the saved game, the totals and the settings: each write fails
-# and the previous file survives whole.
+# that is full. The next run resumes the game, and the quit writes the saved
+# game, the totals and the settings: each write fails and the previous file
+# survives whole. (That the game goes on after a write failed on a full disk
+# is shown in file_faults_test.cpp.)
 test_full_disk() {
   ((EUID == 0)) || { echo "only root can mount a small file system"; return $SKIP; }
   make_saved_files "$TT_DIR/first" || return 1
@@ -198,9 +199,8 @@ test_full_disk() {
   tt_run s "$(game_command "$dir" S)"
   pass_title s || return 1
   answer_level s || return 1
-  play_white s || return 1
-  tt_wait_for s 'PLAYER: BLACK' 10 || return 1
   tt_wait_for s "$WHITE_PROMPT" 20 || return 1
+  tt_wait_for s 'MATCHES: TIE: +0  WHITE: +0  BLACK: +0' || return 1
   quit s || return 1
   tt_expect_restored s || return 1
   rm -f "$dir/filler"
