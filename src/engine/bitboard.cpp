@@ -43,7 +43,6 @@ void BuildMasks(const rules::BoardShape& shape, BoardMasks& m) {
     for (std::size_t d = 1; d <= kRingLimit; ++d) {
       disk[d] = disk[d - 1] | ring[d];
       size[d] = std::popcount(disk[d]);
-      m.ringSize[static_cast<std::size_t>(centre)][d] = std::popcount(ring[d]);
     }
   }
 }
@@ -98,30 +97,30 @@ void MakeReach(const BoardMasks& m, SquareSet empty, int from, Reach& reach) {
   }
 }
 
-int RingOf(int centre, int square) {
-  const int cr = centre == kUnplacedCentre ? 0 : RowOf(centre);
-  const int cc = centre == kUnplacedCentre ? 0 : ColOf(centre);
-  return std::max(std::abs(RowOf(square) - cr), std::abs(ColOf(square) - cc));
-}
-
 void MakeRingProfile(const BoardMasks& m, int centre, SquareSet holes, RingProfile& r) {
   const auto c = static_cast<std::size_t>(centre);
+  const auto rings = static_cast<std::size_t>(OpenRings(m, c, holes));
+  r.masks = &m;
   r.centre = centre;
-  r.open = 0;
-  r.inside = 0;
+  r.holes = holes;
+  r.inside = m.disk[c][rings];
+  r.open = 2 * CountSquares(r.inside & ~holes) - m.diskSize[c][rings];
   r.closing = 0;
-  r.prefix[0] = 0;
-  for (std::size_t d = 1; d <= kRingLimit; ++d) {
-    const SquareSet ring = m.ring[c][d];
-    const SquareSet open = ring & ~holes;
-    if (open == 0) break;
-    const int free = CountSquares(open);
-    r.open += 2 * free - m.ringSize[c][d];
-    r.prefix[d] = r.open;
-    r.inside |= ring;
+  for (std::size_t d = 1; d <= rings; ++d) {
     // The last square of a ring that is not a hole.
-    if (free == 1) r.closing |= open;
+    const SquareSet open = m.ring[c][d] & ~holes;
+    r.closing |= (open & (open - 1)) == 0 ? open : 0;
   }
+}
+
+int OpenBeforeRingOf(const RingProfile& r, int punch) {
+  const int cr = r.centre == kUnplacedCentre ? 0 : RowOf(r.centre);
+  const int cc = r.centre == kUnplacedCentre ? 0 : ColOf(r.centre);
+  const auto before = static_cast<std::size_t>(
+      std::max(std::abs(RowOf(punch) - cr), std::abs(ColOf(punch) - cc)) - 1);
+  const auto c = static_cast<std::size_t>(r.centre);
+  const SquareSet disk = r.masks->disk[c][before];
+  return 2 * CountSquares(disk & ~r.holes) - r.masks->diskSize[c][before];
 }
 
 }  // namespace korvaldo::engine

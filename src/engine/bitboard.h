@@ -56,7 +56,7 @@ struct BoardMasks {
   // ring[c][d]: the on-board squares at distance exactly d from centre c;
   // disk[c][d] the union of rings 1..d and diskSize[c][d] its size.
   std::array<std::array<SquareSet, kRingLimit + 1>, kSquareBits + 1> ring{}, disk{};
-  std::array<std::array<int, kRingLimit + 1>, kSquareBits + 1> diskSize{}, ringSize{};
+  std::array<std::array<int, kRingLimit + 1>, kSquareBits + 1> diskSize{};
 };
 
 void BuildMasks(const rules::BoardShape& shape, BoardMasks& masks);
@@ -119,14 +119,25 @@ inline void MakeBitMove(BitBoard& b, int side, int from, int to, int punch) {
 // EvaluateSide on bits: -32767 without a move, otherwise 100 a move and, for
 // the rings up to the first without a square that is not a hole, each ring's
 // non-hole squares less its holes.
+// The number of rings around centre c, from the first on, that hold a
+// square that is not a hole (a ring beyond the board holds none). Every ring
+// is looked at, so that the count costs no guess of where it stops.
+[[gnu::always_inline]] inline int OpenRings(const BoardMasks& m, std::size_t c, SquareSet holes) {
+  static_assert(kRingLimit == 8);
+  const auto& ring = m.ring[c];
+  const SquareSet open = ~holes;
+  const auto has = [&](std::size_t d) {
+    return static_cast<unsigned>((ring[d] & open) != 0) << (d - 1);
+  };
+  return std::countr_one(has(1) | has(2) | has(3) | has(4) | has(5) | has(6) | has(7) | has(8));
+}
+
 [[gnu::always_inline]] inline int EvaluateSideBits(const BoardMasks& m, const BitBoard& b, int side,
                                                    int mobility) {
   if (mobility < 1) return kLossValue;
   const int from = b.piece[static_cast<std::size_t>(side)];
   const auto c = static_cast<std::size_t>(from < 0 ? kUnplacedCentre : from);
-  const auto& ring = m.ring[c];
-  std::size_t d = 0;
-  while (d < kRingLimit && (ring[d + 1] & ~b.holes) != 0) ++d;
+  const auto d = static_cast<std::size_t>(OpenRings(m, c, b.holes));
   // Over rings 1..d: the non-hole squares (size - holes) less the holes.
   const int open = m.diskSize[c][d] - 2 * CountSquares(b.holes & m.disk[c][d]);
   return 100 * (mobility > rules::kMaxMoves ? rules::kMaxMoves : mobility) + open;
@@ -150,19 +161,21 @@ inline int ReachAfterPunch(const Reach& r, int punch) {
 // ring of holes, 2 less inside it, or, when it was the last square of its ring
 // that is not a hole, the term over the rings before that one.
 struct RingProfile {
+  const BoardMasks* masks = nullptr;
   int centre = kUnplacedCentre;
+  SquareSet holes = 0;
   int open = 0;
   SquareSet inside = 0;   // the squares of the rings counted
   SquareSet closing = 0;  // squares whose punching turns their ring into holes only
-  std::array<int, kRingLimit + 1> prefix{};  // the term over rings 1..d
 };
 void MakeRingProfile(const BoardMasks& masks, int centre, SquareSet holes, RingProfile& profile);
-int RingOf(int centre, int square);  // the distance of square from centre
+// The term when punch closes its ring: the rings before it.
+int OpenBeforeRingOf(const RingProfile& r, int punch);
 inline int OpenAfterPunch(const RingProfile& r, int punch) {
   const SquareSet bit = Bit(punch);
   if ((r.inside & bit) == 0) return r.open;
   if ((r.closing & bit) == 0) return r.open - 2;
-  return r.prefix[static_cast<std::size_t>(RingOf(r.centre, punch) - 1)];
+  return OpenBeforeRingOf(r, punch);
 }
 
 }  // namespace korvaldo::engine

@@ -70,10 +70,10 @@ int LazyListing::List(const BoardMasks& masks, const BitBoard& board, int side, 
   count_ = 0;
   total_ = 0;
   destinationCount_ = 0;
-  loaded_ = -1;
-  lastIndex_ = 0;
-  lastDestination_ = 0;
-  lastPunch_ = -1;
+  index_ = 0;
+  destination_ = -1;
+  leftInDestination_ = 0;
+  newDestination_ = false;
   from_ = board.piece[static_cast<std::size_t>(side)];
   // Under a no-move flag nothing is listed and nothing drawn.
   if (board.noMoveBits != 0) return 0;
@@ -117,21 +117,37 @@ int LazyListing::List(const BoardMasks& masks, const BitBoard& board, int side, 
     ShuffleAhead(rng, 2 * static_cast<std::uint64_t>(nR), colOrder, nC);
     const int r = RowOf(from_);
     const int c = ColOf(from_);
-    const auto keep = [&](int nr, int nc) {
-      if (!rules::IsOnBoard(shape, nr, nc)) return;
-      const int sq = SquareOf(nr, nc);
-      if ((to & Bit(sq)) != 0) dest_[static_cast<std::size_t>(n++)] = static_cast<std::int8_t>(sq);
+    // Each square is written, and kept when it is a destination.
+    const auto keep = [&](int sq) {
+      dest_[static_cast<std::size_t>(n)] = static_cast<std::int8_t>(sq);
+      n += static_cast<int>((to >> sq) & 1u);
     };
-    for (int i = 1; i <= nR; ++i) {
-      const int dr = rowOrder[static_cast<std::size_t>(i)] - rowBias;
-      // A slide off its row keeps its column: one destination for this row.
-      if (rook && dr != 0) {
-        keep(r + dr, c);
-        continue;
+    if (!rook) {
+      // A step off the board names no destination: a square beyond the
+      // board's rows or columns, or (off an edge column, 8 bits to a row) a
+      // square at the other end of a neighbouring row.
+      for (int i = 1; i <= 3; ++i) {
+        const int rowBase = from_ + 8 * (rowOrder[static_cast<std::size_t>(i)] - rowBias);
+        for (int j = 1; j <= 3; ++j) {
+          keep((rowBase + colOrder[static_cast<std::size_t>(j)] - colBias) & 63);
+        }
       }
-      for (int j = 1; j <= nC; ++j) {
-        const int dc = colOrder[static_cast<std::size_t>(j)] - colBias;
-        if (dr != 0 || dc != 0) keep(r + dr, c + dc);
+    } else {
+      for (int i = 1; i <= nR; ++i) {
+        const int dr = rowOrder[static_cast<std::size_t>(i)] - rowBias;
+        if (dr != 0) {
+          // A slide off its row keeps its column: one destination for this row.
+          if (static_cast<unsigned>(r + dr - 1) < static_cast<unsigned>(shape.rows)) {
+            keep(from_ + 8 * dr);
+          }
+          continue;
+        }
+        for (int j = 1; j <= nC; ++j) {
+          const int dc = colOrder[static_cast<std::size_t>(j)] - colBias;
+          if (static_cast<unsigned>(c + dc - 1) < static_cast<unsigned>(shape.cols)) {
+            keep(from_ + dc);
+          }
+        }
       }
     }
   }
@@ -147,16 +163,56 @@ int LazyListing::List(const BoardMasks& masks, const BitBoard& board, int side, 
   return count_;
 }
 
+LazyListing::Entry LazyListing::At(int i) {
+  if (from_ < 0) {
+    index_ = i;
+    last_ = {place_[static_cast<std::size_t>(i - 1)], kNoSquare};
+    return last_;
+  }
+  // Read up to entry i - 1 of its destination; Next then reads entry i.
+  const bool last = i == rules::kMaxMoves && total_ > rules::kMaxMoves;
+  const int destination = last ? destinationCount_ - 1 : (i - 1) / perDestination_;
+  const int punch = last ? perDestination_ - 1 : (i - 1) % perDestination_;
+  LoadPunches(destination);
+  for (; leftInDestination_ > perDestination_ - punch; --leftInDestination_) (void)PickPunch();
+  index_ = i - 1;
+  return Next();
+}
+
+void LazyListing::MoveOn(int i) {
+  newDestination_ = true;
+  if (i == rules::kMaxMoves && total_ > rules::kMaxMoves) {
+    // Entry 300 holds the last candidate: the last punch of the last destination.
+    if (destination_ != destinationCount_ - 1) LoadPunches(destinationCount_ - 1);
+    while (leftInDestination_ > 0) {
+      --leftInDestination_;
+      last_.punch = PickPunch();
+    }
+    return;
+  }
+  LoadPunches(destination_ + 1);
+  --leftInDestination_;
+  last_.punch = PickPunch();
+}
+
 void LazyListing::LoadPunches(int destination) {
   const rules::BoardShape& shape = masks_->shape;
   const int to = dest_[static_cast<std::size_t>(destination)];
-  loaded_ = destination;
-  filled_ = 0;
+  destination_ = destination;
+  leftInDestination_ = perDestination_;
+  last_.to = to;
   candidates_ = board_->empty & ~Bit(to);
+  // Before the first row: PickPunch enters the first row with a candidate.
+  scanRow_ = 0;
+  rowPending_ = 0;
   if (perDestination_ == 1) {
-    // A single punch square comes first in any order.
-    punch_[0] = static_cast<std::int8_t>(std::countr_zero(candidates_));
-    filled_ = 1;
+    // A single punch square comes first in any order: one row, one column.
+    const int sq = std::countr_zero(candidates_);
+    candidateRows_[0] = SquareOf(RowOf(sq), 1);
+    punchCols_[1] = static_cast<std::int8_t>(ColOf(sq));
+    for (int j = 2; j <= rules::kMaxBoardCols; ++j) {
+      punchCols_[static_cast<std::size_t>(j)] = rules::kMaxBoardCols + 1;
+    }
     return;
   }
   const std::uint64_t ahead =
@@ -164,12 +220,16 @@ void LazyListing::LoadPunches(int destination) {
   ShuffleAhead(punchStream_, ahead, punchRows_, shape.rows);
   ShuffleAhead(punchStream_, ahead + 2 * static_cast<std::uint64_t>(shape.rows), punchCols_,
                shape.cols);
+  // Each row is written, and kept when it holds a candidate.
+  int rows = 0;
+  for (int i = 1; i <= shape.rows; ++i) {
+    const int base = SquareOf(punchRows_[static_cast<std::size_t>(i)], 1);
+    candidateRows_[static_cast<std::size_t>(rows)] = base;
+    rows += static_cast<int>(((candidates_ >> base) & 0xFFu) != 0);
+  }
   for (int j = shape.cols + 1; j <= rules::kMaxBoardCols; ++j) {
     punchCols_[static_cast<std::size_t>(j)] = rules::kMaxBoardCols + 1;
   }
-  // Before the first row: PickPunch moves on to row 1 of the order.
-  scanRow_ = 0;
-  rowPending_ = 0;
 }
 
 }  // namespace korvaldo::engine

@@ -44,55 +44,54 @@ class LazyListing {
   [[nodiscard]] int Count() const { return count_; }
   // The square the piece moves from, kNoSquare for a placement.
   [[nodiscard]] int From() const { return from_; }
-  // The place in the destination order of the entry read last.
-  [[nodiscard]] int Destination() const { return lastDestination_; }
+  // Whether the entry read last is the first of its destination.
+  [[nodiscard]] bool NewDestination() const { return newDestination_; }
+  // The entry read last.
+  [[nodiscard]] Entry Last() const { return last_; }
 
-  // Entry i, 1..Count(). Cheapest when read in order.
-  Entry At(int i) {
-    if (from_ < 0) return {place_[static_cast<std::size_t>(i - 1)], kNoSquare};
-    if (i != lastIndex_) {
-      if (i == lastIndex_ + 1) {
-        if (++lastPunch_ == perDestination_) {
-          lastPunch_ = 0;
-          ++lastDestination_;
-        }
-      } else {
-        lastDestination_ = (i - 1) / perDestination_;
-        lastPunch_ = (i - 1) % perDestination_;
-      }
-      if (i == rules::kMaxMoves && total_ > rules::kMaxMoves) {
-        lastDestination_ = destinationCount_ - 1;
-        lastPunch_ = perDestination_ - 1;
-      }
-      lastIndex_ = i;
-      if (lastDestination_ != loaded_) LoadPunches(lastDestination_);
-      while (filled_ <= lastPunch_) PickPunch();
+  // The entry after the one read last (the first after List).
+  Entry Next() {
+    const int i = ++index_;
+    if (from_ < 0) {
+      last_ = {place_[static_cast<std::size_t>(i - 1)], kNoSquare};
+      return last_;
     }
-    return {dest_[static_cast<std::size_t>(lastDestination_)],
-            punch_[static_cast<std::size_t>(lastPunch_)]};
+    newDestination_ = false;
+    if (leftInDestination_ == 0 || (i == rules::kMaxMoves && total_ > rules::kMaxMoves)) {
+      MoveOn(i);
+    } else {
+      --leftInDestination_;
+      last_.punch = PickPunch();
+    }
+    return last_;
   }
 
+  // Entry i, 1..Count(), read from the start of its destination; Next goes
+  // on from it.
+  Entry At(int i);
+
  private:
+  // Next, when it moves on to a new destination or to the last candidate.
+  void MoveOn(int i);
   void LoadPunches(int destination);
-  // Appends the next punch square of the loaded destination: the next
-  // candidate in the row order, and within its row in the column order.
-  void PickPunch() {
-    while (rowPending_ == 0) {
-      rowBase_ = SquareOf(punchRows_[static_cast<std::size_t>(++scanRow_)], 1);
-      // The row's candidates, each moved to the bit of its column's place in
-      // the column order (places past the board's columns name column 9,
-      // which is never a candidate).
-      const unsigned row = static_cast<unsigned>(candidates_ >> rowBase_) & 0xFFu;
-      unsigned placed = 0;
-      for (std::size_t j = 0; j < rules::kMaxBoardCols; ++j) {
-        placed |= ((row >> (punchCols_[j + 1] - 1)) & 1u) << j;
-      }
-      rowPending_ = placed;
-    }
+  // The next punch square of the loaded destination: the next candidate in
+  // the row order, and within its row in the column order.
+  int PickPunch() {
+    if (rowPending_ == 0) EnterRow();
     const int place = std::countr_zero(rowPending_);
     rowPending_ &= rowPending_ - 1;
-    punch_[static_cast<std::size_t>(filled_++)] =
-        static_cast<std::int8_t>(rowBase_ + punchCols_[static_cast<std::size_t>(place + 1)] - 1);
+    return rowBase_ + punchCols_[static_cast<std::size_t>(place + 1)] - 1;
+  }
+  // Moves on to the next row of the row order that holds a candidate.
+  void EnterRow() {
+    rowBase_ = candidateRows_[static_cast<std::size_t>(scanRow_++)];
+    // The row's candidates, each moved to the bit of its column's place in
+    // the column order (places past the board's columns name column 9, which
+    // is never a candidate).
+    static_assert(rules::kMaxBoardCols == 8);
+    const unsigned row = static_cast<unsigned>(candidates_ >> rowBase_) & 0xFFu;
+    const auto at = [&](std::size_t j) { return ((row >> (punchCols_[j + 1] - 1)) & 1u) << j; };
+    rowPending_ = at(0) | at(1) | at(2) | at(3) | at(4) | at(5) | at(6) | at(7);
   }
 
   const BoardMasks* masks_ = nullptr;
@@ -103,19 +102,25 @@ class LazyListing {
   int perDestination_ = 0;  // punch squares of every destination
   int destinationCount_ = 0;
   int from_ = kNoSquare;
-  int lastIndex_ = 0, lastDestination_ = 0, lastPunch_ = -1;
   std::array<std::int8_t, kSquareBits> dest_{};   // destinations in listing order
   std::array<std::int8_t, kSquareBits> place_{};  // placements in listing order
-  // The destination whose punches are being picked, and how far: the
-  // candidates, the place reached in the row and column orders.
-  int loaded_ = -1;
-  int filled_ = 0;
+  // Where reading has got to: the entry read last, its destination's place
+  // in the order, and the punches of that destination not read yet.
+  int index_ = 0;
+  Entry last_{kNoSquare, kNoSquare};
+  bool newDestination_ = false;
+  int destination_ = -1;
+  int leftInDestination_ = 0;
+  // The punches of that destination: the candidates, the rows that hold one
+  // (their first squares, in the row order) and how many of them were
+  // entered, the candidates of that row not read yet by their places in the
+  // column order.
   SquareSet candidates_ = 0;
+  std::array<int, rules::kMaxBoardRows> candidateRows_{};
   int scanRow_ = 0;
   int rowBase_ = 0;
-  unsigned rowPending_ = 0;  // candidates of the row in hand not picked yet, by column place
+  unsigned rowPending_ = 0;
   Order punchRows_{}, punchCols_{};
-  std::array<std::int8_t, kSquareBits> punch_{};
 };
 
 // The search, fast. Same constructor and entry points as Search.
@@ -196,7 +201,6 @@ class FastSearch {
     // node being traced, makes its leaves.
     const bool quickLeaves = childIsLeaf && from >= 0 && diag == 0;
     bool frameBegun = false;
-    int lastDestination = -1;
     for (int i = 1; i <= count; ++i) {
       s_.plyTry[Ix(p)] = i;
       hooks_.Poll();
@@ -209,11 +213,9 @@ class FastSearch {
         return;
       }
       // Every listed move is legal: it is made at once, on the child's copy.
-      const LazyListing::Entry e = list.At(i);
+      const LazyListing::Entry e = list.Next();
       int value = 0;
-      const bool again = list.Destination() == lastDestination;
-      lastDestination = list.Destination();
-      if (quickLeaves && again) {
+      if (quickLeaves && !list.NewDestination()) {
         if (!frameBegun) {
           frame_.Begin(masks_, here, side, side_[Ix(p + 1)]);
           frameBegun = true;
@@ -396,10 +398,10 @@ class FastSearch {
     return a - v;
   }
 
-  // Entry i of ply p's listing as a move record.
-  rules::Move MoveAt(int p, int i) {
-    LazyListing& list = listing_[Ix(p)];
-    const LazyListing::Entry e = list.At(i);
+  // The entry of ply p's listing read last as a move record.
+  rules::Move LastMove(int p) {
+    const LazyListing& list = listing_[Ix(p)];
+    const LazyListing::Entry e = list.Last();
     const int from = list.From();
     if (from < 0) return rules::Move::Of(0, 0, RowOf(e.to), ColOf(e.to), 0, 0);
     return rules::Move::Of(RowOf(from), ColOf(from), RowOf(e.to), ColOf(e.to), RowOf(e.punch),
@@ -412,7 +414,8 @@ class FastSearch {
       hooks_.ClearBestLine();
       return;
     }
-    s_.bestLine[Ix(p)] = MoveAt(p, i);
+    // Entry i is the one just tried.
+    s_.bestLine[Ix(p)] = LastMove(p);
     if (atRoot) {
       s_.chosenMove = s_.bestLine[1];
       s_.chosenScore = s_.plyBest[1];

@@ -93,8 +93,7 @@ void ExpectSameStream(rules::Rng a, rules::Rng b) {
   for (int k = 0; k < 4; ++k) ASSERT_EQ(a.Uniform(), b.Uniform());
 }
 
-rules::Move EntryMove(LazyListing& list, int i) {
-  const LazyListing::Entry e = list.At(i);
+rules::Move MoveOf(const LazyListing& list, const LazyListing::Entry& e) {
   const int from = list.From();
   if (from < 0) return rules::Move::Of(0, 0, RowOf(e.to), ColOf(e.to), 0, 0);
   return rules::Move::Of(RowOf(from), ColOf(from), RowOf(e.to), ColOf(e.to), RowOf(e.punch),
@@ -141,16 +140,24 @@ TEST(LazyListing, GivesTheListingsEntriesAndLeavesTheGeneratorWhereItDoes) {
       ASSERT_EQ(list.List(masks, b, side, lazy), n);
       ExpectSameStream(full, lazy);
       for (int i = 1; i <= n; ++i) {
-        ASSERT_EQ(EntryMove(list, i), plies.moveList[1][i]) << "entry " << i << " of " << n;
+        ASSERT_EQ(MoveOf(list, list.Next()), plies.moveList[1][i]) << "entry " << i << " of " << n;
+        ASSERT_EQ(MoveOf(list, list.Last()), plies.moveList[1][i]);
       }
-      // Read out of order, starting with the last entry.
+      // Read out of order, starting with the last entry, each time with the
+      // entry after it.
       rules::Rng again(seed);
       LazyListing shuffled;
       (void)shuffled.List(masks, b, side, again);
       std::vector<int> order(static_cast<std::size_t>(n));
       for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = n - i;
       std::shuffle(order.begin() + (n > 0 ? 1 : 0), order.end(), gen);
-      for (const int i : order) ASSERT_EQ(EntryMove(shuffled, i), plies.moveList[1][i]);
+      for (const int i : order) {
+        ASSERT_EQ(MoveOf(shuffled, shuffled.At(i)), plies.moveList[1][i]) << "entry " << i;
+        // Reading goes on from there.
+        if (i < n) {
+          ASSERT_EQ(MoveOf(shuffled, shuffled.Next()), plies.moveList[1][i + 1]);
+        }
+      }
 
       overCap += n == rules::kMaxMoves;
       placements += n > 0 && plies.moveList[1][1].FromRow() == 0;
