@@ -75,6 +75,8 @@ TEST(Terminate, AtTheStartOfATurnSavesThatTurn) {
         return false;
       });
     };
+    // Outlives the branches below: the hooks run later, inside s.Run().
+    std::optional<double> since;
     if (c.game == 1) {
       s.onLook = [&] {
         if (!s.RowStarts(1, "DIFFICULTY LEVEL") || s.Row(1, 39, 39) != " ") return true;
@@ -84,7 +86,6 @@ TEST(Terminate, AtTheStartOfATurnSavesThatTurn) {
       };
     } else {
       // Close to the end of the wait for the next game, which starts it unattended.
-      std::optional<double> since;
       s.onNextGamePrompt = [&] {
         if (!since) since = s.Clock().Monotonic();
         if (s.Clock().Monotonic() < *since + 599) return true;
