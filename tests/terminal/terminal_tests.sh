@@ -208,7 +208,11 @@ test_game_refuses_an_unusable_terminal_type() {
   tt_expect_restored s
 }
 
+# The cases named on the command line, or every test_ function defined above.
 all_tests=("$@")
+if [ ${#all_tests[@]} -eq 0 ]; then
+  mapfile -t all_tests < <(declare -F | awk '{print $3}' | sed -n 's/^test_//p')
+fi
 
 failed=0
 for name in "${all_tests[@]}"; do
