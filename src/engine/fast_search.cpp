@@ -57,6 +57,12 @@ void ShuffleFixed(const rules::Rng& rng, std::uint64_t ahead, Order& order) {
   assert(false && "no shuffle of this size in a listing");
 }
 
+// order[1..n] = 1..n: an order whose draws are not needed, because what it
+// orders all lies on one of its lines.
+inline void Identity(Order& order, int n) {
+  for (int i = 1; i <= n; ++i) order[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(i);
+}
+
 // The numbers one destination's punch shuffles draw: two per row, two per column.
 inline int PunchDraws(const rules::BoardShape& shape) {
   return 2 * (shape.rows + shape.cols);
@@ -113,10 +119,23 @@ int LazyListing::List(const BoardMasks& masks, const BitBoard& board, int side, 
   } else {
     const int rowBias = rook ? shape.rows + 1 : 2;
     const int colBias = rook ? shape.cols + 1 : 2;
-    ShuffleAhead(rng, 0, rowOrder, nR);
-    ShuffleAhead(rng, 2 * static_cast<std::uint64_t>(nR), colOrder, nC);
     const int r = RowOf(from_);
     const int c = ColOf(from_);
+    // Slides need no row order without a slide along the column (the row
+    // order then only places the slides along the row, all in one group),
+    // and no column order without one along the row.
+    const bool rowsMatter = !rook || (to & (SquareSet{0x0101010101010101ULL} << (c - 1))) != 0;
+    const bool colsMatter = !rook || (to & (SquareSet{0xFF} << (8 * (r - 1)))) != 0;
+    if (rowsMatter) {
+      ShuffleAhead(rng, 0, rowOrder, nR);
+    } else {
+      Identity(rowOrder, nR);
+    }
+    if (colsMatter) {
+      ShuffleAhead(rng, 2 * static_cast<std::uint64_t>(nR), colOrder, nC);
+    } else {
+      Identity(colOrder, nC);
+    }
     // Each square is written, and kept when it is a destination.
     const auto keep = [&](int sq) {
       dest_[static_cast<std::size_t>(n)] = static_cast<std::int8_t>(sq);
