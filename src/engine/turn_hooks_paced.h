@@ -1,15 +1,15 @@
 // The computer's turn hooks paced for the fast search, which tries tens of
 // millions of moves a second. For the first few thousand moves of a search
-// they are the turn's own hooks: every keyboard check reads the terminal, and
-// the EVALS figure follows every position (a short search costs next to
+// every keyboard check (every fourth move) looks at the events and reads the
+// terminal, as with the turn's own hooks (a short search costs next to
 // nothing more for it, and a key pressed as the computer starts thinking is
-// taken at once). After that the events are looked at every few hundred
-// moves instead of at every one, the keyboard check acts only when a key or
-// a quit is waiting, and the EVALS figure is written into the screen model
-// about once in four thousand moves (the screen is shown every 30 ms at
-// most), before anything that stops to show the screen (a keyboard check
-// that acts, a new best move, the trace's key wait), at every board the
-// trace draws, and by the turn at the end.
+// taken at once). After that the events are looked at every 256 moves, and
+// the keyboard check acts only when a key or a quit is waiting. The EVALS
+// figure (a formatted print of some microseconds) is written into the screen
+// model every 64 moves at first, then once in 65536 (a few milliseconds; the
+// screen is shown every 30 ms at most), and before anything that stops to
+// show the screen (a keyboard check that acts, a new best move, the trace's
+// key wait), at every board the trace draws, and by the turn at the end.
 #pragma once
 
 #include <cstdint>
@@ -24,13 +24,16 @@ namespace korvaldo::engine {
 template <class Inner>
 class PacedHooks {
  public:
-  // Moves tried between two looks at the events (the console then reads the
-  // clock, and pumps every few milliseconds), and looks between two writes
-  // of the EVALS figure.
-  static constexpr int kMovesPerPoll = 256;
-  static constexpr int kPollsPerCount = 16;
-  // Moves tried before the pace sets in.
-  static constexpr int kEagerMoves = 4096;
+  // The events are looked at from the keyboard check, which the search makes
+  // at every fourth move: checks between two looks (the console then reads
+  // the clock, and pumps every few milliseconds), and looks between two
+  // writes of the EVALS figure, first at the start of a search, then once
+  // the pace has set in.
+  static constexpr int kEagerChecksPerCount = 16;
+  static constexpr int kChecksPerLook = 64;
+  static constexpr int kLooksPerCount = 256;
+  // Keyboard checks before the pace sets in.
+  static constexpr int kEagerChecks = 1024;
 
   // s is the search's state, whose evaluation count the figure shows.
   PacedHooks(ui::Ui& ui, Inner& inner, const SearchState& s)
@@ -46,22 +49,9 @@ class PacedHooks {
     inner_.DiscardKeys();
     NoteWaiting();
   }
-  void Poll() {
-    if (--countdown_ > 0) return;
-    countdown_ = movesPerPoll_;
-    if (--pollsToCount_ <= 0) {
-      pollsToCount_ = pollsPerCount_;
-      ShowCount();
-    }
-    inner_.Poll();
-    if (eager_ && ++eagerMoves_ == kEagerMoves) {
-      eager_ = false;
-      movesPerPoll_ = kMovesPerPoll;
-      pollsPerCount_ = kPollsPerCount;
-    }
-    NoteWaiting();
-  }
+  void Poll() {}
   void CheckInterrupt(SearchState& s) {
+    if (--countdown_ <= 0) Look();
     // Keys and a quit come in only with a look at the events: nothing has
     // come since the last one.
     if (!waiting_) return;
@@ -101,6 +91,21 @@ class PacedHooks {
   }
 
  private:
+  void Look() {
+    countdown_ = checksPerLook_;
+    if (--looksToCount_ <= 0) {
+      looksToCount_ = looksPerCount_;
+      ShowCount();
+    }
+    inner_.Poll();
+    if (eager_ && ++eagerChecks_ == kEagerChecks) {
+      eager_ = false;
+      checksPerLook_ = kChecksPerLook;
+      looksPerCount_ = kLooksPerCount;
+    }
+    NoteWaiting();
+  }
+
   // After a look at the events: whether the keyboard check has something to
   // act on (anything, while every check still reads the terminal itself),
   // and the diagnostics level the events' handlers may have changed.
@@ -122,16 +127,16 @@ class PacedHooks {
   const int& diagLevel_;
   const SearchState& state_;
   std::int64_t shown_ = 0;
-  // At first every move is a look at the events and every look writes the
-  // figure.
+  // At first every keyboard check is a look at the events, and every 16th
+  // look writes the figure.
   bool eager_ = true;
   bool waiting_ = true;
   int diag_ = 0;
-  int eagerMoves_ = 0;
-  int movesPerPoll_ = 1;
-  int pollsPerCount_ = 1;
+  int eagerChecks_ = 0;
+  int checksPerLook_ = 1;
+  int looksPerCount_ = kEagerChecksPerCount;
   int countdown_ = 1;
-  int pollsToCount_ = 1;
+  int looksToCount_ = 1;
 };
 
 }  // namespace korvaldo::engine
