@@ -8,7 +8,11 @@
 //   - a node where moves are tried lists them lazily: the destination order
 //     at once, the punch squares of a destination only when the search gets
 //     to it, and the generator is moved on by as many numbers as the full
-//     listing would have drawn, so the next listing sees the same stream.
+//     listing would have drawn, so the next listing sees the same stream;
+//   - the leaves below a step are scored from what they share (the other
+//     piece's reach and rings, and the mover's at the destination in hand)
+//     without being made.
+// Nothing is allocated: the search object holds fixed tables (about 16 kB).
 // With the listing's generator in the same state, it gives the results that
 // Search gives when Search's leaf listings draw from a stream of their own.
 #pragma once
