@@ -12,7 +12,7 @@
 //   - the leaves below a step are scored from what they share (the other
 //     piece's reach and rings, and the mover's at the destination in hand)
 //     without being made.
-// Nothing is allocated: the search object holds fixed tables (about 16 kB).
+// Nothing is allocated: the search object holds fixed tables (about 14 kB).
 // With the listing's generator in the same state, it gives the results that
 // Search gives when Search's leaf listings draw from a stream of their own.
 #pragma once
