@@ -65,7 +65,17 @@ void ComputerMove(ui::Ui& ui, SearchState& s) {
   rules::LoadPosition(ui.shape, ui.plies, ui.game.gamePosition, ui.game.sideToMove);
   TurnHooks hooks(ui);
   PacedHooks paced(ui, hooks, s);
-  FastSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced);
+  {
+    // The search writes EVALS only now and then; every frame the player sees
+    // carries the count of that moment. The guard removes the handler however
+    // the search is left (a request to terminate ends the run from inside it).
+    struct RefreshGuard {
+      platform::Console& console;
+      ~RefreshGuard() { console.SetBeforeRefresh({}); }
+    } guard{ui.console};
+    ui.console.SetBeforeRefresh([&hooks, &s] { hooks.ShowFinalCount(s); });
+    FastSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced);
+  }
   hooks.ShowFinalCount(s);
   ui::DrawBoard(ui, ui.game.gamePosition);
   if (s.searchAbort && s.stopReason != kStopAcceptBest) return;

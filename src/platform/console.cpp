@@ -44,10 +44,13 @@ std::optional<MouseReport> Console::TakeMouseReport() {
   return m;
 }
 
-void Console::ShowPointer(bool shown) { pointer_.shown = shown; }
+void Console::ShowPointer(bool shown) {
+  pointer_.shown = shown;
+}
 
 void Console::SetKeyHandler(int n, Handler handler) {
-  if (n >= 1 && n <= kTrappedKeyCount) traps_[static_cast<std::size_t>(n)].handler = std::move(handler);
+  if (n >= 1 && n <= kTrappedKeyCount)
+    traps_[static_cast<std::size_t>(n)].handler = std::move(handler);
 }
 
 void Console::EnableKey(int n, bool on) {
@@ -65,7 +68,9 @@ bool Console::KeyEnabled(int n) const {
   return n >= 1 && n <= kTrappedKeyCount && traps_[static_cast<std::size_t>(n)].enabled;
 }
 
-void Console::SetTickHandler(Handler handler) { onTick_ = std::move(handler); }
+void Console::SetTickHandler(Handler handler) {
+  onTick_ = std::move(handler);
+}
 
 void Console::EnableTick(bool on) {
   if (on && !tickEnabled_) nextTick_ = Now() + 1.0;
@@ -166,6 +171,7 @@ void Console::Idle(double deadline) {
 
 void Console::Refresh() {
   lastPresent_ = Now();
+  if (beforeRefresh_) beforeRefresh_();
   if (screen_.Generation() == presentedGeneration_ && pointer_.shown == presentedPointer_.shown &&
       (!pointer_.shown ||
        (pointer_.row == presentedPointer_.row && pointer_.col == presentedPointer_.col))) {

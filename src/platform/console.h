@@ -75,6 +75,10 @@ class Console {
   void Idle(double deadline = kForever);
   // Shows the model on the terminal now (when it changed).
   void Refresh();
+  // Run at every refresh, just before the model is shown: lets work that
+  // updates a read-out only now and then (the search's EVALS) bring it up to
+  // date exactly when the player can see it. An empty handler removes it.
+  void SetBeforeRefresh(Handler handler) { beforeRefresh_ = std::move(handler); }
 
   // Waits the given seconds on the monotonic clock; events keep running.
   void Pause(double seconds);
@@ -108,6 +112,7 @@ class Console {
   double nextTick_ = 0;
 
   Handler onTerminate_;
+  Handler beforeRefresh_;
   bool terminating_ = false;
 
   std::uint64_t presentedGeneration_ = ~std::uint64_t{0};

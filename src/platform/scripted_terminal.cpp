@@ -45,7 +45,9 @@ ScriptedTerminal& ScriptedTerminal::Then(std::function<void()> action, double de
   return Add({delay, std::nullopt, std::move(action)});
 }
 
-ScriptedTerminal& ScriptedTerminal::Wait(double delay) { return Add({delay, std::nullopt, {}}); }
+ScriptedTerminal& ScriptedTerminal::Wait(double delay) {
+  return Add({delay, std::nullopt, {}});
+}
 
 bool ScriptedTerminal::WaitInput(double monotonicDeadline) {
   const double now = clock_.Monotonic();
@@ -79,6 +81,7 @@ std::optional<InputEvent> ScriptedTerminal::ReadEvent() {
 }
 
 void ScriptedTerminal::Present(const TextScreen& screen, const PointerOverlay& pointer) {
+  if (onPresent_) onPresent_(screen);
   lastFrame_ = screen;
   lastPointer_ = pointer;
   ++frames_;

@@ -58,6 +58,9 @@ class ScriptedTerminal final : public Terminal {
   void Present(const TextScreen& screen, const PointerOverlay& pointer) override;
   int EnableMouse() override { return mouseButtons_; }
 
+  // Run with every presented frame, before it is kept (for checks of what the player sees).
+  void SetOnPresent(std::function<void(const TextScreen&)> check) { onPresent_ = std::move(check); }
+
   // The last presented frame and how many frames were presented.
   [[nodiscard]] const TextScreen& LastFrame() const { return lastFrame_; }
   [[nodiscard]] const PointerOverlay& LastPointer() const { return lastPointer_; }
@@ -84,6 +87,7 @@ class ScriptedTerminal final : public Terminal {
   TextScreen lastFrame_;
   PointerOverlay lastPointer_;
   std::size_t frames_ = 0;
+  std::function<void(const TextScreen&)> onPresent_;
 };
 
 }  // namespace korvaldo::platform

@@ -146,5 +146,23 @@ TEST(PacedTurn, AQuitConfirmedLateInALongSearchStopsIt) {
   EXPECT_LE(t.search.evalCount - pressedAt, 4);
 }
 
+TEST(PacedTurn, EveryFrameShownDuringTheSearchCarriesTheCountOfThatMoment) {
+  Turn t(kEarly, 2, 11);
+  const int row = ui::MessageLinePos(t.w.shape, rules::kWhite).row;
+  int frames = 0;
+  int checked = 0;
+  t.w.terminal.SetOnPresent([&](const platform::TextScreen& frame) {
+    ++frames;
+    if (t.search.evalCount == 0) return;  // before the first leaf or after the turn
+    EXPECT_EQ(std::string(frame.RowText(row).substr(0, 15)), Figure(t.search.evalCount));
+    ++checked;
+  });
+  t.Play();
+  // A long search shows many frames, and far past the moves before the pace.
+  EXPECT_GT(checked, 10);
+  EXPECT_GT(t.search.evalCount, kPaced);
+  EXPECT_GE(frames, checked);
+}
+
 }  // namespace
 }  // namespace korvaldo::engine
