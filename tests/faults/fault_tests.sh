@@ -254,8 +254,10 @@ interrupt_mid_game() {
   player=WHITE
   ((side == 2)) && player=BLACK
 
-  tt kill-session -t s
+  # The new session first: killing the last one ends the tmux server, and a
+  # session started while it shuts down fails.
   tt_shell again || return 1
+  tt kill-session -t s
   tt_run again "$(game_command "$dir" S)"
   pass_title again || return 1
   answer_level again || return 1

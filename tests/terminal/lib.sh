@@ -43,8 +43,15 @@ tt_dump() {
 
 # tt_shell SESSION [COLS ROWS]: a new detached session running a shell.
 tt_shell() {
-  tt new-session -d -s "$1" -x "${2:-80}" -y "${3:-25}" -c "$TT_DIR" \
-    "env -i PATH='$PATH' HOME='$TT_DIR' TERM='$TT_TERM' LANG='$TT_LANG' LC_ALL='$TT_LANG' PS1='$ ' sh"
+  # A session started while the server shuts down after its last session was
+  # killed fails ("server exited unexpectedly"): try again on a fresh server.
+  local try
+  for try in 1 2 3; do
+    tt new-session -d -s "$1" -x "${2:-80}" -y "${3:-25}" -c "$TT_DIR" \
+      "env -i PATH='$PATH' HOME='$TT_DIR' TERM='$TT_TERM' LANG='$TT_LANG' LC_ALL='$TT_LANG' PS1='$ ' sh" \
+      && break
+    sleep 0.2
+  done
   tt_wait_for "$1" '^\$' 5
 }
 
