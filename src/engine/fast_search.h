@@ -231,10 +231,12 @@ class FastSearch {
         if (diag > 0) ShowTry(diag, p, side, i, count, from, e.to, child, here);
         value = VisitLeaf(child, hooks_.DiagLevel());
       } else {
-        BitBoard child = here;
+        // Made in place: a copy through the stack would be read whole just
+        // after its fields were written one by one, which stalls.
+        BitBoard& child = node_[Ix(p + 1)];
+        child = here;
         MakeBitMove(child, side, from, e.to, e.punch);
         if (diag > 0) ShowTry(diag, p, side, i, count, from, e.to, child, here);
-        node_[Ix(p + 1)] = child;
         SearchNode();
         value = s_.plyValue[Ix(p + 1)];
       }
