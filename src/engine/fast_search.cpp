@@ -63,6 +63,14 @@ inline void Identity(Order& order, int n) {
   for (int i = 1; i <= n; ++i) order[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(i);
 }
 
+// How many rows of the board hold a square of s.
+inline int RowsHolding(SquareSet s) {
+  s |= s >> 4;
+  s |= s >> 2;
+  s |= s >> 1;
+  return static_cast<int>(((s & 0x0101010101010101ULL) * 0x0101010101010101ULL) >> 56);
+}
+
 // The numbers one destination's punch shuffles draw: two per row, two per column.
 inline int PunchDraws(const rules::BoardShape& shape) {
   return 2 * (shape.rows + shape.cols);
@@ -124,8 +132,21 @@ int LazyListing::List(const BoardMasks& masks, const BitBoard& board, int side, 
     // Slides need no row order without a slide along the column (the row
     // order then only places the slides along the row, all in one group),
     // and no column order without one along the row.
-    const bool rowsMatter = !rook || (to & (SquareSet{0x0101010101010101ULL} << (c - 1))) != 0;
-    const bool colsMatter = !rook || (to & (SquareSet{0xFF} << (8 * (r - 1)))) != 0;
+    // An order is drawn only when it can change the listing: the row order
+    // when the destinations lie on more than one row, the column order when
+    // a row holds more than one. With the rook option, the row order places
+    // the slides along the column and the group along the row; the column
+    // order only the slides along the row.
+    bool rowsMatter = true;
+    bool colsMatter = true;
+    if (rook) {
+      rowsMatter = (to & (SquareSet{0x0101010101010101ULL} << (c - 1))) != 0;
+      colsMatter = (to & (SquareSet{0xFF} << (8 * (r - 1)))) != 0;
+    } else {
+      const int rows = RowsHolding(to);
+      rowsMatter = rows > 1;
+      colsMatter = CountSquares(to) > rows;
+    }
     if (rowsMatter) {
       ShuffleAhead(rng, 0, rowOrder, nR);
     } else {
@@ -236,9 +257,21 @@ void LazyListing::LoadPunches(int destination) {
   }
   const std::uint64_t ahead =
       static_cast<std::uint64_t>(destination) * static_cast<std::uint64_t>(PunchDraws(shape));
-  ShuffleAhead(punchStream_, ahead, punchRows_, shape.rows);
-  ShuffleAhead(punchStream_, ahead + 2 * static_cast<std::uint64_t>(shape.rows), punchCols_,
-               shape.cols);
+  // As for the destinations, an order that cannot change the listing is not
+  // drawn: the rows' when one row holds every candidate, the columns' when
+  // no row holds two.
+  const int rowsHeld = RowsHolding(candidates_);
+  if (rowsHeld > 1) {
+    ShuffleAhead(punchStream_, ahead, punchRows_, shape.rows);
+  } else {
+    Identity(punchRows_, shape.rows);
+  }
+  if (perDestination_ > rowsHeld) {
+    ShuffleAhead(punchStream_, ahead + 2 * static_cast<std::uint64_t>(shape.rows), punchCols_,
+                 shape.cols);
+  } else {
+    Identity(punchCols_, shape.cols);
+  }
   // Each row is written, and kept when it holds a candidate.
   int rows = 0;
   for (int i = 1; i <= shape.rows; ++i) {
