@@ -3,6 +3,7 @@
 #include "engine/fast_search.h"
 
 #include <cassert>
+#include <cstring>
 
 #include <utility>
 
@@ -58,9 +59,21 @@ void ShuffleFixed(const rules::Rng& rng, std::uint64_t ahead, Order& order) {
 }
 
 // order[1..n] = 1..n: an order whose draws are not needed, because what it
-// orders all lies on one of its lines.
-inline void Identity(Order& order, int n) {
-  for (int i = 1; i <= n; ++i) order[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(i);
+// orders all lies on one of its lines. (Written as one fixed-size copy, which
+// fills the places past n too.)
+inline void Identity(Order& order, [[maybe_unused]] int n) {
+  static constexpr std::array<std::int8_t, 17> kIdentity{1,  2,  3,  4,  5,  6,  7,  8, 9,
+                                                         10, 11, 12, 13, 14, 15, 16, 17};
+  static_assert(kIdentity.size() + 1 == std::tuple_size_v<Order>);
+  std::memcpy(&order[1], kIdentity.data(), kIdentity.size());
+}
+
+// Marks the places of a column order from `first` on as naming no column
+// (column 9), with one fixed-size store.
+inline void NoColumnsFrom(Order& order, int first) {
+  static constexpr std::array<std::int8_t, rules::kMaxBoardCols> kNone{9, 9, 9, 9, 9, 9, 9, 9};
+  static_assert(rules::kMaxBoardCols == 8 && 2 + kNone.size() <= std::tuple_size_v<Order>);
+  std::memcpy(&order[static_cast<std::size_t>(first)], kNone.data(), kNone.size());
 }
 
 // How many rows of the board hold a square of s.
@@ -166,12 +179,19 @@ int LazyListing::List(const BoardMasks& masks, const BitBoard& board, int side, 
       // A step off the board names no destination: a square beyond the
       // board's rows or columns, or (off an edge column, 8 bits to a row) a
       // square at the other end of a neighbouring row.
-      for (int i = 1; i <= 3; ++i) {
-        const int rowBase = from_ + 8 * (rowOrder[static_cast<std::size_t>(i)] - rowBias);
-        for (int j = 1; j <= 3; ++j) {
-          keep((rowBase + colOrder[static_cast<std::size_t>(j)] - colBias) & 63);
-        }
-      }
+      // (Written out: a loop's exit here is a branch the processor misses.)
+      const int c1 = colOrder[1] - colBias;
+      const int c2 = colOrder[2] - colBias;
+      const int c3 = colOrder[3] - colBias;
+      const auto keepRow = [&](int place) {
+        const int rowBase = from_ + 8 * (rowOrder[static_cast<std::size_t>(place)] - rowBias);
+        keep((rowBase + c1) & 63);
+        keep((rowBase + c2) & 63);
+        keep((rowBase + c3) & 63);
+      };
+      keepRow(1);
+      keepRow(2);
+      keepRow(3);
     } else {
       for (int i = 1; i <= nR; ++i) {
         const int dr = rowOrder[static_cast<std::size_t>(i)] - rowBias;
@@ -250,9 +270,7 @@ void LazyListing::LoadPunches(int destination) {
     const int sq = std::countr_zero(candidates_);
     candidateRows_[0] = SquareOf(RowOf(sq), 1);
     punchCols_[1] = static_cast<std::int8_t>(ColOf(sq));
-    for (int j = 2; j <= rules::kMaxBoardCols; ++j) {
-      punchCols_[static_cast<std::size_t>(j)] = rules::kMaxBoardCols + 1;
-    }
+    NoColumnsFrom(punchCols_, 2);
     return;
   }
   const std::uint64_t ahead =
@@ -279,9 +297,7 @@ void LazyListing::LoadPunches(int destination) {
     candidateRows_[static_cast<std::size_t>(rows)] = base;
     rows += static_cast<int>(((candidates_ >> base) & 0xFFu) != 0);
   }
-  for (int j = shape.cols + 1; j <= rules::kMaxBoardCols; ++j) {
-    punchCols_[static_cast<std::size_t>(j)] = rules::kMaxBoardCols + 1;
-  }
+  NoColumnsFrom(punchCols_, shape.cols + 1);
 }
 
 }  // namespace korvaldo::engine
