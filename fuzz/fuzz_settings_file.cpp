@@ -1,7 +1,8 @@
 // Fuzz target for the reader of KORVALDO.SET, the user's settings, on a colour
 // and on a monochrome display. Any text may stand in the file: player kinds
-// stay 1 or 2, and a file read in full leaves the delay, the level and the
-// colours in their ranges and reads back the same once written.
+// stay 1 or 2 and the delay in its range, and a file read in full leaves the
+// level and the colours in their ranges too and reads back the same once
+// written.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +44,8 @@ void ReadOnDisplay(const std::string& text, bool colourOn) {
     const int kind = s.playerKind[static_cast<std::size_t>(side)];
     KORVALDO_FUZZ_CHECK(kind == 1 || kind == 2);
   }
+  // The delay starts in range and is clamped whenever the file set it.
+  KORVALDO_FUZZ_CHECK(s.moveDelay >= 0.1f && s.moveDelay <= 9.9f);
   if (!complete) return;
   CheckRanges(s);
 

@@ -14,11 +14,15 @@ constexpr float kMaxDelay = 9.9f;
 bool InColourRange(int c) {
   return c >= 2 && c <= 7;
 }
+
+void ClampDelay(rules::Settings& s) {
+  if (s.moveDelay < kMinDelay) s.moveDelay = kMinDelay;
+  if (s.moveDelay > kMaxDelay) s.moveDelay = kMaxDelay;
+}
 }  // namespace
 
 void ClampDelayAndLevel(rules::Settings& s) {
-  if (s.moveDelay < kMinDelay) s.moveDelay = kMinDelay;
-  if (s.moveDelay > kMaxDelay) s.moveDelay = kMaxDelay;
+  ClampDelay(s);
   if (s.level < 1) s.level = 1;
   if (s.level > s.maxLevel) s.level = s.maxLevel;
 }
@@ -65,7 +69,13 @@ bool ReadSettingsFile(std::string text, rules::Settings& s, bool& flipRows) {
   if (!delay) return false;
   s.moveDelay = *delay;
   const std::optional<std::int16_t> level = in.Int16();
-  if (!level) return false;
+  if (!level) {
+    // A file that ends after its delay would otherwise leave the delay as it
+    // stands in the file, and a damaged one could make every pause after a
+    // computer move last for ever. The level keeps its value.
+    ClampDelay(s);
+    return false;
+  }
   s.level = *level;
   ClampDelayAndLevel(s);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace korvaldo::match {
 namespace {
@@ -104,6 +105,17 @@ TEST(SettingsFile, AShortFileKeepsTheRestAndSkipsTheLaterRepairs) {
     EXPECT_EQ(s.playerKind[1], 2);
     EXPECT_EQ(s.moveDelay, 1.0f);
     EXPECT_EQ(s.level, 0);
+  }
+  {
+    // A file that ends after its delay still gets the delay clamped, so a
+    // damaged one cannot stretch every computer pause; the level keeps its 0.
+    for (const auto& [text, delay] : {std::pair{"1,2,100000\r\n", 9.9f}, {"1,2,-3", 0.1f}}) {
+      rules::Settings s = ColourDefaults();
+      bool flip = false;
+      EXPECT_FALSE(ReadSettingsFile(text, s, flip));
+      EXPECT_EQ(s.moveDelay, delay) << text;
+      EXPECT_EQ(s.level, 0) << text;
+    }
   }
   {
     // The colour repair is not made when line 3 ends early.
