@@ -54,7 +54,7 @@ class LazyListing {
   [[nodiscard]] Entry Last() const { return last_; }
 
   // The entry after the one read last (the first after List).
-  Entry Next() {
+  [[gnu::always_inline]] Entry Next() {
     const int i = ++index_;
     if (from_ < 0) {
       last_ = {place_[static_cast<std::size_t>(i - 1)], kNoSquare};
@@ -172,8 +172,21 @@ class FastSearch {
   // (the parent's position with the parent's move made).
   void SearchNode() {
     if (s_.searchAbort) return;
-    const int diag = hooks_.DiagLevel();
-    s_.lastDiagLevel = diag;
+    const int level = hooks_.DiagLevel();
+    // Written twice: once for a node that is traced, and once for one that
+    // is not, where every test of the level is gone.
+    if (level > 0) {
+      Node<true>(level);
+    } else {
+      Node<false>(level);
+    }
+  }
+
+  // SearchNode once the node has read the diagnostics level.
+  template <bool kTraced>
+  void Node(int level) {
+    const int diag = kTraced ? level : 0;
+    s_.lastDiagLevel = level;
     const int p = ++s_.currentPly;
     BitBoard& here = node_[Ix(p)];
     if (diag > 0) ShowBoard(here, node_[Ix(p - 1)].noMoveBits);
@@ -414,19 +427,21 @@ class FastSearch {
                            ColOf(e.punch));
   }
 
-  void RecordBest(int p, int i) {
-    const bool atRoot = p == 1 && !(s_.iterDepth == 1 && std::abs(s_.plyBest[1]) != kWinValue);
+  // Inlined in the search's loop; the root's display is out of line.
+  [[gnu::always_inline]] void RecordBest(int p, int i) {
     if (i < 1) {
       hooks_.ClearBestLine();
       return;
     }
     // Entry i is the one just tried.
     s_.bestLine[Ix(p)] = LastMove(p);
-    if (atRoot) {
-      s_.chosenMove = s_.bestLine[1];
-      s_.chosenScore = s_.plyBest[1];
-      hooks_.ShowBestLine(s_, s_.iterDepth - 1);
-    }
+    if (p == 1) RecordRootBest();
+  }
+  [[gnu::noinline]] void RecordRootBest() {
+    if (s_.iterDepth == 1 && std::abs(s_.plyBest[1]) != kWinValue) return;
+    s_.chosenMove = s_.bestLine[1];
+    s_.chosenScore = s_.plyBest[1];
+    hooks_.ShowBestLine(s_, s_.iterDepth - 1);
   }
 
   void Exit(int diag) {
