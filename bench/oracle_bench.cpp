@@ -9,10 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <initializer_list>
-#include <string_view>
 
+#include "bench_support.h"
 #include "engine/fast_search.h"
 #include "engine/search.h"
 #include "rules/board.h"
@@ -20,12 +18,8 @@
 namespace {
 
 using namespace korvaldo;
-// Processor time of this thread: other work on the machine does not count.
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
+using bench::BenchPosition;
+using bench::CpuSeconds;
 
 // Gives Search's leaf listings a generator of their own (see the fast
 // search's tests): the generator is put back at every leaf, so both builds
@@ -41,57 +35,6 @@ struct OwnLeafStream : engine::NullHooks {
   rules::Rng atEntry;
 };
 
-struct BenchPosition {
-  const char* name;
-  bool rook;
-  std::initializer_list<std::string_view> rows;  // '.' empty, '#' hole, 'W', 'B'; WHITE to move
-  int depth;                                     // the deepest iteration searched
-};
-
-// Early, middle and late game on the three board sizes, king moves and the
-// rook option, taken from games the fast search played against itself (rook
-// games are decided sooner, so their late positions have fewer holes). Each
-// is searched to the deepest iteration that the straightforward search
-// finishes in a few seconds and that proves no win or loss.
-const BenchPosition kPositions[] = {
-    {"6x8 king early",
-     false,
-     {"........", ".#....W.", ".....#..", ".B......", "........", "........"},
-     3},
-    {"6x8 king middle",
-     false,
-     {"......#.", ".###...#", ".#..#...", "..W.###.", ".##..#.B", "...#...."},
-     4},
-    {"6x8 king late",
-     false,
-     {"#.##.#.#", "..##....", "..#..#..", "########", "####BW#.", "#####.#."},
-     8},
-    {"6x8 rook early",
-     true,
-     {"..W#....", "..B.....", "........", "........", ".......#", "........"},
-     3},
-    {"6x8 rook middle",
-     true,
-     {"..#..#..", ".#.....#", "..#.W.B.", ".#####.#", "........", ".....###"},
-     3},
-    {"6x8 rook late",
-     true,
-     {"########", ".#...##.", "#.#####.", "..B#...#", "...#..W#", ".#.##..."},
-     4},
-    {"5x7 king early", false, {".......", ".#W....", "....#B.", ".......", "......."}, 3},
-    {"5x7 king middle", false, {"#......", ".#W##..", "#..#.#.", "#.#.B..", ".....#."}, 4},
-    {"5x7 king late", false, {"####...", "####.#.", "#####.#", "..##...", "BW##.#."}, 8},
-    {"5x7 rook early", true, {".......", ".......", "...B.#.", "...W#..", "......."}, 3},
-    {"5x7 rook middle", true, {"..#..#W", ".....#.", ".#.##..", "##....#", "..B.#.."}, 4},
-    {"5x7 rook late", true, {".#.#...", "..##..B", "###..#.", ".W.###.", "#...#.#"}, 5},
-    {"4x6 king early", false, {".....#", "..W...", ".B..#.", "......"}, 4},
-    {"4x6 king middle", false, {".....#", "#..#..", "#BW##.", "......"}, 4},
-    {"4x6 king late", false, {"#.###.", ".####.", "##..#.", "..BW#."}, 8},
-    {"4x6 rook early", true, {"......", "..BW..", ".#....", "...#.."}, 4},
-    {"4x6 rook middle", true, {".##...", "..WB.#", ".#...#", ".....#"}, 4},
-    {"4x6 rook late", true, {".##..#", "..#.B.", "W.#..#", "..#.#."}, 6},
-};
-
 constexpr std::uint64_t kSeed = 20240601;
 
 struct Game {
@@ -100,21 +43,7 @@ struct Game {
 };
 
 Game FromRows(const BenchPosition& b) {
-  Game g;
-  g.shape = {static_cast<int>(b.rows.size()), static_cast<int>(b.rows.begin()->size()), b.rook,
-             false};
-  int r = 0;
-  for (const std::string_view text : b.rows) {
-    ++r;
-    for (int c = 1; c <= g.shape.cols; ++c) {
-      const char ch = text[static_cast<std::size_t>(c - 1)];
-      g.position.at(r, c) = ch == '#'   ? rules::cellHole
-                            : ch == 'W' ? rules::PieceCode(g.shape, rules::kWhite)
-                            : ch == 'B' ? rules::PieceCode(g.shape, rules::kBlack)
-                                        : rules::cellEmpty;
-    }
-  }
-  return g;
+  return {bench::ShapeOf(b), bench::PositionOf(b)};
 }
 
 struct Run {
@@ -168,7 +97,7 @@ int main(int argc, char** argv) {
   double fastSeconds = 0;
   long long evals = 0;
   bool allSame = true;
-  for (const BenchPosition& b : kPositions) {
+  for (const BenchPosition& b : bench::kPositions) {
     if (!Wanted(b.name, argc, argv)) continue;
     const Game g = FromRows(b);
     const Run slow = SearchOnce<false>(b, g);

@@ -4,95 +4,45 @@
 // the bare fast search with hooks that do nothing, on the same positions from
 // the same generator state. Prints both evaluations per second and the share
 // the turn keeps.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <initializer_list>
-#include <string_view>
 
+#include "bench_support.h"
 #include "engine/computer_move.h"
 #include "engine/fast_search.h"
 #include "engine/search_state.h"
-#include "engine/turn_hooks.h"
-#include "engine/turn_hooks_paced.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/scripted_terminal.h"
-#include "platform/sound.h"
-#include "platform/text_screen.h"
 #include "rules/board.h"
 #include "rules/game_state.h"
-#include "ui/context.h"
+#include "support/world.h"
 
 namespace {
 
 using namespace korvaldo;
-// Processor time of this thread: other work on the machine does not count.
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
+using bench::CpuSeconds;
+using testing::World;
 
-// The services of a game on a scripted terminal and the virtual clock.
-struct Services {
-  platform::VirtualClock clock;
-  platform::ScriptedTerminal terminal{clock};
-  platform::TextScreen screen;
-  platform::Console console{screen, terminal, clock};
-  platform::Sound sound{clock};
-  rules::Rng rng{1};
-  rules::Settings settings;
-  rules::BoardShape shape{6, 8, false, false};
-  rules::GameState game;
-  rules::Plies plies;
-  ui::MouseState mouse;
-  ui::Session session;
-  ui::Ui ui{screen, console, sound, rng, settings, shape, game, plies, mouse, session};
-};
-
+// Bench positions, each searched to the depth given here: deep enough that
+// the turn runs for a while, so that its fixed costs do not count.
 struct TurnPosition {
   const char* name;
-  bool rook;
-  std::initializer_list<std::string_view> rows;  // '.' empty, '#' hole, 'W', 'B'; WHITE to move
   int depth;
 };
 
 const TurnPosition kPositions[] = {
-    {"6x8 king early",
-     false,
-     {"........", ".#....W.", ".....#..", ".B......", "........", "........"},
-     4},
-    {"6x8 king middle",
-     false,
-     {"......#.", ".###...#", ".#..#...", "..W.###.", ".##..#.B", "...#...."},
-     5},
-    {"6x8 rook middle",
-     true,
-     {"..#..#..", ".#.....#", "..#.W.B.", ".#####.#", "........", ".....###"},
-     4},
-    {"5x7 king late", false, {"####...", "####.#.", "#####.#", "..##...", "BW##.#."}, 10},
+    {"6x8 king early", 4},
+    {"6x8 king middle", 5},
+    {"6x8 rook middle", 4},
+    {"5x7 king late", 10},
 };
 
 constexpr std::uint64_t kSeed = 777;
-constexpr int kRepeats = 7;
+constexpr int kRepeats = 15;
 
-void SetUp(Services& w, const TurnPosition& t) {
-  w.shape = {static_cast<int>(t.rows.size()), static_cast<int>(t.rows.begin()->size()), t.rook,
-             false};
+void SetUp(World& w, const TurnPosition& t) {
+  const bench::BenchPosition& b = bench::PositionNamed(t.name);
+  w.shape = bench::ShapeOf(b);
   w.game = rules::GameState{};
-  int r = 0;
-  for (const std::string_view text : t.rows) {
-    ++r;
-    for (int c = 1; c <= w.shape.cols; ++c) {
-      const char ch = text[static_cast<std::size_t>(c - 1)];
-      w.game.gamePosition.at(r, c) = ch == '#'   ? rules::cellHole
-                                     : ch == 'W' ? rules::PieceCode(w.shape, rules::kWhite)
-                                     : ch == 'B' ? rules::PieceCode(w.shape, rules::kBlack)
-                                                 : rules::cellEmpty;
-    }
-  }
+  w.game.gamePosition = bench::PositionOf(b);
   w.game.sideToMove = rules::kWhite;
   w.settings.playerKind = {0, 2, 1};
   w.settings.level = 9;
@@ -108,7 +58,7 @@ struct Timed {
 
 // The computer's whole turn.
 Timed Turn(const TurnPosition& t) {
-  static Services w;
+  static World w;
   SetUp(w, t);
   Timed run;
   run.state.depthLimit = t.depth;
@@ -120,7 +70,7 @@ Timed Turn(const TurnPosition& t) {
 
 // The search alone, with hooks that do nothing.
 Timed Bare(const TurnPosition& t) {
-  static Services w;
+  static World w;
   SetUp(w, t);
   Timed run;
   run.state.level = w.settings.level;
