@@ -112,23 +112,27 @@ void BM_Leaf(benchmark::State& state) {
 BENCHMARK(BM_Leaf)->DenseRange(0, 4);
 
 // The numbers a listing's shuffles draw, read ahead from the generator as the
-// fast search reads them: what one costs bounds what a node where moves are
-// tried can cost, since its order needs every number of every shuffle drawn.
+// fast search reads them (a fixed count for each order size): what one costs
+// bounds what a node where moves are tried can cost, since its order needs
+// every number of every shuffle drawn.
+template <int N>
 void BM_ShuffleDraws(benchmark::State& state) {
-  const auto n = static_cast<int>(state.range(0));
   rules::Rng rng(1);
   std::uint64_t ahead = 0;
   for (auto _ : state) {
     int sum = 0;
-    for (int k = 0; k < 2 * n; ++k)
-      sum += rng.RandomIntAhead(ahead + static_cast<std::uint64_t>(k), n);
-    ahead += 2 * static_cast<std::uint64_t>(n);
+    for (int k = 0; k < 2 * N; ++k) {
+      sum += rng.RandomIntAhead(ahead + static_cast<std::uint64_t>(k), N);
+    }
+    ahead += 2 * N;
     benchmark::DoNotOptimize(sum);
   }
   state.counters["draws_per_s"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * 2.0 * n, benchmark::Counter::kIsRate);
+      static_cast<double>(state.iterations()) * 2.0 * N, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ShuffleDraws)->Arg(3)->Arg(6)->Arg(8);
+BENCHMARK_TEMPLATE(BM_ShuffleDraws, 3);
+BENCHMARK_TEMPLATE(BM_ShuffleDraws, 6);
+BENCHMARK_TEMPLATE(BM_ShuffleDraws, 8);
 
 }  // namespace
 
