@@ -1,7 +1,8 @@
 // korvaldo-bench: the headless analysis command. Reads saved games
 // (KORVALDO.TMP files) and prints, one record per file, both sides' listed
 // moves and static scores, the listed moves of the side to move, or what the
-// computer's search chooses and how fast it gets there.
+// computer's search (the fast one the game plays) chooses and how fast it
+// gets there.
 //
 //   korvaldo-bench scores FILE...
 //   korvaldo-bench moves [--seed N] FILE...
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "engine/evaluate.h"
+#include "engine/fast_search.h"
 #include "engine/search.h"
 #include "match/saved_game.h"
 #include "rules/board.h"
@@ -160,7 +162,7 @@ void SearchFile(const std::string& file, const Game& g, const Options& o) {
   rules::LoadPosition(g.shape, plies, g.position, g.sideToMove);
   engine::NullHooks hooks;
   const auto start = std::chrono::steady_clock::now();
-  engine::SearchBestMove(g.shape, plies, rng, s, hooks);
+  engine::FastSearchBestMove(g.shape, plies, rng, s, hooks);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const auto& f = s.chosenMove.field;
