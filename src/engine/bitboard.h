@@ -149,11 +149,15 @@ inline void MakeBitMove(BitBoard& b, int side, int from, int to, int punch) {
 struct Reach {
   SquareSet set = 0;
   int count = 0;
-  std::array<std::int8_t, kSquareBits> loss{};  // read only for squares in set
+  std::array<std::int8_t, kSquareBits> loss{};  // meaningful only for squares in set
 };
 void MakeReach(const BoardMasks& masks, SquareSet empty, int from, Reach& reach);
+// Without a branch: whether punch lies in the set is as good as random, and
+// a missed guess costs more than the load. (Outside the set the entry read
+// is masked off, whatever it holds.)
 inline int ReachAfterPunch(const Reach& r, int punch) {
-  return ((r.set >> punch) & 1) != 0 ? r.count - r.loss[static_cast<std::size_t>(punch)] : r.count;
+  const int in = static_cast<int>((r.set >> punch) & 1);
+  return r.count - (r.loss[static_cast<std::size_t>(punch)] & -in);
 }
 
 // The open-space term of EvaluateSideBits around one centre for a set of
@@ -171,11 +175,10 @@ struct RingProfile {
 void MakeRingProfile(const BoardMasks& masks, int centre, SquareSet holes, RingProfile& profile);
 // The term when punch closes its ring: the rings before it.
 int OpenBeforeRingOf(const RingProfile& r, int punch);
+// (The closing squares lie inside; only they take a branch.)
 inline int OpenAfterPunch(const RingProfile& r, int punch) {
-  const SquareSet bit = Bit(punch);
-  if ((r.inside & bit) == 0) return r.open;
-  if ((r.closing & bit) == 0) return r.open - 2;
-  return OpenBeforeRingOf(r, punch);
+  if (((r.closing >> punch) & 1) != 0) return OpenBeforeRingOf(r, punch);
+  return r.open - 2 * static_cast<int>((r.inside >> punch) & 1);
 }
 
 }  // namespace korvaldo::engine
