@@ -93,14 +93,19 @@ inline void MakeBitMove(BitBoard& b, int side, int from, int to, int punch) {
                                                      int from) {
   const auto f = static_cast<std::size_t>(from);
   if (!m.shape.rookOption) return m.neighbours[f] & empty;
+  // Each slide up to its first blocker, without a branch on whether it has
+  // one: bit 63 is never a square, so it stands in as the blocker past the
+  // end of a slide towards higher bits, and bit 0 of the shifted set as the
+  // one past the end of a slide towards lower bits.
+  static_assert(kSquareBits < 63);
   SquareSet to = 0;
   for (const SquareSet ray : m.raysUp[f]) {
-    const SquareSet blockers = ray & ~empty;
-    to |= blockers == 0 ? ray : ray & (Bit(std::countr_zero(blockers)) - 1);
+    const SquareSet blockers = (ray & ~empty) | Bit(63);
+    to |= ray & (Bit(std::countr_zero(blockers)) - 1);
   }
   for (const SquareSet ray : m.raysDown[f]) {
-    const SquareSet blockers = ray & ~empty;
-    to |= blockers == 0 ? ray : ray & ~((Bit(63 - std::countl_zero(blockers)) << 1) - 1);
+    const SquareSet shifted = ((ray & ~empty) << 1) | 1;
+    to |= ray & ~(Bit(63 - std::countl_zero(shifted)) - 1);
   }
   return to;
 }

@@ -13,11 +13,23 @@ namespace {
 
 using Order = LazyListing::Order;
 
+// order[1..n] = 1..n: an order whose draws are not needed, because what it
+// orders all lies on one of its lines. (Written as one fixed-size copy, which
+// fills the places past n too.)
+inline void Identity(Order& order, [[maybe_unused]] int n) {
+  static constexpr std::array<std::int8_t, 17> kIdentity{1,  2,  3,  4,  5,  6,  7,  8, 9,
+                                                         10, 11, 12, 13, 14, 15, 16, 17};
+  static_assert(kIdentity.size() + 1 == std::tuple_size_v<Order>);
+  std::memcpy(&order[1], kIdentity.data(), kIdentity.size());
+}
+
 // ShuffleOrder's permutation of 1..N, made from the 2N numbers found `ahead`
 // draws on in rng's stream (rng itself does not move).
 template <int N>
 void ShuffleFixed(const rules::Rng& rng, std::uint64_t ahead, Order& order) {
-  for (int i = 1; i <= N; ++i) order[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(i);
+  // Written out in full: the loops' exits would be branches missed now and then.
+  Identity(order, N);
+#pragma GCC unroll 17
   for (int k = 0; k < N; ++k) {
     const auto a = static_cast<std::size_t>(rng.RandomIntAhead(ahead + 2 * k, N));
     const auto b = static_cast<std::size_t>(rng.RandomIntAhead(ahead + 2 * k + 1, N));
@@ -56,16 +68,6 @@ void ShuffleFixed(const rules::Rng& rng, std::uint64_t ahead, Order& order) {
       break;
   }
   assert(false && "no shuffle of this size in a listing");
-}
-
-// order[1..n] = 1..n: an order whose draws are not needed, because what it
-// orders all lies on one of its lines. (Written as one fixed-size copy, which
-// fills the places past n too.)
-inline void Identity(Order& order, [[maybe_unused]] int n) {
-  static constexpr std::array<std::int8_t, 17> kIdentity{1,  2,  3,  4,  5,  6,  7,  8, 9,
-                                                         10, 11, 12, 13, 14, 15, 16, 17};
-  static_assert(kIdentity.size() + 1 == std::tuple_size_v<Order>);
-  std::memcpy(&order[1], kIdentity.data(), kIdentity.size());
 }
 
 // Marks the places of a column order from `first` on as naming no column
@@ -193,19 +195,31 @@ int LazyListing::List(const BoardMasks& masks, const BitBoard& board, int side, 
       keepRow(2);
       keepRow(3);
     } else {
-      for (int i = 1; i <= nR; ++i) {
-        const int dr = rowOrder[static_cast<std::size_t>(i)] - rowBias;
-        if (dr != 0) {
-          // A slide off its row keeps its column: one destination for this row.
-          if (static_cast<unsigned>(r + dr - 1) < static_cast<unsigned>(shape.rows)) {
-            keep(from_ + 8 * dr);
-          }
-          continue;
-        }
+      // A slide past the board's edge names no destination; the test does
+      // not branch, as whether a slide stays on the board is as good as random.
+      const auto keepOnBoard = [&](bool onBoard, int sq) {
+        dest_[static_cast<std::size_t>(n)] = static_cast<std::int8_t>(sq & 63);
+        n += static_cast<int>(onBoard) & static_cast<int>((to >> (sq & 63)) & 1u);
+      };
+      const auto rowGroup = [&] {
         for (int j = 1; j <= nC; ++j) {
           const int dc = colOrder[static_cast<std::size_t>(j)] - colBias;
-          if (static_cast<unsigned>(c + dc - 1) < static_cast<unsigned>(shape.cols)) {
-            keep(from_ + dc);
+          keepOnBoard(static_cast<unsigned>(c + dc - 1) < static_cast<unsigned>(shape.cols),
+                      from_ + dc);
+        }
+      };
+      if (!rowsMatter) {
+        // Only slides along the row.
+        rowGroup();
+      } else {
+        for (int i = 1; i <= nR; ++i) {
+          const int dr = rowOrder[static_cast<std::size_t>(i)] - rowBias;
+          if (dr != 0) {
+            // A slide off its row keeps its column: one destination for this row.
+            keepOnBoard(static_cast<unsigned>(r + dr - 1) < static_cast<unsigned>(shape.rows),
+                        from_ + 8 * dr);
+          } else if (colsMatter) {
+            rowGroup();
           }
         }
       }
