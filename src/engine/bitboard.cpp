@@ -26,6 +26,18 @@ void BuildMasks(const rules::BoardShape& shape, BoardMasks& m) {
       for (int k = r + 1; k <= shape.rows; ++k) m.raysUp[f][1] |= Bit(SquareOf(k, c));
       for (int k = c - 1; k >= 1; --k) m.raysDown[f][0] |= Bit(SquareOf(r, k));
       for (int k = r - 1; k >= 1; --k) m.raysDown[f][1] |= Bit(SquareOf(k, c));
+      const std::array<std::array<int, 2>, 4> steps{{{0, 1}, {1, 0}, {0, -1}, {-1, 0}}};
+      for (std::size_t dir = 0; dir < steps.size(); ++dir) {
+        auto& list = m.slides[f][dir];
+        list.fill(kNoSlideSquare);
+        int nr = r + steps[dir][0];
+        int nc = c + steps[dir][1];
+        for (std::size_t k = 0; rules::IsOnBoard(shape, nr, nc); ++k) {
+          list[k] = static_cast<std::int8_t>(SquareOf(nr, nc));
+          nr += steps[dir][0];
+          nc += steps[dir][1];
+        }
+      }
     }
   }
   for (int centre = 0; centre <= kSquareBits; ++centre) {
@@ -73,26 +85,22 @@ void MakeReach(const BoardMasks& m, SquareSet empty, int from, Reach& reach) {
   reach.set = Destinations(m, empty, from);
   reach.count = CountSquares(reach.set);
   if (!m.shape.rookOption) {
-    for (SquareSet s = reach.set; s != 0; s &= s - 1) {
-      reach.loss[static_cast<std::size_t>(std::countr_zero(s))] = 1;
-    }
+    // A king's step loses one destination to a punch on it.
+    reach.loss.fill(1);
     return;
   }
   // Along each slide, nearest square first: punching the k-th of n squares
-  // reached cuts off the n - k + 1 squares from it on.
-  for (const SquareSet ray : m.raysUp[f]) {
-    const SquareSet on = ray & reach.set;
-    int left = CountSquares(on);
-    for (SquareSet s = on; s != 0; s &= s - 1) {
-      reach.loss[static_cast<std::size_t>(std::countr_zero(s))] = static_cast<std::int8_t>(left--);
-    }
-  }
-  for (const SquareSet ray : m.raysDown[f]) {
-    const SquareSet on = ray & reach.set;
-    int left = CountSquares(on);
-    for (SquareSet s = on; s != 0; s &= ~(Bit(63 - std::countl_zero(s)))) {
-      reach.loss[static_cast<std::size_t>(63 - std::countl_zero(s))] =
-          static_cast<std::int8_t>(left--);
+  // reached cuts off the n - k + 1 squares from it on. Every square of the
+  // slide is written (those past the n reached are never read), so the
+  // loop has no branch that depends on the position.
+  const std::array<SquareSet, 4> rays{m.raysUp[f][0], m.raysUp[f][1], m.raysDown[f][0],
+                                      m.raysDown[f][1]};
+  for (std::size_t dir = 0; dir < rays.size(); ++dir) {
+    const int n = CountSquares(rays[dir] & reach.set);
+    const auto& list = m.slides[f][dir];
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      reach.loss[static_cast<std::size_t>(list[k])] =
+          static_cast<std::int8_t>(n - static_cast<int>(k));
     }
   }
 }

@@ -42,6 +42,9 @@ constexpr int CountSquares(SquareSet s) {
 
 inline constexpr int kSquareBits = rules::kMaxBoardRows * 8;
 inline constexpr std::int8_t kNoSquare = -1;
+// The longest slide, and the index that fills up a shorter one (no square).
+inline constexpr int kMaxSlide = rules::kMaxBoardCols - 1;
+inline constexpr std::int8_t kNoSlideSquare = 63;
 // The rings of a piece not yet placed are taken around (0,0); its centre index.
 inline constexpr int kUnplacedCentre = kSquareBits;
 
@@ -53,6 +56,9 @@ struct BoardMasks {
   // Slides from a square, nearest square first: towards higher bits (east,
   // south) and towards lower bits (west, north).
   std::array<std::array<SquareSet, 2>, kSquareBits> raysUp{}, raysDown{};
+  // The same slides as lists of squares, nearest first: east, south, west,
+  // north, each filled up with kNoSlideSquare.
+  std::array<std::array<std::array<std::int8_t, kMaxSlide>, 4>, kSquareBits> slides{};
   // ring[c][d]: the on-board squares at distance exactly d from centre c;
   // disk[c][d] the union of rings 1..d and diskSize[c][d] its size.
   std::array<std::array<SquareSet, kRingLimit + 1>, kSquareBits + 1> ring{}, disk{};
@@ -154,7 +160,7 @@ inline void MakeBitMove(BitBoard& b, int side, int from, int to, int punch) {
 struct Reach {
   SquareSet set = 0;
   int count = 0;
-  std::array<std::int8_t, kSquareBits> loss{};  // meaningful only for squares in set
+  std::array<std::int8_t, 64> loss{};  // meaningful only for squares in set
 };
 void MakeReach(const BoardMasks& masks, SquareSet empty, int from, Reach& reach);
 // Without a branch: whether punch lies in the set is as good as random, and
