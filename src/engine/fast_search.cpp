@@ -27,12 +27,15 @@ inline void Identity(Order& order, [[maybe_unused]] int n) {
 // draws on in rng's stream (rng itself does not move).
 template <int N>
 void ShuffleFixed(const rules::Rng& rng, std::uint64_t ahead, Order& order) {
+  // A copy of the generator: the order's bytes may alias anything, so with
+  // the caller's generator every number would reload its state after a swap.
+  const rules::Rng stream = rng;
   // Written out in full: the loops' exits would be branches missed now and then.
   Identity(order, N);
 #pragma GCC unroll 17
   for (int k = 0; k < N; ++k) {
-    const auto a = static_cast<std::size_t>(rng.RandomIntAhead(ahead + 2 * k, N));
-    const auto b = static_cast<std::size_t>(rng.RandomIntAhead(ahead + 2 * k + 1, N));
+    const auto a = static_cast<std::size_t>(stream.RandomIntAhead(ahead + 2 * k, N));
+    const auto b = static_cast<std::size_t>(stream.RandomIntAhead(ahead + 2 * k + 1, N));
     std::swap(order[a], order[b]);
   }
 }
