@@ -98,6 +98,7 @@ void MakeReach(const BoardMasks& m, SquareSet empty, int from, Reach& reach) {
   for (std::size_t dir = 0; dir < rays.size(); ++dir) {
     const int n = CountSquares(rays[dir] & reach.set);
     const auto& list = m.slides[f][dir];
+#pragma GCC unroll 7
     for (std::size_t k = 0; k < list.size(); ++k) {
       reach.loss[static_cast<std::size_t>(list[k])] =
           static_cast<std::int8_t>(n - static_cast<int>(k));
