@@ -2,7 +2,8 @@
 // every move at every node) and the fast search (FastSearch) on the same
 // positions, searched to the same depth from the same generator state. Prints
 // each build's evaluations per second and their ratio for every position and
-// in total, and checks that both found the same move, value and count.
+// in total (from each build's fastest run), and checks that both found the
+// same move, value and count.
 //
 //   korvaldo-oracle-bench            the whole table
 //   korvaldo-oracle-bench NAME...    only the positions whose names are given
@@ -36,6 +37,8 @@ struct OwnLeafStream : engine::NullHooks {
 };
 
 constexpr std::uint64_t kSeed = 20240601;
+constexpr int kSlowRuns = 3;
+constexpr int kMinFastRuns = 5;
 
 struct Game {
   rules::BoardShape shape;
@@ -100,17 +103,29 @@ int main(int argc, char** argv) {
   for (const BenchPosition& b : bench::kPositions) {
     if (!Wanted(b.name, argc, argv)) continue;
     const Game g = FromRows(b);
-    const Run slow = SearchOnce<false>(b, g);
-    // The fast search is timed over repeated runs of at least a second in all.
-    Run fast;
-    double fastTotal = 0;
-    int repeats = 0;
-    do {
-      fast = SearchOnce<true>(b, g);
-      fastTotal += fast.seconds;
-      ++repeats;
-    } while (fastTotal < 1.0);
-    const double fastEach = fastTotal / repeats;
+    // Each build's fastest run counts, taken in turns so that a slow spell
+    // of the machine weighs on both alike: three of the straightforward
+    // search, and of the fast one as many as fill at least a second (and
+    // at least five).
+    Run slow = SearchOnce<false>(b, g);
+    Run fast = SearchOnce<true>(b, g);
+    double fastTotal = fast.seconds;
+    int fastRuns = 1;
+    for (int k = 1; k < kSlowRuns; ++k) {
+      const Run s = SearchOnce<false>(b, g);
+      if (s.seconds < slow.seconds) slow = s;
+      const Run f = SearchOnce<true>(b, g);
+      if (f.seconds < fast.seconds) fast = f;
+      fastTotal += f.seconds;
+      ++fastRuns;
+    }
+    while (fastTotal < 1.0 || fastRuns < kMinFastRuns) {
+      const Run f = SearchOnce<true>(b, g);
+      if (f.seconds < fast.seconds) fast = f;
+      fastTotal += f.seconds;
+      ++fastRuns;
+    }
+    const double fastEach = fast.seconds;
     const bool same = Same(slow.state, fast.state);
     allSame = allSame && same;
     const auto n = static_cast<double>(slow.state.evalCount);
