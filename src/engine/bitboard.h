@@ -21,11 +21,13 @@ using SquareSet = std::uint64_t;
 constexpr int SquareOf(int row, int col) {
   return (row - 1) * 8 + (col - 1);
 }
+// (For a square, never kNoSquare: a shift and a mask, where a signed
+// division would need its sign fixed up.)
 constexpr int RowOf(int square) {
-  return square / 8 + 1;
+  return (square >> 3) + 1;
 }
 constexpr int ColOf(int square) {
-  return square % 8 + 1;
+  return (square & 7) + 1;
 }
 constexpr SquareSet Bit(int square) {
   return SquareSet{1} << square;
