@@ -22,11 +22,11 @@ void BuildMasks(const rules::BoardShape& shape, BoardMasks& m) {
           }
         }
       }
-      for (int k = c + 1; k <= shape.cols; ++k) m.raysUp[f][0] |= Bit(SquareOf(r, k));
-      for (int k = r + 1; k <= shape.rows; ++k) m.raysUp[f][1] |= Bit(SquareOf(k, c));
-      for (int k = c - 1; k >= 1; --k) m.raysDown[f][0] |= Bit(SquareOf(r, k));
-      for (int k = r - 1; k >= 1; --k) m.raysDown[f][1] |= Bit(SquareOf(k, c));
+      // The four slides, east, south, west, north: as lists, and as the
+      // ray masks (east and south towards higher bits, west and north lower).
       const std::array<std::array<int, 2>, 4> steps{{{0, 1}, {1, 0}, {0, -1}, {-1, 0}}};
+      const std::array<SquareSet*, 4> rays{&m.raysUp[f][0], &m.raysUp[f][1], &m.raysDown[f][0],
+                                           &m.raysDown[f][1]};
       for (std::size_t dir = 0; dir < steps.size(); ++dir) {
         auto& list = m.slides[f][dir];
         list.fill(kNoSlideSquare);
@@ -34,6 +34,7 @@ void BuildMasks(const rules::BoardShape& shape, BoardMasks& m) {
         int nc = c + steps[dir][1];
         for (std::size_t k = 0; rules::IsOnBoard(shape, nr, nc); ++k) {
           list[k] = static_cast<std::int8_t>(SquareOf(nr, nc));
+          *rays[dir] |= Bit(SquareOf(nr, nc));
           nr += steps[dir][0];
           nc += steps[dir][1];
         }

@@ -13,10 +13,10 @@ namespace {
 
 using Order = LazyListing::Order;
 
-// order[1..n] = 1..n: an order whose draws are not needed, because what it
-// orders all lies on one of its lines. (Written as one fixed-size copy, which
-// fills the places past n too.)
-inline void Identity(Order& order, [[maybe_unused]] int n) {
+// order[1..] = 1, 2, 3 ..: the order of a shuffle before its swaps, and an
+// order whose draws are not needed because what it orders all lies on one
+// of its lines. (One fixed-size copy, which fills every place.)
+inline void Identity(Order& order) {
   static constexpr std::array<std::int8_t, 17> kIdentity{1,  2,  3,  4,  5,  6,  7,  8, 9,
                                                          10, 11, 12, 13, 14, 15, 16, 17};
   static_assert(kIdentity.size() + 1 == std::tuple_size_v<Order>);
@@ -31,7 +31,7 @@ void ShuffleFixed(const rules::Rng& rng, std::uint64_t ahead, Order& order) {
   // the caller's generator every number would reload its state after a swap.
   const rules::Rng stream = rng;
   // Written out in full: the loops' exits would be branches missed now and then.
-  Identity(order, N);
+  Identity(order);
 #pragma GCC unroll 17
   for (int k = 0; k < N; ++k) {
     const auto a = static_cast<std::size_t>(stream.RandomIntAhead(ahead + 2 * k, N));
@@ -81,12 +81,21 @@ inline void NoColumnsFrom(Order& order, int first) {
   std::memcpy(&order[static_cast<std::size_t>(first)], kNone.data(), kNone.size());
 }
 
-// How many rows of the board hold a square of s.
-inline int RowsHolding(SquareSet s) {
+// Which orders of a row-by-column listing can change the order of the
+// `count` squares of s: the row order when they lie on more than one row,
+// the column order when a row holds more than one. An order that cannot is
+// not drawn.
+struct OrdersNeeded {
+  bool rows;
+  bool cols;
+};
+inline OrdersNeeded OrdersFor(SquareSet s, int count) {
+  // One bit for each row that holds a square, then their count.
   s |= s >> 4;
   s |= s >> 2;
   s |= s >> 1;
-  return static_cast<int>(((s & 0x0101010101010101ULL) * 0x0101010101010101ULL) >> 56);
+  const int rows = static_cast<int>(((s & 0x0101010101010101ULL) * 0x0101010101010101ULL) >> 56);
+  return {rows > 1, count > rows};
 }
 
 // The numbers one destination's punch shuffles draw: two per row, two per column.
@@ -147,33 +156,29 @@ int LazyListing::List(const BoardMasks& masks, const BitBoard& board, int side, 
     const int colBias = rook ? shape.cols + 1 : 2;
     const int r = RowOf(from_);
     const int c = ColOf(from_);
-    // Slides need no row order without a slide along the column (the row
-    // order then only places the slides along the row, all in one group),
-    // and no column order without one along the row.
-    // An order is drawn only when it can change the listing: the row order
-    // when the destinations lie on more than one row, the column order when
-    // a row holds more than one. With the rook option, the row order places
-    // the slides along the column and the group along the row; the column
-    // order only the slides along the row.
+    // An order is drawn only when it can change the listing. Slides need no
+    // row order without a slide along the column (the row order then only
+    // places the slides along the row, all in one group), and no column
+    // order without one along the row.
     bool rowsMatter = true;
     bool colsMatter = true;
     if (rook) {
       rowsMatter = (to & (SquareSet{0x0101010101010101ULL} << (c - 1))) != 0;
       colsMatter = (to & (SquareSet{0xFF} << (8 * (r - 1)))) != 0;
     } else {
-      const int rows = RowsHolding(to);
-      rowsMatter = rows > 1;
-      colsMatter = CountSquares(to) > rows;
+      const OrdersNeeded needed = OrdersFor(to, CountSquares(to));
+      rowsMatter = needed.rows;
+      colsMatter = needed.cols;
     }
     if (rowsMatter) {
       ShuffleAhead(rng, 0, rowOrder, nR);
     } else {
-      Identity(rowOrder, nR);
+      Identity(rowOrder);
     }
     if (colsMatter) {
       ShuffleAhead(rng, 2 * static_cast<std::uint64_t>(nR), colOrder, nC);
     } else {
-      Identity(colOrder, nC);
+      Identity(colOrder);
     }
     // Each square is written, and kept when it is a destination.
     const auto keep = [&](int sq) {
@@ -292,20 +297,18 @@ void LazyListing::LoadPunches(int destination) {
   }
   const std::uint64_t ahead =
       static_cast<std::uint64_t>(destination) * static_cast<std::uint64_t>(PunchDraws(shape));
-  // As for the destinations, an order that cannot change the listing is not
-  // drawn: the rows' when one row holds every candidate, the columns' when
-  // no row holds two.
-  const int rowsHeld = RowsHolding(candidates_);
-  if (rowsHeld > 1) {
+  // As for the destinations, an order that cannot change the listing is not drawn.
+  const OrdersNeeded needed = OrdersFor(candidates_, perDestination_);
+  if (needed.rows) {
     ShuffleAhead(punchStream_, ahead, punchRows_, shape.rows);
   } else {
-    Identity(punchRows_, shape.rows);
+    Identity(punchRows_);
   }
-  if (perDestination_ > rowsHeld) {
+  if (needed.cols) {
     ShuffleAhead(punchStream_, ahead + 2 * static_cast<std::uint64_t>(shape.rows), punchCols_,
                  shape.cols);
   } else {
-    Identity(punchCols_, shape.cols);
+    Identity(punchCols_);
   }
   // Each row is written, and kept when it holds a candidate.
   int rows = 0;
