@@ -16,6 +16,7 @@
 #include "engine/bitboard.h"
 #include "engine/evaluate.h"
 #include "engine/search.h"
+#include "random_game.h"
 #include "rules/apply.h"
 #include "rules/board.h"
 #include "rules/movegen.h"
@@ -58,35 +59,8 @@ rules::Position RandomPosition(const rules::BoardShape& shape, double holeChance
   return plies.board[0];
 }
 
-// The position after `moves` moves of a game in which each side plays the
-// first move of its listing (fewer when a side runs out of moves).
-struct Played {
-  rules::Position position;
-  int sideToMove = rules::kWhite;
-  int moves = 0;
-};
-
-Played PlayGame(const rules::BoardShape& shape, std::uint64_t seed, int moves) {
-  Played g;
-  rules::Rng rng(seed);
-  rules::Plies plies;
-  for (int k = 0; k < moves; ++k) {
-    rules::SetUpPlies(shape, plies, g.position, g.sideToMove);
-    if (rules::GenerateMoves(shape, plies, 1, rng) < 1) break;
-    const rules::Move m = plies.moveList[1][1];
-    rules::Position next = plies.board[1];
-    rules::MakeMove(shape, next, g.sideToMove, m.FromRow(), m.FromCol(), m.ToRow(), m.ToCol(),
-                    m.PunchRow(), m.PunchCol());
-    // Keep positions in which the side to move still has a move.
-    rules::SetUpPlies(shape, plies, next, rules::Opponent(g.sideToMove));
-    rules::Rng probe(seed);
-    if (rules::GenerateMoves(shape, plies, 1, probe) < 1) break;
-    g.position = next;
-    g.sideToMove = rules::Opponent(g.sideToMove);
-    ++g.moves;
-  }
-  return g;
-}
+// Positions of a game in which each side plays the first move of its listing.
+using Played = korvaldo::testing::GamePosition;
 
 // The next numbers of two generators agree (so do their states, for a test).
 void ExpectSameStream(rules::Rng a, rules::Rng b) {
@@ -303,7 +277,8 @@ TEST(FastSearch, FindsWhatTheStraightforwardSearchFinds) {
     for (const int phase : phases) {
       for (int level = 1; level <= 6; ++level) {
         ++seed;
-        const Played g = PlayGame(shape, seed, std::max(1, squares * phase / 100));
+        const Played g =
+            korvaldo::testing::RandomGame(shape, seed, std::max(1, squares * phase / 100));
         const int stopAt = 400 + static_cast<int>(seed % 7) * 100;
         const Outcome slow = SearchWith<Search>(shape, g, level, seed * 7919, stopAt);
         const Outcome fast = SearchWith<FastSearch>(shape, g, level, seed * 7919, stopAt);
@@ -311,7 +286,7 @@ TEST(FastSearch, FindsWhatTheStraightforwardSearchFinds) {
         const SearchState& b = fast.state;
         SCOPED_TRACE(::testing::Message()
                      << shape.rows << "x" << shape.cols << (shape.rookOption ? " rook" : " king")
-                     << " moves " << g.moves << " level " << level);
+                     << " moves " << g.movesPlayed << " level " << level);
         ASSERT_EQ(b.chosenMove, a.chosenMove);
         ASSERT_EQ(b.chosenScore, a.chosenScore);
         ASSERT_EQ(b.plyBest[1], a.plyBest[1]);
@@ -439,7 +414,7 @@ TEST(FastSearch, MakesTheSameCallsOfTheHooksWithTheSameBoards) {
       {{6, 8, false, false}, 30, 2, 1, 0},  {{4, 7, true, true}, 2, 1, 1, 0},
   };
   for (const Case& c : cases) {
-    const Played g = PlayGame(c.shape, 5, c.moves);
+    const Played g = korvaldo::testing::RandomGame(c.shape, 5, c.moves);
     const std::vector<std::string> slow = Trace<Search>(c.shape, g, c.level, c.diag, c.switchAt);
     const std::vector<std::string> fast =
         Trace<FastSearch>(c.shape, g, c.level, c.diag, c.switchAt);
