@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "bench_support.h"
-#include "engine/computer_move.h"
+#include "turn/computer_move.h"
 #include "engine/fast_search.h"
 #include "engine/search_state.h"
 #include "rules/board.h"

@@ -1,8 +1,8 @@
 // The turn's calls into the computer opponent.
 #include "match/computer_turn.h"
 
-#include "engine/computer_move.h"
-#include "engine/score_position.h"
+#include "turn/computer_move.h"
+#include "turn/score_position.h"
 
 namespace korvaldo::match {
 

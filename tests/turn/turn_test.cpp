@@ -1,7 +1,7 @@
 // The computer's turn on a scripted terminal and a virtual clock: the minimum
 // thinking time, the fallback move, the keys that stop the search, a quit
 // confirmed during it, and the turn without a move.
-#include "engine/computer_move.h"
+#include "turn/computer_move.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "diagram.h"
+#include "engine/diagram.h"
 #include "engine/search.h"
 #include "platform/key.h"
 #include "rules/apply.h"

@@ -1,12 +1,12 @@
 // The computer's turn and the keyboard check during its search.
-#include "engine/computer_move.h"
+#include "turn/computer_move.h"
 
 #include <string_view>
 
 #include "engine/fast_search.h"
 #include "engine/search.h"
-#include "engine/turn_hooks.h"
-#include "engine/turn_hooks_paced.h"
+#include "turn/turn_hooks.h"
+#include "turn/turn_hooks_paced.h"
 #include "platform/key.h"
 #include "ui/apply_move.h"
 #include "ui/board_view.h"

@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "diagram.h"
-#include "engine/computer_move.h"
+#include "engine/diagram.h"
+#include "turn/computer_move.h"
 #include "engine/fast_search.h"
-#include "engine/turn_hooks_paced.h"
+#include "turn/turn_hooks_paced.h"
 #include "platform/key.h"
 #include "rules/board.h"
 #include "support/world.h"

@@ -3,8 +3,8 @@
 // diagnostics trace at the level the settings give.
 #pragma once
 
-#include "engine/computer_move.h"
-#include "engine/readouts.h"
+#include "turn/computer_move.h"
+#include "turn/readouts.h"
 #include "engine/search_state.h"
 #include "ui/board_view.h"
 #include "ui/context.h"

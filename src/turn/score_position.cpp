@@ -1,5 +1,5 @@
 // The per-turn score update on the real position.
-#include "engine/score_position.h"
+#include "turn/score_position.h"
 
 #include "engine/evaluate.h"
 #include "rules/text.h"

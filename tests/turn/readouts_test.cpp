@@ -1,14 +1,14 @@
 // The read-outs of the computer's thinking and the per-turn score display:
 // EVALS, the best-move slots with the gain figure, the trace lines, and the
 // two scores beside the board.
-#include "engine/readouts.h"
+#include "turn/readouts.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "diagram.h"
-#include "engine/score_position.h"
+#include "engine/diagram.h"
+#include "turn/score_position.h"
 #include "rules/text.h"
 #include "support/world.h"
 #include "ui/message.h"

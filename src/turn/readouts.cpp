@@ -1,5 +1,5 @@
 // The read-outs of the computer's thinking.
-#include "engine/readouts.h"
+#include "turn/readouts.h"
 
 #include <cstdlib>
 #include <string>
