@@ -50,7 +50,8 @@ Files, in the current directory:
   KORVALDO.SCR  the match totals: draws, WHITE wins, BLACK wins
   KORVALDO.TMP  a game interrupted by quitting, resumed at the next start
   KORVALDO.DOC  the instructions; when the current directory has none, the
-                copy installed with the game is shown
+                copy installed with the game is shown, and without that the
+                copy built into the program
 )";
 }
 

@@ -159,29 +159,52 @@ bool DocReader::Open(const std::string& path) {
     ::close(fd);
     return false;
   }
+  Start();
+  open_ = true;
+  return true;
+}
+
+void DocReader::OpenBytes(std::string_view bytes) {
+  Close();
+  Start();
+  bytes_ = bytes;
+  open_ = true;
+}
+
+void DocReader::Start() {
   builder_ = DocLineBuilder{};
   next_.reset();
   ended_ = failed_ = false;
   buffer_.resize(4096);
   pos_ = len_ = 0;
-  return true;
+  bytes_ = {};
 }
 
 void DocReader::Close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
+  bytes_ = {};
+  open_ = false;
+}
+
+std::size_t DocReader::Fill() {
+  if (file_) return std::fread(buffer_.data(), 1, buffer_.size(), file_);
+  const std::size_t n = std::min(bytes_.size(), buffer_.size());
+  std::copy_n(bytes_.begin(), n, buffer_.begin());
+  bytes_.remove_prefix(n);
+  return n;
 }
 
 bool DocReader::AtEnd() {
   if (next_) return false;
-  if (!file_ || ended_) return true;
+  if (!open_ || ended_) return true;
   for (;;) {
     if (pos_ == len_) {
-      len_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+      len_ = Fill();
       pos_ = 0;
       if (len_ == 0) {
         ended_ = true;
-        if (std::ferror(file_)) {
+        if (file_ && std::ferror(file_)) {
           failed_ = true;
           return true;
         }
@@ -233,9 +256,14 @@ void DrawBar(ui::Ui& ui, int row, std::string_view text) {
   s.SetColour(7, 0);
 }
 
+// The current directory's file, else the installed copy, else the one built
+// into the program (false only when a test has taken that away).
 bool OpenDoc(const InstructionsState& state, DocReader& doc) {
   if (doc.Open("KORVALDO.DOC")) return true;
-  return doc.Open(state.installedCopy.empty() ? InstalledDocPath() : state.installedCopy);
+  if (doc.Open(state.installedCopy.empty() ? InstalledDocPath() : state.installedCopy)) return true;
+  if (state.builtInCopy.empty()) return false;
+  doc.OpenBytes(state.builtInCopy);
+  return true;
 }
 
 // Shows the next 20 lines; false when a read error ends the viewer.

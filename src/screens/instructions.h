@@ -76,6 +76,8 @@ class DocReader {
   DocReader& operator=(const DocReader&) = delete;
 
   [[nodiscard]] bool Open(const std::string& path);
+  // Reads the given bytes instead of a file; they must outlive the reading.
+  void OpenBytes(std::string_view bytes);
   void Close();
   // True when no line is left: the end of the file, or a read error.
   [[nodiscard]] bool AtEnd();
@@ -85,7 +87,13 @@ class DocReader {
   std::string Next();
 
  private:
+  void Start();
+  // Refills the buffer; the number of bytes now in it.
+  std::size_t Fill();
+
   std::FILE* file_ = nullptr;
+  std::string_view bytes_;  // what is left of the bytes given to OpenBytes
+  bool open_ = false;
   DocLineBuilder builder_;
   std::optional<std::string> next_;
   bool ended_ = false;
@@ -95,6 +103,11 @@ class DocReader {
   std::size_t len_ = 0;
 };
 
+// The installed copy of the instructions.
+[[nodiscard]] std::string InstalledDocPath();
+// The instructions as they were when the program was built.
+[[nodiscard]] std::string_view BuiltInDoc();
+
 // What the viewer keeps for the whole run.
 struct InstructionsState {
   bool chosen = false;  // the first call has made the choices below
@@ -103,13 +116,13 @@ struct InstructionsState {
   // Where the instructions are read when the current directory has none;
   // empty: the copy installed with the game.
   std::string installedCopy;
+  // Shown when neither file can be opened: the copy built into the program.
+  std::string_view builtInCopy = BuiltInDoc();
 };
 
-// The installed copy of the instructions.
-[[nodiscard]] std::string InstalledDocPath();
-
-// Runs the viewer until the user leaves with Esc, or at once when the file is
-// missing, unreadable or empty. Rows 1..22 are restored cell for cell; the
+// Runs the viewer until the user leaves with Esc, or at once when the text
+// is empty or cannot be read. It reads KORVALDO.DOC in the current directory,
+// else the installed copy, else the built-in one. Rows 1..22 are restored cell for cell; the
 // caller keeps its own copy of the cursor and colours.
 void ShowInstructions(ui::Ui& ui, InstructionsState& state);
 

@@ -185,6 +185,7 @@ TEST_F(Viewer, EscapeRestoresTheScreenCellForCellWithItsColours) {
 }
 
 TEST_F(Viewer, MissingUnreadableAndEmptyFilesCloseAtOnce) {
+  state_.builtInCopy = {};  // nothing to fall back on
   struct Case {
     const char* label;
     std::function<void()> make;
@@ -215,7 +216,21 @@ TEST_F(Viewer, MissingUnreadableAndEmptyFilesCloseAtOnce) {
   }
 }
 
-TEST_F(Viewer, WithoutALocalFileTheInstalledCopyIsShown) {
+TEST_F(Viewer, TheLocalFileComesFirstThenTheInstalledCopyThenTheBuiltInOne) {
+  // Neither file: the copy built into the program, the shipped text itself.
+  std::ifstream in(KORVALDO_SHIPPED_DOC, std::ios::binary);
+  ASSERT_TRUE(in) << KORVALDO_SHIPPED_DOC;
+  const std::string shipped{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(BuiltInDoc(), shipped);
+  const std::vector<std::string> lines = SplitDocLines(shipped);
+  ASSERT_GT(lines.size(), 40u);
+  w_.terminal.Then(ExpectPage({lines.begin(), lines.begin() + 20}, "built-in page 1"))
+      .Type(" ")
+      .Then(ExpectPage({lines.begin() + 20, lines.begin() + 40}, "built-in page 2"))
+      .Press(Key::Char(platform::kEsc));
+  ShowInstructions(w_.ui, state_);
+  EXPECT_EQ(w_.terminal.Remaining(), 0u);
+
   Write(state_.installedCopy, "INSTALLED\n");
   w_.terminal.Then(ExpectPage({"INSTALLED"}, "installed")).Press(Key::Char(platform::kEsc));
   ShowInstructions(w_.ui, state_);

@@ -145,6 +145,25 @@ test_click_places_a_piece() {
   quit_game
 }
 
+# Started in a folder without KORVALDO.DOC, and with no copy installed, F5
+# still pages through the instructions: the copy built into the program.
+test_instructions_without_a_file() {
+  fresh_files
+  [[ ! -e "$TT_DIR/KORVALDO.DOC" ]] || { tt_fail "KORVALDO.DOC in the test folder"; return 1; }
+  tt_shell s || return 1
+  start_game "$GAME" || return 1
+  tt_wait_for s 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || return 1
+  tt send-keys -t s F5
+  tt_wait_for s 'INSTRUCTIONS' || return 1
+  tt_wait_for s '^ +K O R V A L D O *$' || return 1
+  tt send-keys -t s Space
+  tt_wait_for s '^THE BOARD *$' || return 1
+  tt send-keys -t s Escape
+  tt_wait_for s 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || return 1
+  tt_screen s | grep -q 'INSTRUCTIONS' && { tt_fail "the viewer stayed open"; return 1; }
+  quit_game
+}
+
 # Row 24 shows the colour keys F6 and F9 on a colour display only.
 expect_display() {
   local row
@@ -179,6 +198,7 @@ all_tests=(
   restart_resumes_the_game
   click_places_a_piece
   monochrome_without_colours
+  instructions_without_a_file
 )
 (($# > 0)) && all_tests=("$@")
 
