@@ -13,6 +13,29 @@ constexpr double kCheapPollInterval = 0.004;
 // ...or after this many calls, whichever comes first.
 constexpr int kCheapPollCalls = 256;
 constexpr std::size_t kMouseQueueLimit = 256;
+
+// Handlers run between two steps of foreground work, which may be halfway
+// through a prompt: the cursor and colours it left are put back when the
+// handler is done, whatever the handler wrote.
+class KeepCursor {
+ public:
+  explicit KeepCursor(TextScreen& screen)
+      : screen_(screen),
+        row_(screen.CursorRow()),
+        col_(screen.CursorCol()),
+        fg_(screen.Foreground()),
+        bg_(screen.Background()) {}
+  KeepCursor(const KeepCursor&) = delete;
+  KeepCursor& operator=(const KeepCursor&) = delete;
+  ~KeepCursor() {
+    screen_.Locate(row_, col_);
+    screen_.SetColour(fg_, bg_);
+  }
+
+ private:
+  TextScreen& screen_;
+  int row_, col_, fg_, bg_;
+};
 }  // namespace
 
 Console::Console(TextScreen& screen, Terminal& terminal, Clock& clock)
@@ -122,7 +145,10 @@ void Console::RunTrapped(int n) {
     if (t.pending > 0) --t.pending;
     if (!t.handler) break;
     t.running = true;
-    t.handler();
+    {
+      const KeepCursor keep(screen_);
+      t.handler();
+    }
     t.running = false;
   } while (t.pending > 0 && t.enabled);
   t.pending = 0;
@@ -135,7 +161,10 @@ void Console::RunDue() {
     if (nextTick_ <= Now()) nextTick_ = Now() + 1.0;
     if (onTick_) {
       tickRunning_ = true;
-      onTick_();
+      {
+        const KeepCursor keep(screen_);
+        onTick_();
+      }
       tickRunning_ = false;
     }
   }
@@ -171,7 +200,10 @@ void Console::Idle(double deadline) {
 
 void Console::Refresh() {
   lastPresent_ = Now();
-  if (beforeRefresh_) beforeRefresh_();
+  if (beforeRefresh_) {
+    const KeepCursor keep(screen_);
+    beforeRefresh_();
+  }
   if (screen_.Generation() == presentedGeneration_ && pointer_.shown == presentedPointer_.shown &&
       (!pointer_.shown ||
        (pointer_.row == presentedPointer_.row && pointer_.col == presentedPointer_.col))) {

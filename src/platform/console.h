@@ -3,7 +3,9 @@
 // wait primitive. Events are delivered by pumping: every key read, every wait
 // and the search's poll hook pump, and due handlers run between those steps of
 // the foreground work. A handler never runs again for its own event while it
-// runs; other events may run inside it.
+// runs; other events may run inside it. Whatever a handler (or the
+// before-refresh writer) draws, the cursor and colours of the work it
+// interrupted are put back when it returns.
 #pragma once
 
 #include <array>

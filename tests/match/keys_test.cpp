@@ -60,18 +60,21 @@ TEST(FunctionKeys, F2TogglesSoundAndTheItemNamesWhatItWillDo) {
   EXPECT_EQ(w.screen.CurrentAttribute(), MakeAttribute(12, 0));
 }
 
-TEST(FunctionKeys, F3AndF4SwitchTheSidesAndLeaveTheCursorAfterTheItem) {
+TEST(FunctionKeys, F3F4AndF10KeepTheCursorAndColoursOfTheInterruptedWork) {
   MatchWorld w;
   RegisterKeyHandlers(w.m);
   w.console.EnableAllKeys(true);
-  w.terminal.Function(3).Function(4).Function(4).Function(3).Function(4).Type("x");
+  w.terminal.Function(3).Function(4).Function(4).Function(3).Function(4).Function(10).Type("x");
+  // A prompt halfway through its entry.
+  w.screen.Locate(7, 40);
+  w.screen.SetColour(15, 1);
   w.console.WaitKey();
   EXPECT_EQ(w.settings.playerKind[1], 1);
   EXPECT_EQ(w.settings.playerKind[2], 1);
   EXPECT_EQ(w.Row(24, 55, 79), "F3:WHITE=KBD F4:BLACK=KBD");
-  EXPECT_EQ(w.screen.CursorRow(), 24);
-  EXPECT_EQ(w.screen.CursorCol(), 80);
-  EXPECT_EQ(w.screen.CurrentAttribute(), MakeAttribute(7, 1));
+  EXPECT_EQ(w.screen.CursorRow(), 7);
+  EXPECT_EQ(w.screen.CursorCol(), 40);
+  EXPECT_EQ(w.screen.CurrentAttribute(), MakeAttribute(15, 1));
 }
 
 TEST(FunctionKeys, F6AndF9StepThePieceColoursApart) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "match/keys.h"
 #include "match/match_loop.h"
 #include "match_world.h"
 #include "platform/key.h"
@@ -47,6 +48,38 @@ TEST(QuitPrompt, NoPutsTheScreenBackCellForCell) {
     for (int c = 1; c <= 80; ++c) EXPECT_EQ(w.screen.CellAt(r, c), before.CellAt(r, c));
   }
   EXPECT_FALSE(w.session.quitRequested);
+}
+
+TEST(QuitPrompt, WritersWhileTheBoxIsUpLeaveItsTextAndItsAnswerInPlace) {
+  // The search's EVALS figure written when the screen is shown (during the
+  // box's tone), and F4 pressed while the box waits for its key.
+  for (const bool figure : {true, false}) {
+    MatchWorld w;
+    w.session.clockRunning = true;
+    w.settings.soundOn = true;
+    RegisterKeyHandlers(w.m);
+    w.console.EnableAllKeys(true);
+    if (figure) {
+      w.console.SetBeforeRefresh([&] {
+        w.screen.Locate(22, 1);
+        w.screen.SetColour(7, 1);
+        w.screen.Print("EVALS:      123");
+      });
+    }
+    std::string box;
+    w.terminal.Wait(kAfterTone).Then([&] { box = w.Row(12, 35, 45); });
+    if (!figure) w.terminal.Function(4);
+    w.terminal.Type("n");
+    QuitPrompt(w.m);
+    EXPECT_EQ(box, "\xB1\xB1QUIT?  \xB1\xB1") << figure;
+    // The answer went into the box, which is gone again: no N anywhere.
+    for (int r = 1; r <= 25; ++r) {
+      EXPECT_EQ(w.Row(r).find('N'), std::string::npos) << r;
+    }
+    if (!figure) {
+      EXPECT_EQ(w.settings.playerKind[2], 1);
+    }
+  }
 }
 
 TEST(QuitPrompt, ControlDCyclesTheDiagnosticsLevelAndAnswersNo) {

@@ -66,6 +66,47 @@ TEST(Console, TickRunsOncePerSecondDuringWaits) {
   EXPECT_EQ(ticks, 5);
 }
 
+TEST(Console, WritersBetweenStepsKeepTheCursorAndColoursOfTheWorkTheyInterrupt) {
+  // Each writer draws somewhere else in other colours, as the clock tick, a
+  // function key and the search's EVALS figure do.
+  enum class Writer { Tick, Key, BeforeRefresh };
+  for (const Writer which : {Writer::Tick, Writer::Key, Writer::BeforeRefresh}) {
+    ConsoleWorld w;
+    int runs = 0;
+    const auto draw = [&] {
+      ++runs;
+      w.screen.Locate(25, 1);
+      w.screen.SetColour(3, 0);
+      w.screen.Print("WRITER");
+    };
+    switch (which) {
+      case Writer::Tick:
+        w.console.SetTickHandler(draw);
+        w.console.EnableTick(true);
+        break;
+      case Writer::Key:
+        w.console.SetKeyHandler(4, draw);
+        w.console.EnableKey(4, true);
+        w.terminal.Function(4, 0.5);
+        break;
+      case Writer::BeforeRefresh:
+        w.console.SetBeforeRefresh(draw);
+        break;
+    }
+    // The foreground work: a question written up to column 21 of row 4 in
+    // blinking bright white on red, then a wait before its answer is read.
+    w.screen.Locate(4, 1);
+    w.screen.SetColour(31, 4);
+    w.screen.Print("ROOK OPTION (Y/N)? ");
+    w.console.Pause(2.5);
+    EXPECT_GE(runs, 1) << static_cast<int>(which);
+    EXPECT_EQ(w.screen.CursorRow(), 4) << static_cast<int>(which);
+    EXPECT_EQ(w.screen.CursorCol(), 20) << static_cast<int>(which);
+    EXPECT_EQ(w.screen.Foreground(), 31) << static_cast<int>(which);
+    EXPECT_EQ(w.screen.Background(), 4) << static_cast<int>(which);
+  }
+}
+
 TEST(Console, PauseTakesVirtualTimeOnly) {
   ConsoleWorld w;
   w.terminal.Wait(1000);

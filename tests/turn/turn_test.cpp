@@ -134,6 +134,52 @@ TEST(ComputerMove, EscWithABestMoveAsksOnTheOtherSidesLine) {
   }
 }
 
+TEST(ComputerMove, QuestionsDuringTheSearchTakeTheirAnswerAtTheQuestionWithSoundOn) {
+  // The tone before each question lets the screen be shown, and the EVALS
+  // figure be written for it: the question still ends where its text ends,
+  // so a click on its Y answers it and the echo never lands after EVALS.
+  struct Case {
+    const char* name;
+    platform::Key key;
+    int questionSide;
+    std::string_view question;
+    bool click;  // answered by a click on the question's Y, else by typing N
+    int stopReason;
+  };
+  const Case cases[] = {
+      {"accept by click", platform::Key::Char(platform::kEsc), rules::kBlack,
+       "ACCEPT CURRENT BEST MOVE (Y/N)? ", true, kStopAcceptBest},
+      {"accept refused", platform::Key::Char(platform::kEsc), rules::kBlack,
+       "ACCEPT CURRENT BEST MOVE (Y/N)? ", false, kStopEsc},
+      {"abort by click", platform::Key::Char('!'), rules::kWhite,
+       "ABORT GAME AND START ANOTHER (Y/N)? ", true, kStopAbortGame},
+  };
+  for (const Case& c : cases) {
+    Turn t(kMiddle, 2, true);
+    t.w.mouse.mouseAvail = true;
+    t.w.settings.moveDelay = 5.0f;
+    const int row = ui::MessageLinePos(t.w.shape, c.questionSide).row;
+    const int evalsRow = ui::MessageLinePos(t.w.shape, rules::kWhite).row;
+    std::string stray;  // whatever a frame showed between the figure and the message line
+    t.w.terminal.SetOnPresent([&](const platform::TextScreen& frame) {
+      const std::string_view afterFigure = frame.RowText(evalsRow).substr(15, 13);
+      if (afterFigure.find_first_not_of(' ') != std::string_view::npos) stray = afterFigure;
+    });
+    t.w.terminal.Press(c.key, 0.1);
+    if (c.click) {
+      t.w.terminal.Click(row, 29 + static_cast<int>(c.question.size()) - 6, 0.2);
+    } else {
+      t.w.terminal.Type("n", 0.2);
+    }
+    t.Play();
+    EXPECT_EQ(t.w.terminal.Remaining(), 0u) << c.name;
+    EXPECT_EQ(stray, "") << c.name;
+    EXPECT_EQ(t.w.Row(evalsRow, 16, 28), std::string(13, ' ')) << c.name;
+    EXPECT_EQ(t.search.stopReason, c.stopReason) << c.name;
+    EXPECT_EQ(t.Moved(), c.stopReason == kStopAcceptBest) << c.name;
+  }
+}
+
 TEST(ComputerMove, AbortAnsweredNoLetsTheSearchGoOnAsIfNothingHappened) {
   Turn quiet(kMiddle, 2);
   quiet.Play();
