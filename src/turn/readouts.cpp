@@ -16,6 +16,9 @@ namespace {
 constexpr int kNormal = 7;          // the normal text colour
 constexpr int kBright = 15;         // the node result line
 constexpr int kEvalDigitsEnd = 15;  // last column of "EVALS:#########"
+// Last column a figure too wide for its picture can reach: "EVALS:%" and the
+// 19 digits of the largest count.
+constexpr int kEvalFieldEnd = 26;
 constexpr int kBestSlots = 10;
 constexpr int kSlotWidth = 10;
 
@@ -35,6 +38,12 @@ void ShowEvalCount(ui::Ui& ui, std::int64_t evalCount) {
   Normal(ui);
   ui.screen.Locate(ui::MessageLinePos(ui, ui.game.sideToMove).row, 1);
   ui.screen.Print(rules::Picture("EVALS:#########", {static_cast<double>(evalCount)}));
+  // A wider figure shown before (by an earlier search) leaves no digits behind.
+  const int row = ui.screen.CursorRow();
+  while (ui.screen.CursorCol() <= kEvalFieldEnd && ui.screen.CursorRow() == row &&
+         ui.screen.CharAt(row, ui.screen.CursorCol()) != ' ') {
+    ui.screen.PutChar(' ');
+  }
 }
 
 void EvalReadout::Show(std::int64_t evalCount) {

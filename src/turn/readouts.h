@@ -13,7 +13,8 @@
 
 namespace korvaldo::engine {
 
-// "EVALS:#########" at column 1 of the message line row of the side to move.
+// "EVALS:#########" at column 1 of the message line row of the side to move,
+// with what a wider figure shown before left after it blanked.
 void ShowEvalCount(ui::Ui& ui, std::int64_t evalCount);
 
 // Keeps the EVALS figure on the screen right at every leaf without

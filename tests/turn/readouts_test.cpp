@@ -35,6 +35,25 @@ TEST(EvalReadout, ShowsTheRightFigureAfterEveryLeaf) {
   EXPECT_EQ(w.Row(3, 1, 17), "EVALS:%1234567890");
 }
 
+TEST(EvalReadout, ANewFigureClearsWhatAWiderOneLeft) {
+  World w;
+  EvalReadout evals(w.ui);
+  const std::string blanks(13, ' ');  // columns 16..28, up to the message line
+  struct Step {
+    std::int64_t count;
+    std::string row;  // columns 1..28
+  } const steps[] = {
+      {4'294'967'260, "EVALS:%4294967260" + std::string(11, ' ')},
+      {45'246'544, "EVALS: 45246544" + blanks},  // the next search
+      {12'345'678'901'234, "EVALS:%12345678901234" + std::string(7, ' ')},
+      {1, "EVALS:        1" + blanks},
+  };
+  for (const Step& step : steps) {
+    evals.Show(step.count);
+    EXPECT_EQ(w.Row(3, 1, 28), step.row) << step.count;
+  }
+}
+
 TEST(BestLine, SlotOneShowsTheDepthTheMoveAndTheGain) {
   struct Case {
     rules::Move move;
