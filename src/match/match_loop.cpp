@@ -81,17 +81,21 @@ void StartGame(MatchContext& m) {
   con.EnableTick(true);
 
   // Every game with a human side asks its size and rook option; a
-  // computer-only match asks the rook option for its first game only.
-  const bool askEveryGame = m.state.gameNumber == 1 || !rules::BothComputer(ui.settings);
+  // computer-only match asks the rook option and the level for its first
+  // game only. Who plays is looked at when each question is reached: F3 and
+  // F4 may switch a side while an earlier question waits.
+  const auto askThisGame = [&] {
+    return m.state.gameNumber == 1 || !rules::BothComputer(ui.settings);
+  };
   if (!resuming) AskBoardSize(ui);
-  if (!resuming && askEveryGame) AskRookOption(ui);
+  if (!resuming && askThisGame()) AskRookOption(ui);
   ShowTitleLine(m);
   if (!resuming) g.gamePosition = rules::Position{};
   ui::RedrawBoard(ui, g.gamePosition);
 
   con.EnableKey(kF7, false);
   con.EnableKey(kF8, false);
-  if (askEveryGame) AskLevel(m);
+  if (askThisGame()) AskLevel(m);
   ShowLevelItem(m);
   con.EnableKey(kF8, true);
   con.EnableKey(kF7, true);

@@ -283,6 +283,41 @@ TEST(Scenario, F7AndF8AreOffDuringTheLevelQuestion) {
   EXPECT_EQ(stage, 3);
 }
 
+TEST(Scenario, SidesSwitchedDuringTheBoardSizeQuestionCountForTheRestOfTheSetUp) {
+  // Game 2 starts WHITE against the computer; F3 during its board-size
+  // question hands WHITE to the computer too, so that game is a
+  // computer-only one and asks neither the rook option nor the level.
+  Scenario s;
+  s.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);
+  std::set<int> rookAsked, levelAsked;
+  bool switched = false, nextGameStarted = false;
+  s.onLook = [&] {
+    const int game = s.Program().Match().gameNumber;
+    if (s.RowStarts(4, "ROOK OPTION")) rookAsked.insert(game);
+    if (s.RowStarts(1, "DIFFICULTY LEVEL")) levelAsked.insert(game);
+    if (game == 2 && !switched && s.RowStarts(5, "NO. OF BOARD ROWS")) {
+      s.Press(Key::Function(3));
+      switched = true;
+    }
+    return true;
+  };
+  s.onNextGamePrompt = [&] {
+    if (s.Program().Match().gameNumber == 1) {
+      if (!nextGameStarted) s.Type(" ");
+      nextGameStarted = true;
+      return true;
+    }
+    Quit(s);
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  EXPECT_TRUE(switched);
+  EXPECT_EQ(s.Program().Match().gameNumber, 2);
+  EXPECT_TRUE(rules::BothComputer(s.Program().Settings()));
+  EXPECT_EQ(rookAsked, std::set<int>{1});
+  EXPECT_EQ(levelAsked, std::set<int>{1});
+}
+
 TEST(Scenario, TheClocksCountTicksOfTheSideToMove) {
   Scenario s;
   s.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);
