@@ -64,11 +64,13 @@ void EvalReadout::BumpDigits(std::int64_t evalCount) {
 }
 
 void ClearBestLine(ui::Ui& ui) {
+  // Slot 1 is the message line, which holds the thinking notice the turn has
+  // just written: it stays there until the first best move replaces it.
   const int side = ui.game.sideToMove;
-  for (int slot = 1; slot <= kBestSlots; ++slot) {
-    const ui::ScreenPos line = ui::MessageAreaPos(ui, slot, side);
+  for (int slot = 2; slot <= kBestSlots; ++slot) {
+    ui::MessageAreaPos(ui, slot, side);
     Normal(ui);
-    ui.screen.Repeat(' ', slot == 1 ? platform::kScreenCols + 1 - line.col : kSlotWidth);
+    ui.screen.Repeat(' ', kSlotWidth);
   }
 }
 

@@ -39,7 +39,8 @@ class EvalReadout {
   int row_ = 0;
 };
 
-// Blanks the ten best-move slots of the side to move.
+// Blanks the best-move slots of the side to move beside the board (slots 2
+// to 10); slot 1, the message line, keeps the thinking notice.
 void ClearBestLine(ui::Ui& ui);
 // The best-move display for plies 1..lastPly: slot 1 reads
 // "BEST MOVE (maxDepth - 1): " with the root's move and its gain figure, the

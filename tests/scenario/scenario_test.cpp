@@ -318,6 +318,28 @@ TEST(Scenario, SidesSwitchedDuringTheBoardSizeQuestionCountForTheRestOfTheSetUp)
   EXPECT_EQ(levelAsked, std::set<int>{1});
 }
 
+TEST(Scenario, TheComputersThinkingNoticeShowsUntilItsMoveReplacesIt) {
+  // At level 1 early in a game the search records no best move, so the
+  // notice stays for the whole of the computer's least thinking time.
+  Scenario s;
+  s.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);
+  int framesThinking = 0;
+  s.onCreate = [&](match::Program& p) {
+    s.Terminal().SetOnPresent([&](const platform::TextScreen& frame) {
+      if (!p.Session().clockRunning || p.Game().sideToMove != rules::kBlack) return;
+      const ui::ScreenPos black = ui::MessageLinePos(p.Shape(), rules::kBlack);
+      if (frame.RowText(black.row).substr(28, 8) == "THINKING") ++framesThinking;
+    });
+  };
+  s.onLook = [&] {
+    if (s.Program().Game().moveNumber < 5) return true;
+    Quit(s);
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  EXPECT_GT(framesThinking, 0);
+}
+
 TEST(Scenario, TheClocksCountTicksOfTheSideToMove) {
   Scenario s;
   s.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);

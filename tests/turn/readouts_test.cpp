@@ -103,9 +103,14 @@ TEST(BestLine, LaterSlotsRunAwayFromTheBoardBesideIt) {
     ShowBestLine(w.ui, s, 3);
     EXPECT_EQ(w.Row(c.row2, c.col, c.col + 11), "4,4 (6,6) xx") << c.side;
     EXPECT_EQ(w.Row(c.row3, c.col, c.col + 9), "1,1 (2,2) ") << c.side;
+    // A new search blanks the later slots; the message line keeps the
+    // thinking notice until the first best move replaces it.
+    ui::ShowMessage(w.ui, c.side, "THINKING", ui::kStyleBlink);
     ClearBestLine(w.ui);
     EXPECT_EQ(w.Row(c.row2, c.col, c.col + 11), std::string(10, ' ') + "xx") << c.side;
-    EXPECT_EQ(w.Row(ui::MessageLinePos(w.ui, c.side).row, 29, 80), std::string(52, ' '));
+    EXPECT_EQ(w.Row(c.row3, c.col, c.col + 9), std::string(10, ' ')) << c.side;
+    EXPECT_EQ(w.Row(ui::MessageLinePos(w.ui, c.side).row, 29, 80),
+              "THINKING" + std::string(44, ' '));
   }
 }
 
