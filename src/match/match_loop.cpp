@@ -196,6 +196,8 @@ void EndOfGame(MatchContext& m) {
   platform::Console& con = ui.console;
   con.EnableKey(kF1, false);
   ui.session.clockRunning = false;
+  // The clocks have stopped: the current move's time goes from row 23.
+  ShowTimePanel(m);
   ui::PlayMusic(ui, kEndOfGameMusic);
   ShowResult(m);
   con.Pause(static_cast<double>(ui.settings.moveDelay));

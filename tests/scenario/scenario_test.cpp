@@ -32,9 +32,10 @@ void Quit(Scenario& s) {
 TEST(Scenario, HumanAgainstComputerPlaysAGameToItsResult) {
   Scenario s;
   s.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);
-  std::string result;
+  std::string result, clocks;
   s.onNextGamePrompt = [&] {
     result = s.Row(22);
+    clocks = s.Row(23);
     Quit(s);
     return false;
   };
@@ -42,6 +43,9 @@ TEST(Scenario, HumanAgainstComputerPlaysAGameToItsResult) {
 
   const match::MatchState& match = s.Program().Match();
   EXPECT_NE(result.find("WINS GAME NUMBER 1 IN"), std::string::npos) << result;
+  // The clocks have stopped: no current move is shown while the next game is awaited.
+  EXPECT_EQ(clocks.substr(0, 34), std::string(34, ' ')) << clocks;
+  EXPECT_EQ(clocks.substr(34, 6), "WHITE:") << clocks;
   EXPECT_EQ(match.matchTally[0] + match.matchTally[1] + match.matchTally[2], 1);
   EXPECT_GE(s.Program().Game().moveNumber, 5);
   // The totals are in the score file; no game is left to resume.
