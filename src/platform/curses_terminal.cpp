@@ -95,6 +95,9 @@ struct CursesTerminal::State {
   bool gone = false;       // stdin hung up: never polled again
   bool tooSmall = false;   // the size message is showing
   bool fullRedraw = false;
+  // The cells outside the 80 x 25 screen, painted in the border colour: the
+  // colour and scheme they show (-1: not painted since the terminal was cleared).
+  int borderShown = -1;
 
   [[nodiscard]] double Now() const { return clock.Monotonic(); }
 
@@ -104,6 +107,8 @@ struct CursesTerminal::State {
   void Suspend();
   void Reenter();
   void DrawTooSmall(int rows, int cols) const;
+  void DrawCell(int y, int x, Cell cell, ColourScheme scheme) const;
+  void DrawBorder(int rows, int cols, int colour, ColourScheme scheme);
 };
 
 namespace {
@@ -194,6 +199,41 @@ void CursesTerminal::State::DrawTooSmall(int rows, int cols) const {
   refresh();
 }
 
+void CursesTerminal::State::DrawCell(int y, int x, Cell cell, ColourScheme scheme) const {
+  const CellStyle st = StyleOf(cell.attr, scheme);
+  attr_t a = A_NORMAL;
+  if (st.bold) a |= A_BOLD;
+  if (st.blink) a |= A_BLINK;
+  if (st.underline) a |= A_UNDERLINE;
+  if (st.reverse) a |= A_REVERSE;
+  const std::uint8_t ch = st.hidden ? ' ' : cell.ch;
+  // The bottom-right cell reports an error (the cursor cannot advance)
+  // but is drawn all the same.
+  if (utf8) {
+    const std::array<wchar_t, 2> glyph = {static_cast<wchar_t>(GlyphOf(ch)), L'\0'};
+    cchar_t cc{};
+    setcchar(&cc, glyph.data(), a, static_cast<short>(st.pair), nullptr);
+    mvadd_wch(y, x, &cc);
+  } else {
+    mvaddch(y, x,
+            static_cast<chtype>(static_cast<unsigned char>(AsciiOf(ch))) | a |
+                static_cast<chtype>(COLOR_PAIR(st.pair)));
+  }
+}
+
+// A terminal larger than the screen shows the screen at its top-left corner;
+// the rest is the border, as around a PC's text screen. Painted only when its
+// colour changed or the terminal was cleared: curses keeps what it shows.
+void CursesTerminal::State::DrawBorder(int rows, int cols, int colour, ColourScheme scheme) {
+  const int shown = colour + 8 * static_cast<int>(scheme);
+  if (shown == borderShown) return;
+  borderShown = shown;
+  const Cell blank{' ', MakeAttribute(0, colour)};
+  for (int y = 0; y < rows; ++y) {
+    for (int x = y < kScreenRows ? kScreenCols : 0; x < cols; ++x) DrawCell(y, x, blank, scheme);
+  }
+}
+
 CursesTerminal::CursesTerminal(std::unique_ptr<State> state) : s_(std::move(state)) {}
 
 CursesTerminal::~CursesTerminal() {
@@ -282,40 +322,24 @@ void CursesTerminal::Present(const TextScreen& screen, const PointerOverlay& poi
     s.tooSmall = false;
     s.fullRedraw = true;
     erase();
+    s.borderShown = -1;
   }
   if (s.fullRedraw) {
     clearok(curscr, TRUE);
     s.fullRedraw = false;
+    s.borderShown = -1;  // a new size: the border has other cells
   }
-  // A larger terminal shows the screen at its top-left corner. The pointer
-  // waits for the mouse's first report: until then its cell is unknown.
+  // The pointer waits for the mouse's first report: until then its cell is unknown.
   const ColourScheme scheme = screen.ColourOutput() ? s.colours : ColourScheme::Mono;
   const bool showPointer = pointer.shown && s.mouseSeen;
   for (int r = 1; r <= kScreenRows; ++r) {
     for (int c = 1; c <= kScreenCols; ++c) {
       Cell cell = screen.CellAt(r, c);
       if (showPointer && pointer.row == r && pointer.col == c) cell = PointerCell(cell);
-      const CellStyle st = StyleOf(cell.attr, scheme);
-      attr_t a = A_NORMAL;
-      if (st.bold) a |= A_BOLD;
-      if (st.blink) a |= A_BLINK;
-      if (st.underline) a |= A_UNDERLINE;
-      if (st.reverse) a |= A_REVERSE;
-      const std::uint8_t ch = st.hidden ? ' ' : cell.ch;
-      // The bottom-right cell reports an error (the cursor cannot advance)
-      // but is drawn all the same.
-      if (s.utf8) {
-        const std::array<wchar_t, 2> glyph = {static_cast<wchar_t>(GlyphOf(ch)), L'\0'};
-        cchar_t cc{};
-        setcchar(&cc, glyph.data(), a, static_cast<short>(st.pair), nullptr);
-        mvadd_wch(r - 1, c - 1, &cc);
-      } else {
-        mvaddch(r - 1, c - 1,
-                static_cast<chtype>(static_cast<unsigned char>(AsciiOf(ch))) | a |
-                    static_cast<chtype>(COLOR_PAIR(st.pair)));
-      }
+      s.DrawCell(r - 1, c - 1, cell, scheme);
     }
   }
+  s.DrawBorder(rows, cols, screen.ColourOutput() ? screen.Border() : 0, scheme);
   refresh();
 }
 

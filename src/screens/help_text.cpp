@@ -35,7 +35,8 @@ Keys at any time (Alt+1 .. Alt+9 and Alt+0 act as F1 .. F10):
   F5          these instructions page by page (KORVALDO.DOC)
   F6, F9      next colour for WHITE, BLACK
   F7, F8      difficulty level down, up (1 to 9)
-  F10         next border colour
+  F10         next border colour: the cells of a terminal larger than 80 x 25
+              around the game's screen (at exactly 80 x 25 there are none)
   Up, Down    pace delay up, down (0.1 to 9.9 seconds)
 Some terminals keep F1 or F10 for themselves; use Alt+1 and Alt+0 there, or
 free the keys in the terminal's settings.

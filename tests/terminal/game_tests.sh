@@ -164,6 +164,33 @@ test_instructions_without_a_file() {
   quit_game
 }
 
+# A terminal larger than 80 x 25 shows the screen at its top-left corner and
+# paints the rest in the border colour, which F10 steps (1, blue, on a colour
+# display, then 2, green). tmux-256color has no back-colour erase, so every
+# cell is written out and capture-pane -e shows its colour.
+test_border_outside_the_screen() {
+  fresh_files
+  tt_shell s 90 28 || return 1
+  start_game "TERM=tmux-256color $GAME" || return 1
+  tt_wait_for s 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || return 1
+  # One row at a time: capture-pane -e then starts each row with its colours.
+  row_of() { tt capture-pane -p -e -N -t s -S "$(($1 - 1))" -E "$(($1 - 1))"; }
+  local blank10="          " line
+  line="$(row_of 24)"
+  [[ "$line" == *"$blank10" && "$line" != *$'\e[42m'* ]] || { tt_fail "row 24: '$line'"; return 1; }
+  line="$(row_of 27)"
+  [[ "$line" == *$'\e[44m'"$blank10"* ]] || { tt_fail "row 27 not blue: '$line'"; return 1; }
+  tt send-keys -t s F10
+  local deadline=$((SECONDS + 5))
+  until [[ "$(row_of 24)" == *$'\e[42m'"$blank10" ]]; do
+    ((SECONDS < deadline)) || { tt_fail "no green border right of row 24"; row_of 24 | cat -v >&2; return 1; }
+    sleep 0.05
+  done
+  line="$(row_of 27)"
+  [[ "$line" == *$'\e[42m'"$blank10"* ]] || { tt_fail "row 27 not green: '$line'"; return 1; }
+  quit_game
+}
+
 # Row 24 shows the colour keys F6 and F9 on a colour display only.
 expect_display() {
   local row
@@ -199,6 +226,7 @@ all_tests=(
   click_places_a_piece
   monochrome_without_colours
   instructions_without_a_file
+  border_outside_the_screen
 )
 (($# > 0)) && all_tests=("$@")
 
