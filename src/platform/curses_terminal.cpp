@@ -279,12 +279,19 @@ std::optional<InputEvent> CursesTerminal::ReadEvent() {
   State& s = *s_;
   if (!s.open) return std::nullopt;
   s.ServiceSignals();
+  // While the terminal is too small the player sees only the size message:
+  // keys and clicks are not the game's then, and are dropped.
+  int rows = 0;
+  int cols = 0;
+  getmaxyx(stdscr, rows, cols);
+  const bool blind = rows < kScreenRows || cols < kScreenCols;
   for (;;) {
     if (!s.queued.empty()) break;
     if (auto e = s.decoder.Next()) {
-      // Clicks on the size message, or from a mouse never switched on, are not the game's.
+      if (e->kind == InputEvent::Kind::Key && blind) continue;
+      // Clicks from a mouse never switched on are not the game's either.
       if (e->kind == InputEvent::Kind::Mouse) {
-        if (!s.mouseOn || s.tooSmall) continue;
+        if (!s.mouseOn || blind || s.tooSmall) continue;
         s.mouseSeen = true;
       }
       return e;
@@ -294,7 +301,8 @@ std::optional<InputEvent> CursesTerminal::ReadEvent() {
   switch (s.decoder.Holding()) {
     case InputDecoder::Held::LoneEsc:
       // Nothing followed it in the same burst: the Esc key, at once.
-      return s.decoder.Flush();
+      if (auto esc = s.decoder.Flush(); esc && !blind) return esc;
+      break;
     case InputDecoder::Held::Partial:
       if (s.Now() - s.lastBytesAt >= s.escapeTimeout) s.decoder.Flush();
       break;

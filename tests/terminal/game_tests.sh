@@ -164,6 +164,37 @@ test_instructions_without_a_file() {
   quit_game
 }
 
+# Keys typed while the terminal is too small, and only the size message
+# shows, do nothing: neither the title screen's Space nor an answer to the
+# board-size question.
+test_keys_wait_while_too_small() {
+  fresh_files
+  tt_shell s || return 1
+  tt_run s "$GAME" || return 1
+  tt_wait_for s 'PRESS SPACE BAR TO BEGIN' || return 1
+  sleep 1.2  # past the spinner's first turn, when Space would start
+  tt resize-window -t s -x 80 -y 24
+  tt_wait_for s 'needs a terminal of 80 x 25' || return 1
+  tt send-keys -t s Space
+  sleep 0.5
+  tt resize-window -t s -x 80 -y 25
+  tt_wait_for s 'PRESS SPACE BAR TO BEGIN' || return 1
+  sleep 0.5
+  tt_screen s | grep -q 'NO\. OF BOARD' && { tt_fail "Space started the game unseen"; return 1; }
+  tt send-keys -t s Space
+  tt_wait_for s 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || return 1
+  tt resize-window -t s -x 79 -y 25
+  tt_wait_for s 'needs a terminal of 80 x 25' || return 1
+  tt send-keys -t s 4
+  sleep 0.5
+  tt resize-window -t s -x 80 -y 25
+  tt_wait_for s 'NO\. OF BOARD ROWS' || return 1
+  sleep 0.8
+  tt_screen s | grep -Eq 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || { tt_fail "the question was answered unseen"; tt_dump s; return 1; }
+  tt_screen s | grep -q 'NO\. OF BOARD COLS' && { tt_fail "the columns were asked"; return 1; }
+  quit_game
+}
+
 # A terminal larger than 80 x 25 shows the screen at its top-left corner and
 # paints the rest in the border colour, which F10 steps (1, blue, on a colour
 # display, then 2, green). tmux-256color has no back-colour erase, so every
@@ -227,6 +258,7 @@ all_tests=(
   monochrome_without_colours
   instructions_without_a_file
   border_outside_the_screen
+  keys_wait_while_too_small
 )
 (($# > 0)) && all_tests=("$@")
 
