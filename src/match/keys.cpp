@@ -1,6 +1,7 @@
 // The function keys, their items, the colour rules and the level question.
 #include "match/keys.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -267,6 +268,7 @@ void AskLevel(MatchContext& m) {
     m.ui.console.DiscardKeys();
 
     // 5: a key, or a click on one of the digits of the question.
+    std::optional<platform::ScopedCursor> caret(std::in_place, screen, true);
     std::string key;
     while (key.empty()) {
       key = m.ui.console.ReadKey().Upper().Text();
@@ -280,6 +282,7 @@ void AskLevel(MatchContext& m) {
       }
     }
     ui::MouseHide(m.ui);
+    caret.reset();
     screen.Locate(row, col);
 
     // 7-9: only a digit 1..maxLevel answers.

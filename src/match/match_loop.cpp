@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "match/computer_turn.h"
 #include "match/files.h"
@@ -265,7 +266,9 @@ void QuitPrompt(MatchContext& m) {
   screen.Print("QUIT?  ");
   screen.Locate(screen.CursorRow(), screen.CursorCol() - 1);
 
+  std::optional<platform::ScopedCursor> caret(std::in_place, screen, true);
   platform::Key key = ui.console.WaitKey().Upper();
+  caret.reset();
   if (key.Is(static_cast<char>(platform::kCtrlD))) {
     ui.settings.diagLevel = (ui.settings.diagLevel + 1) % 3;
     key = platform::Key::Char('N');

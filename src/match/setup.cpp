@@ -1,6 +1,7 @@
 // The board size and rook option questions.
 #include "match/setup.h"
 
+#include <optional>
 #include <string>
 
 #include "rules/text.h"
@@ -77,6 +78,7 @@ int AskDigit(ui::Ui& ui, std::string_view text, int row, int lowest, int highest
   ui.screen.Print(text);
   const int r0 = ui.screen.CursorRow();
   const int c0 = ui.screen.CursorCol();
+  std::optional<platform::ScopedCursor> caret(std::in_place, ui.screen, true);
   ui.console.DiscardKeys();
   std::string answer;
   while (!rules::InRangeText(answer, lowest, highest)) {
@@ -92,6 +94,7 @@ int AskDigit(ui::Ui& ui, std::string_view text, int row, int lowest, int highest
     }
   }
   ui::MouseHide(ui);
+  caret.reset();
   ui.screen.SetColour(ui.settings.palette.yellow, ui.settings.bgColour);
   ui.screen.Locate(r0, c0);
   ui.screen.Print(answer);

@@ -15,8 +15,8 @@ constexpr int kCheapPollCalls = 256;
 constexpr std::size_t kMouseQueueLimit = 256;
 
 // Handlers run between two steps of foreground work, which may be halfway
-// through a prompt: the cursor and colours it left are put back when the
-// handler is done, whatever the handler wrote.
+// through a prompt: the cursor (and whether it is shown) and the colours it
+// left are put back when the handler is done, whatever the handler wrote.
 class KeepCursor {
  public:
   explicit KeepCursor(TextScreen& screen)
@@ -24,17 +24,20 @@ class KeepCursor {
         row_(screen.CursorRow()),
         col_(screen.CursorCol()),
         fg_(screen.Foreground()),
-        bg_(screen.Background()) {}
+        bg_(screen.Background()),
+        visible_(screen.CursorVisible()) {}
   KeepCursor(const KeepCursor&) = delete;
   KeepCursor& operator=(const KeepCursor&) = delete;
   ~KeepCursor() {
     screen_.Locate(row_, col_);
     screen_.SetColour(fg_, bg_);
+    screen_.SetCursorVisible(visible_);
   }
 
  private:
   TextScreen& screen_;
   int row_, col_, fg_, bg_;
+  bool visible_;
 };
 }  // namespace
 
@@ -204,14 +207,19 @@ void Console::Refresh() {
     const KeepCursor keep(screen_);
     beforeRefresh_();
   }
+  const int caretRow = screen_.CursorVisible() ? screen_.CursorRow() : 0;
+  const int caretCol = screen_.CursorVisible() ? screen_.CursorCol() : 0;
   if (screen_.Generation() == presentedGeneration_ && pointer_.shown == presentedPointer_.shown &&
       (!pointer_.shown ||
-       (pointer_.row == presentedPointer_.row && pointer_.col == presentedPointer_.col))) {
+       (pointer_.row == presentedPointer_.row && pointer_.col == presentedPointer_.col)) &&
+      caretRow == presentedCaretRow_ && caretCol == presentedCaretCol_) {
     return;
   }
   terminal_.Present(screen_, pointer_);
   presentedGeneration_ = screen_.Generation();
   presentedPointer_ = pointer_;
+  presentedCaretRow_ = caretRow;
+  presentedCaretCol_ = caretCol;
 }
 
 void Console::Pause(double seconds) {

@@ -119,6 +119,8 @@ class Console {
 
   std::uint64_t presentedGeneration_ = ~std::uint64_t{0};
   PointerOverlay presentedPointer_{};
+  int presentedCaretRow_ = 0;  // where the shown cursor was presented; 0: hidden
+  int presentedCaretCol_ = 0;
   double lastPresent_ = -kForever;
   double nextCheapPoll_ = -kForever;
   int cheapCalls_ = 0;

@@ -98,6 +98,7 @@ struct CursesTerminal::State {
   // The cells outside the 80 x 25 screen, painted in the border colour: the
   // colour and scheme they show (-1: not painted since the terminal was cleared).
   int borderShown = -1;
+  bool caretShown = false;  // the terminal's cursor is on
 
   [[nodiscard]] double Now() const { return clock.Monotonic(); }
 
@@ -109,6 +110,7 @@ struct CursesTerminal::State {
   void DrawTooSmall(int rows, int cols) const;
   void DrawCell(int y, int x, Cell cell, ColourScheme scheme) const;
   void DrawBorder(int rows, int cols, int colour, ColourScheme scheme);
+  void ShowCaret(bool on, int row, int col);
 };
 
 namespace {
@@ -181,6 +183,8 @@ void CursesTerminal::State::Reenter() {
   clearok(curscr, TRUE);
   refresh();
   curs_set(0);
+  leaveok(stdscr, TRUE);
+  caretShown = false;  // shown again by the next frame when a prompt waits
   if (mouseOn) WriteRaw(kMouseOn);
 }
 
@@ -232,6 +236,19 @@ void CursesTerminal::State::DrawBorder(int rows, int cols, int colour, ColourSch
   for (int y = 0; y < rows; ++y) {
     for (int x = y < kScreenRows ? kScreenCols : 0; x < cols; ++x) DrawCell(y, x, blank, scheme);
   }
+}
+
+// The terminal's own cursor, where a prompt waits for typed input.
+void CursesTerminal::State::ShowCaret(bool on, int row, int col) {
+  if (on) {
+    leaveok(stdscr, FALSE);
+    move(row - 1, col - 1);
+    if (!caretShown) curs_set(1);
+  } else if (caretShown) {
+    curs_set(0);
+    leaveok(stdscr, TRUE);
+  }
+  caretShown = on;
 }
 
 CursesTerminal::CursesTerminal(std::unique_ptr<State> state) : s_(std::move(state)) {}
@@ -322,6 +339,7 @@ void CursesTerminal::Present(const TextScreen& screen, const PointerOverlay& poi
   int cols = 0;
   getmaxyx(stdscr, rows, cols);
   if (rows < kScreenRows || cols < kScreenCols) {
+    s.ShowCaret(false, 1, 1);
     s.DrawTooSmall(rows, cols);
     s.tooSmall = true;
     return;
@@ -348,6 +366,7 @@ void CursesTerminal::Present(const TextScreen& screen, const PointerOverlay& poi
     }
   }
   s.DrawBorder(rows, cols, screen.ColourOutput() ? screen.Border() : 0, scheme);
+  s.ShowCaret(screen.CursorVisible(), screen.CursorRow(), screen.CursorCol());
   refresh();
 }
 

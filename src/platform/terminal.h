@@ -25,7 +25,8 @@ class Terminal {
   virtual bool WaitInput(double monotonicDeadline) = 0;
   // The next decoded input event, without blocking.
   virtual std::optional<InputEvent> ReadEvent() = 0;
-  // Shows the model with the pointer over it.
+  // Shows the model with the pointer over it, and the terminal's cursor at
+  // the model's cursor while the model says it is visible.
   virtual void Present(const TextScreen& screen, const PointerOverlay& pointer) = 0;
   // Switches mouse reporting on; the number of buttons, 0 when the terminal has no mouse.
   virtual int EnableMouse() = 0;

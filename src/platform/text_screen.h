@@ -1,6 +1,6 @@
 // The 80 x 25 text screen the whole game draws on: cells of a code-page
-// character and an attribute byte, a cursor, the current colours, the border
-// colour and the colour-output switch. The terminal renders this model; tests
+// character and an attribute byte, a cursor (shown or not), the current
+// colours, the border colour and the colour-output switch. The terminal renders this model; tests
 // read it back.
 #pragma once
 
@@ -62,6 +62,13 @@ class TextScreen {
   [[nodiscard]] int Border() const { return border_; }
   void SetColourOutput(bool on) { colourOutput_ = on; ++generation_; }
   [[nodiscard]] bool ColourOutput() const { return colourOutput_; }
+  // Whether the terminal shows its cursor at the cursor position: on while a
+  // prompt waits for typed input, off otherwise.
+  void SetCursorVisible(bool on) {
+    if (on != cursorVisible_) ++generation_;
+    cursorVisible_ = on;
+  }
+  [[nodiscard]] bool CursorVisible() const { return cursorVisible_; }
 
   // The text of a row (columns from..to), for tests and diagnostics.
   [[nodiscard]] std::string_view RowText(int row) const;
@@ -80,7 +87,25 @@ class TextScreen {
   int bg_ = 0;
   int border_ = 0;
   bool colourOutput_ = true;
+  bool cursorVisible_ = false;
   std::uint64_t generation_ = 0;
+};
+
+// Shows or hides the cursor for as long as it lives, then puts back whether
+// it was shown: a prompt that waits for typed input shows it.
+class ScopedCursor {
+ public:
+  ScopedCursor(TextScreen& screen, bool visible)
+      : screen_(screen), was_(screen.CursorVisible()) {
+    screen.SetCursorVisible(visible);
+  }
+  ScopedCursor(const ScopedCursor&) = delete;
+  ScopedCursor& operator=(const ScopedCursor&) = delete;
+  ~ScopedCursor() { screen_.SetCursorVisible(was_); }
+
+ private:
+  TextScreen& screen_;
+  bool was_;
 };
 
 }  // namespace korvaldo::platform

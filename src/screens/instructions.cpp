@@ -295,6 +295,8 @@ void ShowInstructions(ui::Ui& ui, InstructionsState& state) {
     }
   }
 
+  // No prompt waits for typing under the window.
+  const platform::ScopedCursor noCaret(ui.screen, false);
   ScreenBuffer saved;
   OpenWindow(ui.screen, kTop, kLeft, kHeight, kWidth, state.foreground, state.background, saved);
   DrawBar(ui, kTop, "INSTRUCTIONS");

@@ -83,6 +83,7 @@ void MouseYesNo(const Ui& ui, std::string& answer, int promptRow, int promptEndC
 char AskYesNo(Ui& ui) {
   const int r0 = ui.screen.CursorRow();
   const int c0 = ui.screen.CursorCol();
+  const platform::ScopedCursor caret(ui.screen, true);  // at the end of the question
   ui.console.DiscardKeys();
   MouseDiscardReports(ui);
   for (;;) {

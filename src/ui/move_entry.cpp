@@ -47,7 +47,11 @@ void Echo(Ui& ui, const EntryLine& e, int col, std::string_view text) {
 Pick ReadSquare(Ui& ui, EntryLine& e) {
   rules::GameState& game = ui.game;
   std::string typed;
+  const platform::ScopedCursor caret(ui.screen, true);
   for (;;) {
+    // The cursor waits where the next typed digit is echoed (a dialog or a
+    // line put back may have moved it).
+    ui.screen.Locate(e.line.row, e.echoCol);
     if (rules::IsComputer(ui.settings, e.side) || ui.session.quitRequested) {
       MouseHide(ui);
       return {0, 0, false, false};

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "match/status.h"
 #include "match_world.h"
 #include "platform/key.h"
+#include "ui/message.h"
 
 namespace korvaldo::match {
 namespace {
@@ -75,6 +77,39 @@ TEST(FunctionKeys, F3F4AndF10KeepTheCursorAndColoursOfTheInterruptedWork) {
   EXPECT_EQ(w.screen.CursorRow(), 7);
   EXPECT_EQ(w.screen.CursorCol(), 40);
   EXPECT_EQ(w.screen.CurrentAttribute(), MakeAttribute(15, 1));
+}
+
+TEST(FunctionKeys, F5OverAQuestionHidesTheCursorUntilTheViewerCloses) {
+  MatchWorld w;
+  RegisterKeyHandlers(w.m);
+  w.console.EnableAllKeys(true);
+  w.screen.Locate(4, 1);
+  w.screen.Print("ROOK OPTION (Y/N)? ");
+  struct Seen {
+    bool shown;
+    int row, col;
+  };
+  std::vector<Seen> seen;
+  const auto look = [&] {
+    const platform::TextScreen& f = w.terminal.LastFrame();
+    seen.push_back({f.CursorVisible(), f.CursorRow(), f.CursorCol()});
+  };
+  w.terminal.Then(look)
+      .Function(5)
+      .Then(look)
+      .Press(Key::Char(platform::kEsc))
+      .Then(look)
+      .Type("n");
+  EXPECT_EQ(ui::AskYesNo(w.ui), 'N');
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_TRUE(seen[0].shown);
+  EXPECT_EQ(seen[0].row, 4);
+  EXPECT_EQ(seen[0].col, 20);
+  EXPECT_FALSE(seen[1].shown);  // the instructions are up
+  EXPECT_TRUE(seen[2].shown);
+  EXPECT_EQ(seen[2].row, 4);
+  EXPECT_EQ(seen[2].col, 20);
+  EXPECT_FALSE(w.screen.CursorVisible());  // answered
 }
 
 TEST(FunctionKeys, F6AndF9StepThePieceColoursApart) {

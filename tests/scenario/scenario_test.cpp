@@ -3,6 +3,7 @@
 // that are off in some phases, and the clocks.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -342,6 +343,63 @@ TEST(Scenario, TheComputersThinkingNoticeShowsUntilItsMoveReplacesIt) {
   };
   EXPECT_EQ(s.Run(), 0);
   EXPECT_GT(framesThinking, 0);
+}
+
+TEST(Scenario, TheCursorShowsWherePromptsWaitForTypingAndNowhereElse) {
+  Scenario s;
+  s.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);
+  s.answers.rook = true;
+  struct Seen {
+    bool shown = false;
+    int row = 0, col = 0;
+  };
+  std::map<std::string, Seen> seen;  // what each phase showed, at its first look
+  const auto note = [&](const std::string& phase) {
+    if (seen.count(phase) != 0) return;
+    const platform::TextScreen& frame = s.Terminal().LastFrame();
+    seen[phase] = {frame.CursorVisible(), frame.CursorRow(), frame.CursorCol()};
+  };
+  s.onLook = [&] {
+    const rules::GameState& g = s.Program().Game();
+    const ui::ScreenPos white = ui::MessageLinePos(s.Program().Shape(), rules::kWhite);
+    const ui::ScreenPos black = ui::MessageLinePos(s.Program().Shape(), rules::kBlack);
+    if (s.RowStarts(5, "NO. OF BOARD ROWS (4,5,6)? ") && s.Row(5, 28, 28) == " ") note("rows");
+    if (s.RowStarts(4, "ROOK OPTION (Y/N)? ") && s.Row(4, 20, 20) == " ") note("rook");
+    if (s.RowStarts(1, "DIFFICULTY LEVEL (") && s.Row(1, 39, 39) == " ") note("level");
+    if (s.Program().Session().clockRunning && s.Row(white.row, 29, 39) == "YOUR MOVE? " &&
+        s.Row(white.row, 40, 40) == " ") {
+      note("move");
+    }
+    if (s.Program().Session().clockRunning && g.sideToMove == rules::kBlack &&
+        s.Row(black.row, 29, 36) == "THINKING") {
+      note("thinking");
+    }
+    if (s.Row(21).find("PRESS ANY KEY") != std::string::npos) {
+      note("next game");
+      Quit(s);
+      return false;
+    }
+    return true;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  const ui::ScreenPos white = ui::MessageLinePos(s.Program().Shape(), rules::kWhite);
+  struct Expect {
+    const char* phase;
+    bool shown;
+    int row, col;
+  } const expected[] = {
+      {"rows", true, 5, 28},       {"rook", true, 4, 20},      {"level", true, 1, 39},
+      {"move", true, white.row, 40}, {"thinking", false, 0, 0}, {"next game", false, 0, 0},
+  };
+  for (const Expect& e : expected) {
+    ASSERT_EQ(seen.count(e.phase), 1u) << e.phase;
+    const Seen& got = seen[e.phase];
+    EXPECT_EQ(got.shown, e.shown) << e.phase;
+    if (e.shown) {
+      EXPECT_EQ(got.row, e.row) << e.phase;
+      EXPECT_EQ(got.col, e.col) << e.phase;
+    }
+  }
 }
 
 TEST(Scenario, TheClocksCountTicksOfTheSideToMove) {

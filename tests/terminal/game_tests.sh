@@ -164,6 +164,27 @@ test_instructions_without_a_file() {
   quit_game
 }
 
+# The terminal's cursor shows where a question waits for typing (the board
+# rows question's answer goes in column 28 of row 5), and nowhere else: not
+# on the title screen, not over the instructions.
+test_cursor_where_the_player_types() {
+  fresh_files
+  tt_shell s || return 1
+  tt_run s "$GAME" || return 1
+  tt_wait_for s 'PRESS SPACE BAR TO BEGIN' || return 1
+  tt_expect_flag s '#{cursor_flag}' 0 || return 1
+  sleep 1.2
+  tt send-keys -t s Space
+  tt_wait_for s 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || return 1
+  tt_wait_flag s '#{cursor_flag} #{cursor_x},#{cursor_y}' '1 27,4' || return 1
+  tt send-keys -t s F5
+  tt_wait_for s 'INSTRUCTIONS' || return 1
+  tt_wait_flag s '#{cursor_flag}' 0 || return 1
+  tt send-keys -t s Escape
+  tt_wait_flag s '#{cursor_flag} #{cursor_x},#{cursor_y}' '1 27,4' || return 1
+  quit_game
+}
+
 # Keys typed while the terminal is too small, and only the size message
 # shows, do nothing: neither the title screen's Space nor an answer to the
 # board-size question.
@@ -259,6 +280,7 @@ all_tests=(
   instructions_without_a_file
   border_outside_the_screen
   keys_wait_while_too_small
+  cursor_where_the_player_types
 )
 (($# > 0)) && all_tests=("$@")
 
