@@ -95,8 +95,7 @@ class TextScreen {
 // it was shown: a prompt that waits for typed input shows it.
 class ScopedCursor {
  public:
-  ScopedCursor(TextScreen& screen, bool visible)
-      : screen_(screen), was_(screen.CursorVisible()) {
+  ScopedCursor(TextScreen& screen, bool visible) : screen_(screen), was_(screen.CursorVisible()) {
     screen.SetCursorVisible(visible);
   }
   ScopedCursor(const ScopedCursor&) = delete;

@@ -388,7 +388,7 @@ TEST(Scenario, TheCursorShowsWherePromptsWaitForTypingAndNowhereElse) {
     bool shown;
     int row, col;
   } const expected[] = {
-      {"rows", true, 5, 28},       {"rook", true, 4, 20},      {"level", true, 1, 39},
+      {"rows", true, 5, 28},         {"rook", true, 4, 20},     {"level", true, 1, 39},
       {"move", true, white.row, 40}, {"thinking", false, 0, 0}, {"next game", false, 0, 0},
   };
   for (const Expect& e : expected) {
