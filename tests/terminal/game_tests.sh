@@ -148,10 +148,10 @@ test_click_places_a_piece() {
 # Started in a folder without KORVALDO.DOC, and with no copy installed, F5
 # still pages through the instructions: the copy built into the program.
 test_instructions_without_a_file() {
-  fresh_files
-  [[ ! -e "$TT_DIR/KORVALDO.DOC" ]] || { tt_fail "KORVALDO.DOC in the test folder"; return 1; }
+  local empty="$TT_DIR/empty"
+  mkdir -p "$empty"
   tt_shell s || return 1
-  start_game "$GAME" || return 1
+  start_game "cd '$empty' && $GAME" || return 1
   tt_wait_for s 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || return 1
   tt send-keys -t s F5
   tt_wait_for s 'INSTRUCTIONS' || return 1
