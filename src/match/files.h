@@ -23,4 +23,17 @@ void WriteScoreFileFrom(MatchContext& m);
 void ReadSettings(MatchContext& m);
 void WriteSettings(MatchContext& m);
 
+// KORVALDO.LOG, the record of every game, one line at a time. A new game
+// gets its header; a resumed one goes on in its record when the log ends
+// with it, and otherwise starts a record from the saved game.
+void RecordGameStart(MatchContext& m);
+// The move the side to move has just played (ui.game.chosenMove), once a turn.
+void RecordMove(MatchContext& m);
+// The side to move offered a draw and its opponent refused it.
+void RecordDrawRefused(MatchContext& m);
+// `count` moves were taken back.
+void RecordTakeBack(MatchContext& m, int count);
+// The result line, as ShowResult shows it; once a game.
+void RecordResult(MatchContext& m);
+
 }  // namespace korvaldo::match
