@@ -34,12 +34,8 @@ class VirtualClock final : public Clock {
   [[nodiscard]] double TimeOfDay() const override;
   // Day one is 2000-01-01; the date moves on with the virtual time.
   [[nodiscard]] std::string DateTimeText() const override;
-  void Advance(double seconds) {
-    if (seconds > 0) now_ += seconds;
-  }
-  void AdvanceTo(double monotonic) {
-    if (monotonic > now_) now_ = monotonic;
-  }
+  void Advance(double seconds) { if (seconds > 0) now_ += seconds; }
+  void AdvanceTo(double monotonic) { if (monotonic > now_) now_ = monotonic; }
 
  private:
   double now_ = 1000.0;
