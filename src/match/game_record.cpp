@@ -114,17 +114,20 @@ bool Square(std::string_view t, int& row, int& col) {
 }
 
 std::optional<RecordHeader> ParseHeader(const std::vector<std::string_view>& t) {
+  // Nineteen fields up to the level, the saved game of a resumed record, and
+  // the side that opens last.
   constexpr std::size_t kFields = 21;
   if (t.size() < kFields || t[0] != "GAME" || !IsDateTime(t[1], t[2]) || t[3] != "BOARD" ||
       t[5] != "X" || t[7] != "ROOK" || t[8] != "OPTION" || t[10] != "FLIP" || t[11] != "ROWS" ||
-      t[13] != "WHITE" || t[15] != "BLACK" || t[17] != "LEVEL" || t[20] != "OPENS") {
+      t[13] != "WHITE" || t[15] != "BLACK" || t[17] != "LEVEL" || t.back() != "OPENS") {
     return std::nullopt;
   }
   RecordHeader h;
   h.dateTime = std::string(t[1]) + " " + std::string(t[2]);
   const std::optional<int> rows = Count(t[4]), cols = Count(t[6]), level = Count(t[18]);
   const std::optional<bool> rook = Flag(t[9]), flip = Flag(t[12]);
-  const std::optional<int> white = Kind(t[14]), black = Kind(t[16]), first = Side(t[19]);
+  const std::optional<int> white = Kind(t[14]), black = Kind(t[16]);
+  const std::optional<int> first = Side(t[t.size() - 2]);
   if (!rows || !cols || !level || !rook || !flip || !white || !black || !first) return std::nullopt;
   if (*rows < rules::kMinBoardRows || *rows > rules::kMaxBoardRows ||
       *cols < rules::kMinBoardCols || *cols > rules::kMaxBoardCols || *level < 1 || *level > 9) {
@@ -140,9 +143,9 @@ std::optional<RecordHeader> ParseHeader(const std::vector<std::string_view>& t) 
   if (t.size() == kFields) return h;
 
   // A resumed record: the saved game it starts from, whole, then END.
-  if (t[kFields] != "FROM" || t.back() != "END") return std::nullopt;
+  if (t.size() < kFields + 2 || t[19] != "FROM" || t[t.size() - 3] != "END") return std::nullopt;
   std::string numbers;
-  for (std::size_t i = kFields + 1; i + 1 < t.size(); ++i) {
+  for (std::size_t i = 20; i + 3 < t.size(); ++i) {
     numbers += t[i];
     numbers += ' ';
   }
@@ -309,8 +312,8 @@ std::string HeaderLine(const RecordHeader& h) {
   };
   line += "  WHITE " + kind(rules::kWhite) + "  BLACK " + kind(rules::kBlack);
   line += "  LEVEL " + std::to_string(h.level);
-  line += std::string("  ") + kSideName[h.firstSide == rules::kBlack ? 2 : 1] + " OPENS";
   if (h.from) line += "  FROM " + PackedSavedGame(*h.from) + " END";
+  line += std::string("  ") + kSideName[h.firstSide == rules::kBlack ? 2 : 1] + " OPENS";
   return line + kLineEnd;
 }
 
@@ -356,6 +359,9 @@ std::vector<GameRecord> ReadGameRecords(std::string_view text) {
 
     const std::vector<std::string_view> tokens = Tokens(line);
     if (!tokens.empty() && tokens[0] == "GAME") {
+      // A header cut short still ends the record before it: what follows
+      // belongs to the game it began.
+      open = false;
       if (std::optional<RecordHeader> h = ParseHeader(tokens)) {
         records.push_back(GameRecord{lineNumber, std::move(*h), {}, std::nullopt});
         open = true;

@@ -16,7 +16,8 @@
 // Moves are in the notation shown on the screen (display rows); the header
 // says whether the rows were flipped, so the replay finds the board squares.
 // A resumed game whose record the log does not end with begins a new record,
-// whose header carries the whole saved game after "FROM" and ends in "END".
+// whose header carries the whole saved game between "FROM" and "END", before
+// the side that opens.
 //
 // Every line ends in a fixed word or a fixed form, so a line cut short is
 // never read as a different one. The reader skips whatever it does not know; a header starts
