@@ -50,13 +50,19 @@ std::string PackedSavedGame(const SavedGame& game) {
 
 // --- Reading -------------------------------------------------------------
 
+// A carriage return counts as a blank, so that a line end doubled by hand or
+// by a cut between its two characters changes nothing.
+bool IsBlank(char ch) {
+  return ch == ' ' || ch == '\t' || ch == '\r';
+}
+
 std::vector<std::string_view> Tokens(std::string_view line) {
   std::vector<std::string_view> out;
   std::size_t i = 0;
   while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    while (i < line.size() && IsBlank(line[i])) ++i;
     const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
     if (i > start) out.push_back(line.substr(start, i - start));
   }
   return out;
@@ -355,7 +361,7 @@ std::vector<GameRecord> ReadGameRecords(std::string_view text) {
     std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
     const std::vector<std::string_view> tokens = Tokens(line);
     if (!tokens.empty() && tokens[0] == "GAME") {
@@ -455,7 +461,12 @@ bool AppendRecordLine(const std::string& path, std::string_view line) {
   std::string data;
   if (st.st_size > 0) {
     char last = '\n';
-    if (::pread(fd, &last, 1, st.st_size - 1) != 1 || last != '\n') data = kLineEnd;
+    if (::pread(fd, &last, 1, st.st_size - 1) != 1) last = '\0';
+    if (last == '\r') {
+      data = "\n";  // the end of a line cut between its two characters
+    } else if (last != '\n') {
+      data = kLineEnd;
+    }
   }
   data += line;
   ssize_t written = -1;
