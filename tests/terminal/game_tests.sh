@@ -216,8 +216,8 @@ remote_click() {
 # The second client shows the game's 25 lines as the pane holds them (the
 # clocks may tick between the two looks: look again).
 same_view() {
-  local try host remote
-  for try in $(seq 20); do
+  local _ host remote
+  for _ in $(seq 20); do
     host="$(tt capture-pane -p -t s)"
     remote="$(tr capture-pane -p -t r | head -n 25)"
     [[ "$host" == "$remote" ]] && return 0
