@@ -254,6 +254,10 @@ std::optional<std::string> PlayMove(const rules::BoardShape& shape, rules::Plies
            std::to_string(game.moveNumber) + " ROUND " + std::to_string(game.roundNumber) +
            " with " + kSideName[game.sideToMove] + " to move";
   }
+  // The counters are 16-bit fields of the saved game.
+  if (game.moveNumber >= 32767 || game.roundNumber >= 32767) {
+    return std::string("the move number runs past its field");
+  }
   // The notation counts display rows; the board keeps its own.
   const auto onBoard = [&](int row, int col) { return rules::IsOnBoard(shape, row, col); };
   const bool punches = e.punchRow != 0 || e.punchCol != 0;

@@ -12,6 +12,7 @@
 #include "match/saved_game.h"
 #include "platform/key.h"
 #include "scenario.h"
+#include "ui/message.h"
 
 namespace korvaldo::testing {
 namespace {
@@ -155,6 +156,77 @@ TEST(RecordScenario, AQuitGameGoesOnInItsRecordWhenItIsResumed) {
   ASSERT_GT(replay.states.size(), movesBefore);
   EXPECT_TRUE(match::SameGame(replay.states[movesBefore], quit));
   EXPECT_EQ(replay.states.back().gamePosition, s.Program().Game().gamePosition);
+}
+
+// Both sides at the keyboard: WHITE offers a draw, which is refused for
+// BLACK at the keyboard; BLACK is handed to the computer at its prompt by F4.
+// The refusal is in the record before WHITE's move of that turn, and the game
+// quit with its countdown running goes on in the same record.
+TEST(RecordScenario, ARefusedDrawIsRecordedAndTheResumedCountdownGoesOnInTheRecord) {
+  Scenario s;
+  s.Dir().Write("KORVALDO.SET", "1,1,.1,1\r\n0\r\n7,4,2,3\r\n");
+  s.answers.thinking = 3;  // WHITE's move comes well after the draw dialog
+  bool offered = false, handedOver = false;
+  s.onLook = [&] {
+    const match::Program& p = s.Program();
+    if (!p.Session().clockRunning) return true;
+    const rules::GameState& g = p.Game();
+    const auto prompt = [&](int side) {
+      const ui::ScreenPos line = ui::MessageLinePos(p.Shape(), side);
+      return s.Row(line.row, line.col, line.col + 10) == "YOUR MOVE? ";
+    };
+    if (g.sideToMove == rules::kBlack && !handedOver && prompt(rules::kBlack)) {
+      s.Press(Key::Function(4));
+      handedOver = true;
+    }
+    if (g.sideToMove == rules::kWhite && g.moveNumber >= 3 && !offered && prompt(rules::kWhite)) {
+      s.Type("d");
+      s.Terminal().Wait(1);
+      s.Type("y");  // "OFFER A DRAW (Y/N)? "
+      s.Terminal().Wait(1);
+      s.Type("n");  // "ACCEPT A DRAW (Y/N)? ", answered for BLACK
+      offered = true;
+    }
+    if (g.moveNumber >= 7) {
+      Quit(s);
+      return false;
+    }
+    return true;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  ASSERT_TRUE(offered);
+  match::SavedGame quit;
+  ASSERT_TRUE(match::ReadSavedGame(s.Dir().Read("KORVALDO.TMP"), quit));
+  EXPECT_TRUE(quit.drawCountdownOn);
+  EXPECT_EQ(quit.drawRefuser, rules::kBlack);
+
+  s.onLook = [&] {
+    if (!s.Program().Session().clockRunning || s.Program().Game().moveNumber < 9) return true;
+    Quit(s);
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  match::SavedGame again;
+  ASSERT_TRUE(match::ReadSavedGame(s.Dir().Read("KORVALDO.TMP"), again));
+
+  const std::vector<match::GameRecord> records =
+      match::ReadGameRecords(s.Dir().Read("KORVALDO.LOG"));
+  ASSERT_EQ(records.size(), 1u);
+  const std::vector<match::RecordEntry>& entries = records[0].entries;
+  std::size_t refusal = 0;
+  while (refusal < entries.size() &&
+         entries[refusal].kind != match::RecordEntry::Kind::kDrawRefused) {
+    ++refusal;
+  }
+  ASSERT_LT(refusal + 1, entries.size());
+  EXPECT_EQ(entries[refusal].side, rules::kWhite);
+  EXPECT_EQ(entries[refusal + 1].kind, match::RecordEntry::Kind::kMove);
+  EXPECT_EQ(entries[refusal + 1].side, rules::kWhite);
+  const match::Replay replay = match::ReplayGame(records[0]);
+  EXPECT_EQ(replay.error, "");
+  EXPECT_TRUE(match::SameGame(replay.states[static_cast<std::size_t>(quit.moveNumber - 1)], quit));
+  EXPECT_TRUE(match::SameGame(replay.states.back(), again));
+  EXPECT_TRUE(replay.states.back().drawCountdownOn);
 }
 
 // The record of a game quit in its fourth turn or later, cut after every byte (and
