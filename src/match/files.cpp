@@ -68,17 +68,19 @@ void AppendToRecord(MatchContext& m, const std::string& line) {
 
 }  // namespace
 
+std::optional<std::vector<SavedGame>> ResumedGameHistory(MatchContext& m) {
+  const std::optional<std::string> log =
+      ReadRecordFile(DataPath(m.state, kGameRecordFileName), kRecordTail);
+  if (!log) return std::nullopt;
+  return ResumedGameStates(*log, SaveGameState(m.ui.game, m.ui.shape, m.state.clocks));
+}
+
 void RecordGameStart(MatchContext& m) {
   const ui::Ui& ui = m.ui;
-  const SavedGame now = SaveGameState(ui.game, ui.shape, m.state.clocks);
   const std::string dateTime = ui.console.DateTimeText();
-  if (m.state.resumingGame) {
-    const std::optional<std::string> log =
-        ReadRecordFile(DataPath(m.state, kGameRecordFileName), kRecordTail);
-    if (log && ResumedGameStates(*log, now)) {
-      AppendToRecord(m, ResumedLine(dateTime));
-      return;
-    }
+  if (m.state.resumingGame && ResumedGameHistory(m)) {
+    AppendToRecord(m, ResumedLine(dateTime));
+    return;
   }
   RecordHeader h;
   h.dateTime = dateTime;
@@ -89,7 +91,7 @@ void RecordGameStart(MatchContext& m) {
   h.playerKind = ui.settings.playerKind;
   h.level = ui.settings.level;
   h.firstSide = ui.game.firstSide;
-  if (m.state.resumingGame) h.from = now;
+  if (m.state.resumingGame) h.from = SaveGameState(ui.game, ui.shape, m.state.clocks);
   AppendToRecord(m, HeaderLine(h));
 }
 

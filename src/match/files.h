@@ -4,6 +4,9 @@
 // start-up and written when quitting. Every failure is silent.
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "match/match_state.h"
 
 namespace korvaldo::match {
@@ -27,6 +30,10 @@ void WriteSettings(MatchContext& m);
 // gets its header; a resumed one goes on in its record when the log ends
 // with it, and otherwise starts a record from the saved game.
 void RecordGameStart(MatchContext& m);
+// For the game being resumed: the states its record replays to, one per move
+// of its line (see ReplayGame), when the log ends with that game's record in
+// exactly the resumed state; nothing otherwise.
+[[nodiscard]] std::optional<std::vector<SavedGame>> ResumedGameHistory(MatchContext& m);
 // The move the side to move has just played (ui.game.chosenMove), once a turn.
 void RecordMove(MatchContext& m);
 // The side to move offered a draw and its opponent refused it.
