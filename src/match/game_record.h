@@ -20,8 +20,8 @@
 // the side that opens.
 //
 // Every line ends in a fixed word or a fixed form, so a line cut short is
-// never read as a different one. The reader skips whatever it does not know; a header starts
-// a new record wherever it stands.
+// never read as a different one. The reader skips whatever it does not know;
+// a header starts a new record wherever it stands.
 #pragma once
 
 #include <array>

@@ -27,7 +27,8 @@ double SystemClock::TimeOfDay() const {
   const std::time_t t = system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&t, &local);
-  const double fraction = duration<double>(now.time_since_epoch()).count() - static_cast<double>(t);
+  const double fraction =
+      duration<double>(now.time_since_epoch()).count() - static_cast<double>(t);
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 
@@ -40,9 +41,7 @@ std::string SystemClock::DateTimeText() const {
   return buf;
 }
 
-double VirtualClock::TimeOfDay() const {
-  return std::fmod(startOfDay_ + now_ - 1000.0, 86400.0);
-}
+double VirtualClock::TimeOfDay() const { return std::fmod(startOfDay_ + now_ - 1000.0, 86400.0); }
 
 std::string VirtualClock::DateTimeText() const {
   constexpr std::time_t kDayOne = 946684800;  // 2000-01-01 00:00:00 UTC
