@@ -229,6 +229,73 @@ TEST(RecordScenario, ARefusedDrawIsRecordedAndTheResumedCountdownGoesOnInTheReco
   EXPECT_TRUE(replay.states.back().drawCountdownOn);
 }
 
+// A game of 4 x 6 that BLACK, the computer, is to go on with in round 3.
+match::SavedGame BlackToMoveInRound3() {
+  match::SavedGame g;
+  g.sideToMove = rules::kBlack;
+  g.firstSide = rules::kWhite;
+  g.moveNumber = 4;
+  g.roundNumber = 2;
+  g.boardRows = 4;
+  g.boardCols = 6;
+  g.gamePosition.at(2, 2) = -1;
+  g.gamePosition.at(3, 5) = 1;
+  g.gamePosition.at(1, 1) = rules::cellHole;
+  g.gamePosition.SetPiece(rules::kWhite, 2, 2);
+  g.gamePosition.SetPiece(rules::kBlack, 3, 5);
+  return g;
+}
+
+// A request to terminate in the pause after the computer's move, which the
+// match loop has not recorded yet: the move goes into the record with the
+// rest of the turn, and when it ends a countdown's last round, the result
+// follows it, once.
+TEST(RecordScenario, ATerminateAfterTheComputersMoveRecordsTheMoveAndAnyResult) {
+  for (const bool due : {false, true}) {
+    SCOPED_TRACE(due ? "the countdown ends" : "no countdown");
+    Scenario s;
+    s.Dir().Write("KORVALDO.SET", "1,2,2,1\r\n0\r\n7,4,2,3\r\n");  // a pace delay of 2 s
+    match::SavedGame start = BlackToMoveInRound3();
+    if (due) {
+      start.drawCountdownOn = true;
+      start.drawRefuser = rules::kBlack;
+      start.drawDueRound = 2;
+    }
+    s.Dir().Write("KORVALDO.TMP", match::WriteSavedGame(start));
+    s.onLook = [&] {
+      const ui::ScreenPos black = ui::MessageLinePos(s.Program().Shape(), rules::kBlack);
+      if (!s.Program().Session().clockRunning ||
+          s.Row(black.row, black.col + 1, black.col + 1) != ",") {
+        return true;
+      }
+      s.Terminal().Event(platform::InputEvent::Kind::Terminate, 0);
+      return false;
+    };
+    EXPECT_EQ(s.Run(), 0);
+
+    const std::vector<match::GameRecord> records =
+        match::ReadGameRecords(s.Dir().Read("KORVALDO.LOG"));
+    ASSERT_EQ(records.size(), 1u);
+    ASSERT_EQ(records[0].entries.size(), 1u);
+    EXPECT_EQ(records[0].entries[0].side, rules::kBlack);
+    const match::Replay replay = match::ReplayGame(records[0]);
+    EXPECT_EQ(replay.error, "");
+    ASSERT_EQ(replay.states.size(), 2u);
+    if (due) {
+      ASSERT_TRUE(records[0].result);
+      EXPECT_EQ(records[0].result->rfind("DRAW IN GAME NUMBER 1 IN 2 ROUNDS (TIME: ", 0), 0u);
+      const std::string log = s.Dir().Read("KORVALDO.LOG");
+      EXPECT_EQ(log.find("DRAW IN"), log.rfind("DRAW IN"));  // once
+      EXPECT_FALSE(s.Dir().Exists("KORVALDO.TMP"));
+      continue;
+    }
+    EXPECT_FALSE(records[0].result);
+    match::SavedGame saved;
+    ASSERT_TRUE(match::ReadSavedGame(s.Dir().Read("KORVALDO.TMP"), saved));
+    EXPECT_TRUE(match::SameGame(replay.states[1], saved));
+  }
+}
+
 // The record of a game quit in its fourth turn or later, cut after every byte (and
 // whole), with the saved game beside it: each run resumes the game, plays two
 // turns and quits. The file keeps every byte it held, and its last record,
