@@ -2,15 +2,18 @@
 // (KORVALDO.TMP files) and prints, one record per file, both sides' listed
 // moves and static scores, the listed moves of the side to move, or what the
 // computer's search (the fast one the game plays) chooses and how fast it
-// gets there.
+// gets there. Or writes, from the record of every game (KORVALDO.LOG), the
+// saved game of the moment after a move of a recorded game.
 //
 //   korvaldo-bench scores FILE...
 //   korvaldo-bench moves [--seed N] FILE...
 //   korvaldo-bench search --level L [--seed N] [--depth D] FILE...
+//   korvaldo-bench position LOGFILE --game N --move K
 //
 // A file that cannot be read, is damaged or holds a board size out of range
 // is reported on stderr; the other files are still processed and the exit
-// status is 2.
+// status is 2. A record that cannot be followed to the move asked for is
+// reported on stderr, with status 2.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +28,7 @@
 #include "engine/evaluate.h"
 #include "engine/fast_search.h"
 #include "engine/search.h"
+#include "match/game_record.h"
 #include "match/saved_game.h"
 #include "rules/board.h"
 #include "rules/movegen.h"
@@ -40,7 +44,8 @@ void Usage() {
   std::fputs(
       "usage: korvaldo-bench scores FILE...\n"
       "       korvaldo-bench moves [--seed N] FILE...\n"
-      "       korvaldo-bench search --level L [--seed N] [--depth D] FILE...\n",
+      "       korvaldo-bench search --level L [--seed N] [--depth D] FILE...\n"
+      "       korvaldo-bench position LOGFILE --game N --move K\n",
       stderr);
 }
 
@@ -49,6 +54,8 @@ struct Options {
   int level = 0;
   std::uint64_t seed = 1;
   int depth = 0;
+  int game = 0;   // position: the game's place in the log, from 1
+  int move = -1;  // position: after this move (0: before the first)
   std::vector<std::string> files;
 };
 
@@ -68,7 +75,10 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
   if (argc < 2) return std::nullopt;
   Options o;
   o.command = argv[1];
-  if (o.command != "scores" && o.command != "moves" && o.command != "search") return std::nullopt;
+  if (o.command != "scores" && o.command != "moves" && o.command != "search" &&
+      o.command != "position") {
+    return std::nullopt;
+  }
   for (int i = 2; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const auto value = [&](long long lo, long long hi) -> std::optional<long long> {
@@ -83,7 +93,15 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
       const auto v = value(1, engine::kMaxSearchDepth);
       if (!v) return std::nullopt;
       o.depth = static_cast<int>(*v);
-    } else if (arg == "--seed" && o.command != "scores") {
+    } else if (arg == "--game" && o.command == "position") {
+      const auto v = value(1, 999'999'999);
+      if (!v) return std::nullopt;
+      o.game = static_cast<int>(*v);
+    } else if (arg == "--move" && o.command == "position") {
+      const auto v = value(0, 32767);
+      if (!v) return std::nullopt;
+      o.move = static_cast<int>(*v);
+    } else if (arg == "--seed" && o.command != "scores" && o.command != "position") {
       const auto v = value(0, 999'999'999'999'999'999LL);
       if (!v) return std::nullopt;
       o.seed = static_cast<std::uint64_t>(*v);
@@ -94,6 +112,9 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
     }
   }
   if (o.files.empty() || (o.command == "search" && o.level == 0)) return std::nullopt;
+  if (o.command == "position" && (o.files.size() != 1 || o.game == 0 || o.move < 0)) {
+    return std::nullopt;
+  }
   return o;
 }
 
@@ -174,6 +195,42 @@ void SearchFile(const std::string& file, const Game& g, const Options& o) {
       f[2], f[3], f[4], f[5], f[6], s.chosenScore, s.plyBest[1], seconds, perSecond);
 }
 
+// Writes the saved game of the moment after move K of game N of the log.
+int Position(const std::string& file, int gameIndex, int move) {
+  const auto fail = [&](const std::string& why) {
+    std::fprintf(stderr, "korvaldo-bench: %s: %s\n", file.c_str(), why.c_str());
+    return kExitBadFile;
+  };
+  const std::optional<std::string> text = match::ReadRecordFile(file, std::string::npos);
+  if (!text) return fail("cannot be opened");
+  const std::vector<match::GameRecord> records = match::ReadGameRecords(*text);
+  if (static_cast<std::size_t>(gameIndex) > records.size()) {
+    return fail("holds " + std::to_string(records.size()) + " recorded games; there is no game " +
+                std::to_string(gameIndex));
+  }
+  const match::GameRecord& record = records[static_cast<std::size_t>(gameIndex - 1)];
+  const match::Replay replay = match::ReplayGame(record);
+  const std::string game =
+      "game " + std::to_string(gameIndex) + " (line " + std::to_string(record.line) + ")";
+  // states[i] is the game after move first + i.
+  const int first = replay.states.front().moveNumber - 1;
+  const int last = first + static_cast<int>(replay.states.size()) - 1;
+  if (move < first) {
+    return fail(game + " is recorded from move " + std::to_string(first) + " on");
+  }
+  if (move > last) {
+    if (!replay.error.empty()) {
+      return fail(game + " cannot be followed past move " + std::to_string(last) + ": " +
+                  replay.error);
+    }
+    return fail(game + " ends after move " + std::to_string(last));
+  }
+  const std::string out =
+      match::WriteSavedGame(replay.states[static_cast<std::size_t>(move - first)]);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : kExitBadFile;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,6 +238,9 @@ int main(int argc, char** argv) {
   if (!options) {
     Usage();
     return kExitUsage;
+  }
+  if (options->command == "position") {
+    return Position(options->files[0], options->game, options->move);
   }
   int status = 0;
   for (const std::string& file : options->files) {

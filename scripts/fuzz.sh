@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=build-fuzz
 seconds=${FUZZ_SECONDS:-30}
-all=(saved_game settings_file score_file instructions music input_decoder)
+all=(saved_game settings_file score_file game_record instructions music input_decoder)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 

@@ -1,6 +1,7 @@
 // The turn's calls into the computer opponent.
 #include "match/computer_turn.h"
 
+#include "match/files.h"
 #include "turn/computer_move.h"
 #include "turn/score_position.h"
 
@@ -11,7 +12,10 @@ void ScoreRealPosition(MatchContext& m) {
 }
 
 void ComputerTurn(MatchContext& m) {
+  const rules::Position before = m.ui.game.gamePosition;
   engine::ComputerMove(m.ui, m.search);
+  // A move always changes the board; an interrupted search leaves it.
+  if (m.ui.game.gamePosition != before) RecordMove(m);
 }
 
 }  // namespace korvaldo::match

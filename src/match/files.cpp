@@ -4,9 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "match/game_record.h"
 #include "match/saved_game.h"
 #include "match/score_file.h"
 #include "match/settings_file.h"
+#include "match/status.h"
 #include "platform/data_file.h"
 
 namespace korvaldo::match {
@@ -53,6 +55,65 @@ void ReadSettings(MatchContext& m) {
 void WriteSettings(MatchContext& m) {
   (void)platform::ReplaceFile(DataPath(m.state, kSettingsFileName),
                               WriteSettingsFile(m.ui.settings, m.ui.shape.flipRows));
+}
+
+namespace {
+
+// Enough of the log's end to hold any game's record.
+constexpr std::size_t kRecordTail = 4 * 1024 * 1024;
+
+void AppendToRecord(MatchContext& m, const std::string& line) {
+  (void)AppendRecordLine(DataPath(m.state, kGameRecordFileName), line);
+}
+
+}  // namespace
+
+std::optional<std::vector<SavedGame>> ResumedGameHistory(MatchContext& m) {
+  const std::optional<std::string> log =
+      ReadRecordFile(DataPath(m.state, kGameRecordFileName), kRecordTail);
+  if (!log) return std::nullopt;
+  return ResumedGameStates(*log, SaveGameState(m.ui.game, m.ui.shape, m.state.clocks));
+}
+
+void RecordGameStart(MatchContext& m) {
+  const ui::Ui& ui = m.ui;
+  const std::string dateTime = ui.console.DateTimeText();
+  if (m.state.resumingGame && ResumedGameHistory(m)) {
+    AppendToRecord(m, ResumedLine(dateTime));
+    return;
+  }
+  RecordHeader h;
+  h.dateTime = dateTime;
+  h.boardRows = ui.shape.rows;
+  h.boardCols = ui.shape.cols;
+  h.rookOption = ui.shape.rookOption;
+  h.flipRows = ui.shape.flipRows;
+  h.playerKind = ui.settings.playerKind;
+  h.level = ui.settings.level;
+  h.firstSide = ui.game.firstSide;
+  if (m.state.resumingGame) h.from = SaveGameState(ui.game, ui.shape, m.state.clocks);
+  AppendToRecord(m, HeaderLine(h));
+}
+
+void RecordMove(MatchContext& m) {
+  const rules::GameState& g = m.ui.game;
+  AppendToRecord(m, MoveLine(m.ui.shape, g.moveNumber, g.roundNumber, g.sideToMove, g.chosenMove,
+                             m.state.clocks.moveTime[static_cast<std::size_t>(g.sideToMove)]));
+  m.state.turnMoveRecorded = true;
+}
+
+void RecordDrawRefused(MatchContext& m) {
+  AppendToRecord(m, DrawRefusedLine(m.ui.game.roundNumber, m.ui.game.sideToMove));
+}
+
+void RecordTakeBack(MatchContext& m, int count) {
+  AppendToRecord(m, TakeBackLine(count));
+}
+
+void RecordResult(MatchContext& m) {
+  if (m.state.resultRecorded) return;
+  AppendToRecord(m, ResultLine(ResultText(m)));
+  m.state.resultRecorded = true;
 }
 
 }  // namespace korvaldo::match

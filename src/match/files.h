@@ -4,6 +4,9 @@
 // start-up and written when quitting. Every failure is silent.
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "match/match_state.h"
 
 namespace korvaldo::match {
@@ -22,5 +25,22 @@ void WriteScoreFileFrom(MatchContext& m);
 // KORVALDO.SET over the settings and the board orientation.
 void ReadSettings(MatchContext& m);
 void WriteSettings(MatchContext& m);
+
+// KORVALDO.LOG, the record of every game, one line at a time. A new game
+// gets its header; a resumed one goes on in its record when the log ends
+// with it, and otherwise starts a record from the saved game.
+void RecordGameStart(MatchContext& m);
+// For the game being resumed: the states its record replays to, one per move
+// of its line (see ReplayGame), when the log ends with that game's record in
+// exactly the resumed state; nothing otherwise.
+[[nodiscard]] std::optional<std::vector<SavedGame>> ResumedGameHistory(MatchContext& m);
+// The move the side to move has just played (ui.game.chosenMove), once a turn.
+void RecordMove(MatchContext& m);
+// The side to move offered a draw and its opponent refused it.
+void RecordDrawRefused(MatchContext& m);
+// `count` moves were taken back.
+void RecordTakeBack(MatchContext& m, int count);
+// The result line, as ShowResult shows it; once a game.
+void RecordResult(MatchContext& m);
 
 }  // namespace korvaldo::match

@@ -119,6 +119,8 @@ void StartGame(MatchContext& m) {
   ui.session.clockRunning = true;
   g.gameOver = false;
   m.state.resultCounted = false;
+  m.state.resultRecorded = false;
+  RecordGameStart(m);
 }
 
 void PlayGame(MatchContext& m) {
@@ -128,6 +130,7 @@ void PlayGame(MatchContext& m) {
     // Before the turn's first wait: a request to terminate from here on
     // tells by this whether the turn's move is already on the board.
     m.state.turnStartPosition = g.gamePosition;
+    m.state.turnMoveRecorded = false;
     if (!m.state.resumingGame) {
       ++g.moveNumber;
       if (g.sideToMove == g.firstSide) ++g.roundNumber;
@@ -163,7 +166,10 @@ bool PlayTurn(MatchContext& m) {
   for (;;) {
     bool done = false;
     if (!rules::IsComputer(ui.settings, g.sideToMove)) {
+      const bool countdownBefore = g.drawCountdownOn;
       done = ui::HumanMove(ui);
+      if (g.drawCountdownOn && !countdownBefore) RecordDrawRefused(m);
+      if (done && !g.gameOver) RecordMove(m);
       if (g.gameOver) return false;
       // A quit during the entry leaves at once; one confirmed while a move
       // was just played is acted on at the start of the next turn.
@@ -201,6 +207,7 @@ void EndOfGame(MatchContext& m) {
   ShowTimePanel(m);
   ui::PlayMusic(ui, kEndOfGameMusic);
   ShowResult(m);
+  RecordResult(m);
   con.Pause(static_cast<double>(ui.settings.moveDelay));
   CountResult(m);
   ShowMatchLine(m);
@@ -306,6 +313,7 @@ void SaveForTerminate(MatchContext& m) {
         g.historyIndex >= 1 && g.historyIndex <= rules::kHistorySlots &&
         g.positionHistory[static_cast<std::size_t>(g.historyIndex)] == g.gamePosition;
     if (!recorded) rules::RecordPosition(g, g.gamePosition);
+    if (!m.state.turnMoveRecorded) RecordMove(m);
     if (g.drawCountdownOn) rules::CheckDrawCountdown(g);
     if (!g.gameOver) {
       g.sideToMove = 3 - g.sideToMove;
@@ -317,6 +325,7 @@ void SaveForTerminate(MatchContext& m) {
     // The game has ended and the end of the game has not counted it yet:
     // count it, and leave nothing to resume.
     m.ui.session.clockRunning = false;
+    RecordResult(m);
     CountResult(m);
     DeleteSavedGame(m);
   }

@@ -36,6 +36,10 @@ struct MatchState {
   // The finished game's result is in matchTally: set when the end of the
   // game counts it, cleared when the next game begins.
   bool resultCounted = false;
+  // The record of the game: the turn's move is in it (cleared as every turn
+  // begins), the game's result is in it (cleared as every game begins).
+  bool turnMoveRecorded = false;
+  bool resultRecorded = false;
 };
 
 struct MatchContext {

@@ -32,6 +32,25 @@ double SystemClock::TimeOfDay() const {
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 
+std::string SystemClock::DateTimeText() const {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
+  return buf;
+}
+
 double VirtualClock::TimeOfDay() const { return std::fmod(startOfDay_ + now_ - 1000.0, 86400.0); }
+
+std::string VirtualClock::DateTimeText() const {
+  constexpr std::time_t kDayOne = 946684800;  // 2000-01-01 00:00:00 UTC
+  const std::time_t t = kDayOne + static_cast<std::time_t>(std::floor(startOfDay_ + now_ - 1000.0));
+  std::tm day{};
+  gmtime_r(&t, &day);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &day);
+  return buf;
+}
 
 }  // namespace korvaldo::platform

@@ -35,6 +35,7 @@ class Console {
   [[nodiscard]] const Clock& GetClock() const { return clock_; }
   [[nodiscard]] double Now() const { return clock_.Monotonic(); }
   [[nodiscard]] double TimeOfDay() const { return clock_.TimeOfDay(); }
+  [[nodiscard]] std::string DateTimeText() const { return clock_.DateTimeText(); }
 
   // Keyboard. ReadKey never blocks: it pumps, then takes one waiting key or
   // gives Key::None(). Trapped keys that are enabled never arrive here.

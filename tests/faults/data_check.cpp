@@ -1,5 +1,6 @@
 // Reads the three data files of a directory the way the game reads them and
-// says what each holds, for the tests that run the real program:
+// says what each holds, and the record of the games, for the tests that run
+// the real program:
 //
 //   korvaldo_data_check DIR
 //
@@ -7,13 +8,16 @@
 // followed by its main fields, then "temporary N" for the temporary files of
 // unfinished replacements. A file is complete when every field reads and the
 // text ends as the game ends its files, with a blank and a line end, so that
-// a file cut off after any byte is found. Exit status 0 when every file there
-// is complete, 1 when one is not, 2 on a usage error.
+// a file cut off after any byte is found. The record is complete when it ends
+// with a line end and every game in it replays without a fault. Exit status 0
+// when every file there is complete, 1 when one is not, 2 on a usage error.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "match/game_record.h"
 #include "match/saved_game.h"
 #include "match/score_file.h"
 #include "match/settings_file.h"
@@ -82,6 +86,25 @@ int main(int argc, char** argv) {
                return true;
              }) &&
        ok;
+  {
+    const std::filesystem::path path = dir / match::kGameRecordFileName;
+    const std::optional<std::string> text = match::ReadRecordFile(path.string(), std::string::npos);
+    if (!text) {
+      std::printf("%s absent\n", match::kGameRecordFileName);
+    } else {
+      std::string fault = text->empty() || text->back() == '\n' ? "" : "no line end at the end";
+      const std::vector<match::GameRecord> records = match::ReadGameRecords(*text);
+      for (std::size_t i = 0; i < records.size() && fault.empty(); ++i) {
+        fault = match::ReplayGame(records[i]).error;
+      }
+      if (fault.empty()) {
+        std::printf("%s complete records=%zu\n", match::kGameRecordFileName, records.size());
+      } else {
+        std::printf("%s damaged: %s\n", match::kGameRecordFileName, fault.c_str());
+        ok = false;
+      }
+    }
+  }
   int temporary = 0;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {

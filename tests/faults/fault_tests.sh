@@ -204,7 +204,11 @@ test_full_disk() {
   quit s || return 1
   tt_expect_restored s || return 1
   rm -f "$dir/filler"
-  diff -r "$TT_DIR/first" "$dir" >&2 || { tt_fail "a previous file did not survive the full disk"; return 1; }
+  # The record of the games may still grow inside its last block: it keeps
+  # what it held, and the other files are as they were.
+  diff -r -x KORVALDO.LOG "$TT_DIR/first" "$dir" >&2 || { tt_fail "a previous file did not survive the full disk"; return 1; }
+  cmp -n "$(wc -c <"$TT_DIR/first/KORVALDO.LOG")" "$TT_DIR/first/KORVALDO.LOG" "$dir/KORVALDO.LOG" >&2 ||
+    { tt_fail "the record of the games lost what it held"; return 1; }
 }
 
 # interrupt_mid_game HOW: a computer-only match is stopped in the middle of

@@ -135,7 +135,8 @@ TEST(FileFaults, AFullDiskWhileQuittingKeepsEachPreviousFileWhole) {
     expect("KORVALDO.TMP", before.tmp, after.tmp);
     expect("KORVALDO.SCR", before.scr, after.scr);
     expect("KORVALDO.SET", before.set, after.set);
-    EXPECT_EQ(s.Dir().EntryCount(), 3u);
+    // The three files and the record of the games, which the quit does not write.
+    EXPECT_EQ(s.Dir().EntryCount(), 4u);
   }
 }
 
@@ -159,7 +160,9 @@ TEST(FileFaults, AFullDiskAfterAGameKeepsThePreviousTotalsAndTheMatchGoesOn) {
   EXPECT_EQ(t[0] + t[1] + t[2], 3 + 12 + 4 + 3);
   EXPECT_EQ(s.Dir().Read("KORVALDO.SCR"), kTotals);
   EXPECT_EQ(s.Dir().Read("KORVALDO.SET"), kComputerOnly);
-  EXPECT_EQ(s.Dir().EntryCount(), 2u);
+  // No line of the record fitted, and none was left half-written.
+  EXPECT_EQ(s.Dir().Read("KORVALDO.LOG"), "");
+  EXPECT_EQ(s.Dir().EntryCount(), 3u);
 }
 
 // The three data files as symbolic links, to files that hold a game, totals
@@ -202,7 +205,9 @@ TEST(FileFaults, SymbolicLinksAreNeverWrittenThrough) {
         EXPECT_EQ(s.Dir().Read(target), contents[i]) << names[i];
       }
     }
-    EXPECT_EQ(s.Dir().EntryCount(), entries);
+    // One entry more: the record of the games, a new file.
+    EXPECT_EQ(s.Dir().EntryCount(), entries + 1);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "KORVALDO.LOG"));
     if (where == Where::AtTheTemporaryName) {
       // The files were replaced all the same, under another temporary name.
       match::SavedGame saved;

@@ -53,6 +53,8 @@ TEST(HelpText, NamesTheLettersKeysEnvironmentAndFiles) {
                            "KORVALDO.SET",
                            "KORVALDO.SCR",
                            "KORVALDO.TMP",
+                           "KORVALDO.LOG",
+                           "korvaldo-bench position",
                            "KORVALDO.DOC",
                            "keep F1 or F10"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;

@@ -2,7 +2,9 @@
 # The game in tmux, as a player plays it: the set-up questions, a first move
 # and quitting; starting again resumes the interrupted game; a click places a
 # piece and answers the questions; a terminal without colours, or NO_COLOR,
-# gives the monochrome display unless the command line says C.
+# gives the monochrome display unless the command line says C; a second
+# player on a second tmux client attached to the same session sees the game
+# and plays it with keys and clicks.
 #
 # Usage: game_tests.sh BINARY [TEST...]   (no TEST: all of them)
 # Exit status 77 (skipped) when tmux is missing.
@@ -23,7 +25,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 GAME="$BIN S"
 
 # Every test starts a match of its own: no totals, settings or saved game.
-fresh_files() { rm -f "$TT_DIR"/KORVALDO.SET "$TT_DIR"/KORVALDO.SCR "$TT_DIR"/KORVALDO.TMP; }
+fresh_files() { rm -f "$TT_DIR"/KORVALDO.SET "$TT_DIR"/KORVALDO.SCR "$TT_DIR"/KORVALDO.TMP "$TT_DIR"/KORVALDO.LOG; }
 
 # Past the title screen and through the questions of a 4 x 6 game without
 # the rook option, at level 1.
@@ -272,6 +274,99 @@ test_monochrome_without_colours() {
   done
 }
 
+# The second player's terminal: a pane of a tmux server of its own (another
+# machine's terminal) whose program is a client attached to the session the
+# game runs in, as "ssh HOST -t tmux attach -t s" gives. Its status line is
+# off; the attached client shows the session's own below the 25 lines.
+REMOTE_SOCKET=""
+tr() { tmux -S "$REMOTE_SOCKET" -f /dev/null "$@"; }
+
+remote_attach() {
+  REMOTE_SOCKET="$TT_DIR/remote-$TT_SERVERS"
+  tr new-session -d -s r -x 80 -y 26 \
+    "env -i PATH='$PATH' TERM=xterm-256color LANG='$TT_LANG' LC_ALL='$TT_LANG' tmux -S '$TT_SOCKET' -f /dev/null attach -t s" ||
+    { tt_fail "no second client"; return 1; }
+  tr set -g status off >/dev/null
+}
+
+remote_done() { [[ -n "$REMOTE_SOCKET" ]] && tr kill-server >/dev/null 2>&1; REMOTE_SOCKET=""; }
+
+# remote_wait_for REGEX [SECONDS]: waits until the second client shows a match.
+remote_wait_for() {
+  local deadline=$((SECONDS + ${2:-5}))
+  until tr capture-pane -p -J -t r 2>/dev/null | grep -Eq -- "$1"; do
+    if ((SECONDS >= deadline)); then
+      tt_fail "the second client never showed /$1/"
+      echo "--- second client ---" >&2
+      tr capture-pane -p -t r >&2
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+
+# A left click through the second client, at ROW COL of the game's screen.
+remote_click() {
+  tr send-keys -t r -l $'\e[<0;'"$2;$1M"
+  tr send-keys -t r -l $'\e[<0;'"$2;$1m"
+}
+
+# The second client shows the game's 25 lines as the pane holds them (the
+# clocks may tick between the two looks: look again).
+same_view() {
+  local _ host remote
+  for _ in $(seq 20); do
+    host="$(tt capture-pane -p -t s)"
+    remote="$(tr capture-pane -p -t r | head -n 25)"
+    [[ "$host" == "$remote" ]] && return 0
+    sleep 0.1
+  done
+  tt_fail "the second client does not show the game as it is ($1)"
+  diff <(echo "$host") <(echo "$remote") >&2
+  return 1
+}
+
+# The game is started on the first machine; the second player answers the
+# questions by keys, places WHITE's piece by a click and quits with F1.
+test_second_client_plays() {
+  fresh_files
+  tt_shell s || return 1
+  tt_run s "$GAME" || return 1
+  remote_attach || return 1
+  remote_wait_for 'PRESS SPACE BAR TO BEGIN' || return 1
+  sleep 1.2
+  tr send-keys -t r Space
+  local question answer
+  for question in 'NO\. OF BOARD ROWS \(4,5,6\)\? *$:4' 'NO\. OF BOARD COLS \(6,7,8\)\? *$:6' \
+    'ROOK OPTION \(Y/N\)\? *$:n' '^DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\? *$:1'; do
+    answer="${question##*:}"
+    question="${question%:*}"
+    remote_wait_for "$question" || return 1
+    sleep 0.2
+    tr send-keys -t r "$answer"
+  done
+  remote_wait_for '^ {28}YOUR MOVE\? ' 20 || return 1
+  sleep 0.3
+  same_view "WHITE's prompt" || return 1
+  if [[ "$(free_square)" == "2 3" ]]; then
+    remote_click 12 41
+    tt_wait_for s '^ {28}2,3 *$' || return 1
+  else
+    remote_click 15 46
+    tt_wait_for s '^ {28}3,4 *$' || return 1
+  fi
+  tt_wait_for s 'PLAYER: BLACK' || return 1
+  same_view "after WHITE's placement" || return 1
+  tr send-keys -t r F1
+  tt_wait_for s 'QUIT\?' || return 1
+  same_view "the quit prompt" || return 1
+  tr send-keys -t r y
+  tt_wait_for s '^EXIT=0$' 10 || return 1
+  remote_wait_for '^EXIT=0$' || return 1
+  tt_expect_restored s || return 1
+  [[ -s "$TT_DIR/KORVALDO.TMP" ]] || { tt_fail "no saved game"; return 1; }
+}
+
 all_tests=(
   setup_move_and_quit
   restart_resumes_the_game
@@ -281,6 +376,7 @@ all_tests=(
   border_outside_the_screen
   keys_wait_while_too_small
   cursor_where_the_player_types
+  second_client_plays
 )
 (($# > 0)) && all_tests=("$@")
 
@@ -293,5 +389,6 @@ for name in "${all_tests[@]}"; do
     echo "FAIL $name"
     failed=1
   fi
+  remote_done
 done
 exit "$failed"
