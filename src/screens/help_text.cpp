@@ -4,7 +4,7 @@
 namespace korvaldo::screens {
 
 std::string HelpText() {
-  return R"(Usage: korvaldo [LETTERS]
+  return R"(Usage: korvaldo [LETTERS] [--think=SECONDS]
        korvaldo --help
 
 KORVALDO, a board game for two sides, WHITE and BLACK, on a text terminal of
@@ -17,6 +17,10 @@ Letters count anywhere on the command line, in either case:
   M   monochrome display
   S   silent: no tones or music
   D   no mouse
+
+  --think=SECONDS  the computer thinks at most SECONDS (1 to 3600) per move,
+                   then plays its best move so far (or its first one, if it
+                   has none yet); the pace delay still holds
 
 Keys while a move is entered:
   digits      a square: its row digit, then its column digit
@@ -42,6 +46,7 @@ free the keys in the terminal's settings.
 
 Environment:
   KORVALDO_SEED=N   play a reproducible run from seed N
+  KORVALDO_THINK=SECONDS  the thinking-time limit, when --think is not given
   KORVALDO_WAV=FILE record all sound into the WAV file FILE
   NO_COLOR          (set and not empty) monochrome display unless C is given
 

@@ -1,6 +1,7 @@
 // The computer's whole turn: the search on the real position with its
-// read-outs, the minimum thinking time, the random fallback move, and playing
-// the move; and the keyboard check through which the user stops the search.
+// read-outs, the thinking-time limit, the minimum thinking time, the random
+// fallback move, and playing the move; and the keyboard check through which
+// the user stops the search.
 #pragma once
 
 #include "engine/search_state.h"
@@ -12,6 +13,9 @@ namespace korvaldo::engine {
 // returns with s.searchAbort set and s.stopReason 1 (Esc), 2 (game aborted)
 // or 3 (quit confirmed). Never answers before ui.settings.moveDelay seconds
 // have passed since it started, unless the user accepted the best move so far.
+// With a thinking-time limit (ui.settings.thinkLimit seconds) the search
+// stops at its best move so far once the limit has passed, or at its first
+// best move after that.
 void ComputerMove(ui::Ui& ui, SearchState& s);
 
 // Called by the search at the first move it tries and every fourth after: a
@@ -19,5 +23,10 @@ void ComputerMove(ui::Ui& ui, SearchState& s);
 // move so far when there is one), "!" asks whether to abort the game; any
 // other key is dropped.
 void CheckInterrupt(ui::Ui& ui, SearchState& s);
+
+// The thinking-time limit, checked with the keyboard: from the deadline
+// (monotonic seconds) on, a search that has a best move stops with it
+// (stopReason kStopTimeLimit), as Esc answered "Y" would, without asking.
+void CheckThinkingTime(const ui::Ui& ui, SearchState& s, double deadline);
 
 }  // namespace korvaldo::engine

@@ -37,6 +37,8 @@ class Scenario {
   }
 
   [[nodiscard]] const TempDir& Dir() const { return dir_; }
+  // What the next Run starts the program with.
+  [[nodiscard]] match::ProgramOptions& Options() { return options_; }
   [[nodiscard]] platform::ScriptedTerminal& Terminal() { return *terminal_; }
   [[nodiscard]] platform::VirtualClock& Clock() { return clock_; }
   [[nodiscard]] match::Program& Program() { return *program_; }

@@ -49,6 +49,8 @@ TEST(HelpText, NamesTheLettersKeysEnvironmentAndFiles) {
                            "Up, Down",
                            "KORVALDO_SEED=N",
                            "KORVALDO_WAV=FILE",
+                           "--think=SECONDS",
+                           "KORVALDO_THINK=SECONDS",
                            "NO_COLOR",
                            "KORVALDO.SET",
                            "KORVALDO.SCR",

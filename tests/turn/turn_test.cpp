@@ -1,6 +1,6 @@
 // The computer's turn on a scripted terminal and a virtual clock: the minimum
-// thinking time, the fallback move, the keys that stop the search, a quit
-// confirmed during it, and the turn without a move.
+// thinking time, the thinking-time limit, the fallback move, the keys that
+// stop the search, a quit confirmed during it, and the turn without a move.
 #include "turn/computer_move.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +86,52 @@ TEST(ComputerMove, AtLevelOneEarlyItWaitsTheMinimumTimeThenPlaysARandomLegalMove
   EXPECT_EQ(t.w.game.gamePosition.at(m.ToRow(), m.ToCol()), -1);
   EXPECT_EQ(lineBefore, kBlankLine);
   EXPECT_EQ(lineAfter.substr(0, t.MoveText().size()), t.MoveText());
+}
+
+TEST(ComputerMove, TheThinkingTimeLimitPlaysTheBestMoveSoFarAndTheMinimumTimeStillHolds) {
+  struct Case {
+    int limit;
+    float moveDelay;
+    double playedAt;  // seconds after the turn began
+  };
+  for (const Case c : {Case{2, 0.1f, 2.0}, Case{1, 3.0f, 3.0}}) {
+    // Level 9 on an empty 6 x 8 board would think for hours.
+    Turn t(kEmpty, 9);
+    t.w.settings.thinkLimit = c.limit;
+    t.w.settings.moveDelay = c.moveDelay;
+    t.w.terminal.SetTimePerRead(0.01);  // the search takes virtual time
+    double movedAt = -1;
+    t.w.terminal.SetOnPresent([&](const platform::TextScreen&) {
+      if (movedAt < 0 && t.Moved()) movedAt = t.w.console.Now() - t.start;
+    });
+    t.Play();
+    ASSERT_TRUE(t.Moved()) << c.limit;
+    EXPECT_FALSE(t.search.searchAbort) << c.limit;
+    EXPECT_EQ(t.search.stopReason, kStopTimeLimit) << c.limit;
+    EXPECT_LT(t.search.completedDepth, t.search.maxDepth) << c.limit;
+    // The move played is the best one found when the limit stopped the search.
+    EXPECT_EQ(t.w.game.chosenMove, t.search.chosenMove) << c.limit;
+    EXPECT_GE(movedAt, c.playedAt) << c.limit;
+    EXPECT_LT(movedAt, c.playedAt + 0.1) << c.limit;
+  }
+}
+
+TEST(ComputerMove, TheThinkingTimeLimitWaitsForTheFirstBestMove) {
+  Turn t(kEmpty, 9);
+  t.w.settings.thinkLimit = 1;
+  t.w.settings.moveDelay = 0.1f;
+  // Slow enough that the first best move (after the first reply of the
+  // second iteration) comes later than the limit.
+  t.w.terminal.SetTimePerRead(0.05);
+  bool bestAtLimit = true;
+  t.w.terminal.Then([&] { bestAtLimit = t.search.chosenMove.InUse(); }, 1.0);
+  t.Play();
+  EXPECT_FALSE(bestAtLimit);
+  ASSERT_TRUE(t.Moved());
+  EXPECT_EQ(t.search.stopReason, kStopTimeLimit);
+  // Stopped at the next keyboard check after that move became the best.
+  EXPECT_EQ(t.search.iterDepth, 2);
+  EXPECT_EQ(t.search.plyTry[1], 2);
 }
 
 TEST(ComputerMove, EscBeforeAnyBestMoveOnlySoundsTheShortTone) {
