@@ -9,6 +9,7 @@
 #include "engine/search_state.h"
 #include "match/saved_game.h"
 #include "match/score_file.h"
+#include "match/take_back.h"
 #include "screens/instructions.h"
 #include "ui/context.h"
 
@@ -36,6 +37,8 @@ struct MatchState {
   // The finished game's result is in matchTally: set when the end of the
   // game counts it, cleared when the next game begins.
   bool resultCounted = false;
+  // The game in progress before each of its moves, for taking them back.
+  TakeBackHistory takeBack;
 };
 
 struct MatchContext {

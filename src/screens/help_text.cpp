@@ -29,6 +29,8 @@ Keys while a move is entered:
   D           offer a draw (a refused offer starts a ten-round countdown)
   R or F      resign
   !           abort the game (counted as a draw)
+  U           take back the last move, and a computer's move before it, so
+              that a person is to move again; again and again to the start
 While the computer thinks: Esc stops it (its best move so far may be taken),
 ! aborts the game.
 

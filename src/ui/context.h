@@ -3,6 +3,8 @@
 // references; tests build a fresh one around a scripted terminal.
 #pragma once
 
+#include <functional>
+
 #include "platform/console.h"
 #include "platform/sound.h"
 #include "platform/text_screen.h"
@@ -33,6 +35,14 @@ struct Session {
   bool quitRequested = false;  // the user confirmed the quit prompt
   bool clockRunning = false;   // a game is in progress
   CursorSlot cursorSlot;
+  // Take-back ("U" in the move entry): whether the game has a move to take
+  // back, set by the match before each turn; and the entry's request, which
+  // ends the entry and which the match takes up.
+  bool canTakeBack = false;
+  bool takeBackRequested = false;
+  // Run by ApplyMove just before a move changes the real position (the match
+  // remembers the game as it stood, for taking the move back).
+  std::function<void()> beforeMove;
 };
 
 struct Ui {

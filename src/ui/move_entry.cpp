@@ -16,6 +16,8 @@ namespace korvaldo::ui {
 namespace {
 
 constexpr std::string_view kAbortTune = "MBMLT255L64O3G#GF#FEDC";
+// "U" with no move to take back.
+constexpr double kNothingToTakeBackHz = 50;
 
 // Where the entry writes: the side's message line, the column after the last
 // prompt text (a clicked square is echoed there), and the column the next
@@ -86,6 +88,15 @@ Pick ReadSquare(Ui& ui, EntryLine& e) {
       AskResign(ui);
       MouseHide(ui);
       return {};
+    }
+    if (key.Is('U')) {
+      if (!ui.session.canTakeBack) {
+        ToneThenRest(ui, kNothingToTakeBackHz, 1);
+        continue;
+      }
+      ui.session.takeBackRequested = true;
+      MouseHide(ui);
+      return {0, 0, false, false};
     }
     if (key.Is('!')) {
       if (AskAbort(ui) == 'Y') {

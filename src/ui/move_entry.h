@@ -11,8 +11,10 @@ namespace korvaldo::ui {
 
 // Runs one human turn for the side to move. True when a move was played or the
 // game ended during the entry by resignation or an accepted draw; false when
-// the side became computer-played, a quit was confirmed, or the game was
-// aborted (then gameOver is set with no winner).
+// the side became computer-played, a quit was confirmed, the game was aborted
+// (then gameOver is set with no winner), or "U" asked to take back a move
+// (then session.takeBackRequested is set; with nothing to take back, as
+// session.canTakeBack says, "U" only sounds a short low tone).
 [[nodiscard]] bool HumanMove(Ui& ui);
 
 // The display row and column of the square under the mouse pointer at the last

@@ -40,6 +40,7 @@ TEST(HelpText, NamesTheLettersKeysEnvironmentAndFiles) {
                            "mouse click",
                            "Esc or 0",
                            "R or F",
+                           "take back",
                            "!",
                            "Alt+1",
                            "Alt+0",
