@@ -54,6 +54,7 @@ double RandomPitch(MatchContext& m, double base, double spread) {
 
 void RunMatch(MatchContext& m) {
   m.ui.session.beforeMove = [&m] { RememberBeforeMove(m); };
+  m.ui.session.hint = [&m] { return HintForSideToMove(m); };
   m.state.resumingGame = false;
   ReadSavedGameFile(m);
   m.state.matchTally = {0, 0, 0};

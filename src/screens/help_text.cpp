@@ -31,6 +31,8 @@ Keys while a move is entered:
   !           abort the game (counted as a draw)
   U           take back the last move, and a computer's move before it, so
               that a person is to move again; again and again to the start
+  H           hint: the computer's move for you, shown after the prompt
+              (Esc stops its search early); it plays nothing
 While the computer thinks: Esc stops it (its best move so far may be taken),
 ! aborts the game.
 

@@ -132,4 +132,15 @@ void ComputerMove(ui::Ui& ui, SearchState& s) {
   }
 }
 
+std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s) {
+  SearchRealPosition(ui, s, ui.console.Now());
+  if (s.searchAbort && s.stopReason != kStopAcceptBest && s.stopReason != kStopTimeLimit) {
+    return std::nullopt;
+  }
+  s.searchAbort = false;
+  FallBackMove(ui, s);
+  if (!s.chosenMove.InUse()) return std::nullopt;
+  return s.chosenMove;
+}
+
 }  // namespace korvaldo::engine

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "platform/console.h"
 #include "platform/sound.h"
@@ -43,6 +44,10 @@ struct Session {
   // Run by ApplyMove just before a move changes the real position (the match
   // remembers the game as it stood, for taking the move back).
   std::function<void()> beforeMove;
+  // "H" in the move entry: the move the computer would play for the side to
+  // move, or nothing when its search was stopped (an abort confirmed meanwhile
+  // has then ended the game). None set: "H" is ignored.
+  std::function<std::optional<rules::Move>()> hint;
 };
 
 struct Ui {

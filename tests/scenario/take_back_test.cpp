@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "match/saved_game.h"
+#include "moment.h"
 #include "platform/key.h"
 #include "scenario.h"
 
@@ -17,47 +18,12 @@ namespace {
 
 using platform::Key;
 
-// What a take-back brings back: every field of the game but the clocks, the
-// scores, and the screen: the turn line, and the rows of the board with the
-// scores left of it and the draw countdown panel right of it.
-struct Moment {
-  match::SavedGame game;
-  std::array<int, 3> sideScore{};
-  std::array<int, 3> mobility{};
-  std::vector<std::string> screen;
-  friend bool operator==(const Moment&, const Moment&) = default;
-};
-
-match::SavedGame WithoutClocks(match::SavedGame g) {
-  g.gameTime = 0;
-  g.sideTime = {0, 0, 0};
-  return g;
-}
-
-Moment MomentOf(Scenario& s) {
-  const match::Program& p = s.Program();
-  Moment m;
-  m.game = WithoutClocks(match::SaveGameState(p.Game(), p.Shape(), p.Match().clocks));
-  m.sideScore = p.Game().sideScore;
-  m.mobility = p.Game().mobility;
-  m.screen.push_back(s.Row(1, 1, 50));
-  const int top = rules::ScreenRowOf(p.Shape(), 1);
-  const int bottom = rules::ScreenRowOf(p.Shape(), p.Shape().rows) + 2;
-  for (int row = top; row <= bottom; ++row) m.screen.push_back(s.Row(row, 22, 80));
-  return m;
-}
-
 // Every note queued.
 struct NoteLog final : platform::SoundOutput {
   explicit NoteLog(std::vector<double>& n) : notes(n) {}
   void Note(double hz, double) override { notes.push_back(hz); }
   std::vector<double>& notes;
 };
-
-std::string LineOf(Scenario& s, int side) {
-  const ui::ScreenPos at = ui::MessageLinePos(s.Program().Shape(), side);
-  return s.Row(at.row, at.col);
-}
 
 // F1, then "Y" once the prompt's tone has played (keys typed before are dropped).
 void Quit(Scenario& s) {

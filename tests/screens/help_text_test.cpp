@@ -41,6 +41,7 @@ TEST(HelpText, NamesTheLettersKeysEnvironmentAndFiles) {
                            "Esc or 0",
                            "R or F",
                            "take back",
+                           "hint",
                            "!",
                            "Alt+1",
                            "Alt+0",

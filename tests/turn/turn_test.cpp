@@ -1,11 +1,13 @@
 // The computer's turn on a scripted terminal and a virtual clock: the minimum
 // thinking time, the thinking-time limit, the fallback move, the keys that
-// stop the search, a quit confirmed during it, and the turn without a move.
+// stop the search, a quit confirmed during it, and the turn without a move;
+// and the same search giving a hint.
 #include "turn/computer_move.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -132,6 +134,59 @@ TEST(ComputerMove, TheThinkingTimeLimitWaitsForTheFirstBestMove) {
   // Stopped at the next keyboard check after that move became the best.
   EXPECT_EQ(t.search.iterDepth, 2);
   EXPECT_EQ(t.search.plyTry[1], 2);
+}
+
+TEST(HintMove, GivesTheComputersMoveWithoutPlayingItOrWaiting) {
+  Turn turn(kMiddle, 3);
+  turn.Play();
+  Turn t(kMiddle, 3);
+  t.w.settings.moveDelay = 5.0f;
+  const rules::GameState before = t.w.game;
+  const double start = t.w.console.Now();
+  const std::optional<rules::Move> hint = HintMove(t.w.ui, t.search);
+  ASSERT_TRUE(hint.has_value());
+  EXPECT_EQ(*hint, turn.w.game.chosenMove);  // the same search from the same stream
+  EXPECT_LT(t.w.console.Now() - start, 1.0);
+  EXPECT_EQ(t.w.game.gamePosition, before.gamePosition);
+  EXPECT_EQ(t.w.game.chosenMove, before.chosenMove);
+  EXPECT_EQ(t.w.game.historyIndex, before.historyIndex);
+  // Its read-outs are the computer's: the evaluations it counted.
+  EXPECT_EQ(t.w.Row(ui::MessageLinePos(t.w.shape, rules::kWhite).row, 1, 6), "EVALS:");
+}
+
+TEST(HintMove, StopsAsTheComputersSearchDoes) {
+  struct Case {
+    const char* name;
+    int level;
+    int limit;
+    const char* keys;  // each typed a second after the one before (a best move exists by then)
+    bool hint;
+    int stopReason;
+  };
+  const Case cases[] = {
+      {"Esc, best move refused", 9, 0, "\x1bN", false, kStopEsc},
+      {"Esc, best move accepted", 9, 0, "\x1bY", true, kStopAcceptBest},
+      {"the thinking-time limit", 9, 2, "", true, kStopTimeLimit},
+  };
+  for (const Case& c : cases) {
+    Turn t(kEmpty, c.level);
+    t.w.settings.thinkLimit = c.limit;
+    t.w.terminal.SetTimePerRead(0.01);
+    if (*c.keys != '\0') t.w.terminal.Type(c.keys, 1.0);
+    const rules::Position before = t.w.game.gamePosition;
+    const double start = t.w.console.Now();
+    const std::optional<rules::Move> hint = HintMove(t.w.ui, t.search);
+    EXPECT_EQ(hint.has_value(), c.hint) << c.name;
+    EXPECT_EQ(t.search.stopReason, c.stopReason) << c.name;
+    EXPECT_EQ(t.search.searchAbort, !c.hint) << c.name;
+    if (hint) {
+      EXPECT_EQ(*hint, t.search.chosenMove) << c.name;
+    }
+    if (c.limit > 0) {
+      EXPECT_NEAR(t.w.console.Now() - start, c.limit, 0.05) << c.name;
+    }
+    EXPECT_EQ(t.w.game.gamePosition, before) << c.name;
+  }
 }
 
 TEST(ComputerMove, EscBeforeAnyBestMoveOnlySoundsTheShortTone) {
