@@ -2,6 +2,7 @@
 #include "ui/move_entry.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "rules/apply.h"
