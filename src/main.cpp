@@ -10,9 +10,11 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "engine/fatal.h"
 #include "match/program.h"
+#include "match/startup.h"
 #include "platform/clock.h"
 #include "platform/curses_terminal.h"
 #include "platform/sdl_sound.h"
@@ -59,11 +61,17 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  match::ProgramOptions options;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) options.commandLine += ' ';
-    options.commandLine += argv[i];
+  const std::vector<std::string_view> words(argv + 1, argv + argc);
+  const std::optional<std::string> think = Environment("KORVALDO_THINK");
+  match::Arguments arguments =
+      match::ReadArguments(words, think ? std::optional<std::string_view>(*think) : std::nullopt);
+  if (!arguments.error.empty()) {
+    std::fprintf(stderr, "korvaldo: %s\n", arguments.error.c_str());
+    return 2;
   }
+  match::ProgramOptions options;
+  options.commandLine = std::move(arguments.commandLine);
+  options.thinkLimit = arguments.thinkLimit;
   options.seed = SeedFromEnvironment();
 
   std::setlocale(LC_ALL, "");

@@ -23,6 +23,7 @@ static_assert(kMaxSearchDepth + 1 < rules::kPlies, "the leaves need a ply of the
 inline constexpr int kStopEsc = 1;         // Esc, no best move accepted
 inline constexpr int kStopAbortGame = 2;   // "!" confirmed: the game is aborted
 inline constexpr int kStopQuit = 3;        // the user confirmed quitting
+inline constexpr int kStopTimeLimit = 4;   // the thinking-time limit: the best move so far
 inline constexpr int kStopAcceptBest = 5;  // Esc, the best move so far accepted
 
 struct SearchState {

@@ -18,4 +18,13 @@ void ComputerTurn(MatchContext& m) {
   if (m.ui.game.gamePosition != before) RecordMove(m);
 }
 
+std::optional<rules::Move> HintForSideToMove(MatchContext& m) {
+  std::optional<rules::Move> move = engine::HintMove(m.ui, m.search);
+  if (!move && m.search.searchAbort && m.search.stopReason == engine::kStopAbortGame) {
+    m.ui.game.gameOver = true;
+    m.ui.game.winner = 0;
+  }
+  return move;
+}
+
 }  // namespace korvaldo::match

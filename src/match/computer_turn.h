@@ -1,8 +1,11 @@
-// The two calls of a turn into the computer opponent: the score update of
-// both sides on the real position, and the computer's move.
+// The calls of a turn into the computer opponent: the score update of both
+// sides on the real position, the computer's move, and a hint for a human.
 #pragma once
 
+#include <optional>
+
 #include "match/match_state.h"
+#include "rules/board.h"
 
 namespace korvaldo::match {
 
@@ -11,5 +14,9 @@ void ScoreRealPosition(MatchContext& m);
 // The computer's whole turn; afterwards m.search.searchAbort and stopReason
 // tell whether it played.
 void ComputerTurn(MatchContext& m);
+// The move the computer would play for the human side to move, or nothing
+// when the search was stopped; an abort confirmed during it ends the game as
+// a draw.
+[[nodiscard]] std::optional<rules::Move> HintForSideToMove(MatchContext& m);
 
 }  // namespace korvaldo::match

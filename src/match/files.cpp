@@ -3,12 +3,15 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "match/game_record.h"
 #include "match/saved_game.h"
 #include "match/score_file.h"
 #include "match/settings_file.h"
 #include "match/status.h"
+#include "match/take_back.h"
 #include "platform/data_file.h"
 
 namespace korvaldo::match {
@@ -78,9 +81,15 @@ std::optional<std::vector<SavedGame>> ResumedGameHistory(MatchContext& m) {
 void RecordGameStart(MatchContext& m) {
   const ui::Ui& ui = m.ui;
   const std::string dateTime = ui.console.DateTimeText();
-  if (m.state.resumingGame && ResumedGameHistory(m)) {
-    AppendToRecord(m, ResumedLine(dateTime));
-    return;
+  if (m.state.resumingGame) {
+    if (std::optional<std::vector<SavedGame>> states = ResumedGameHistory(m)) {
+      // The replay ends in the game as resumed; the states before it are the
+      // game before each of its moves, which "U" can go back to.
+      states->pop_back();
+      SeedTakeBack(m, std::move(*states));
+      AppendToRecord(m, ResumedLine(dateTime));
+      return;
+    }
   }
   RecordHeader h;
   h.dateTime = dateTime;

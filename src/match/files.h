@@ -28,7 +28,8 @@ void WriteSettings(MatchContext& m);
 
 // KORVALDO.LOG, the record of every game, one line at a time. A new game
 // gets its header; a resumed one goes on in its record when the log ends
-// with it, and otherwise starts a record from the saved game.
+// with it (and takes its take-back history from the record's replay), and
+// otherwise starts a record from the saved game.
 void RecordGameStart(MatchContext& m);
 // For the game being resumed: the states its record replays to, one per move
 // of its line (see ReplayGame), when the log ends with that game's record in

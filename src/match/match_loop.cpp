@@ -12,6 +12,7 @@
 #include "match/keys.h"
 #include "match/setup.h"
 #include "match/status.h"
+#include "match/take_back.h"
 #include "platform/key.h"
 #include "rules/endgame.h"
 #include "rules/text.h"
@@ -53,6 +54,8 @@ double RandomPitch(MatchContext& m, double base, double spread) {
 }  // namespace
 
 void RunMatch(MatchContext& m) {
+  m.ui.session.beforeMove = [&m] { RememberBeforeMove(m); };
+  m.ui.session.hint = [&m] { return HintForSideToMove(m); };
   m.state.resumingGame = false;
   ReadSavedGameFile(m);
   m.state.matchTally = {0, 0, 0};
@@ -92,6 +95,8 @@ void StartGame(MatchContext& m) {
   if (!resuming && askThisGame()) AskRookOption(ui);
   ShowTitleLine(m);
   if (!resuming) g.gamePosition = rules::Position{};
+  // A resumed game keeps the history it was given.
+  if (!resuming) m.state.takeBack.Clear();
   ui::RedrawBoard(ui, g.gamePosition);
 
   con.EnableKey(kF7, false);
@@ -126,15 +131,18 @@ void StartGame(MatchContext& m) {
 void PlayGame(MatchContext& m) {
   ui::Ui& ui = m.ui;
   rules::GameState& g = ui.game;
+  // A turn that starts again after a take-back was counted when it first began.
+  bool takenBack = false;
   for (;;) {
     // Before the turn's first wait: a request to terminate from here on
     // tells by this whether the turn's move is already on the board.
     m.state.turnStartPosition = g.gamePosition;
     m.state.turnMoveRecorded = false;
-    if (!m.state.resumingGame) {
+    if (!m.state.resumingGame && !takenBack) {
       ++g.moveNumber;
       if (g.sideToMove == g.firstSide) ++g.roundNumber;
     }
+    takenBack = false;
     if (ui.session.quitRequested) QuitSequence(m);
     ShowTurnLine(m);
     ui::ShowDrawCountdown(ui);
@@ -148,9 +156,17 @@ void PlayGame(MatchContext& m) {
 
     m.state.clocks.moveTime[static_cast<std::size_t>(g.sideToMove)] = 0;
     g.drawOffered = false;
+    ui.session.canTakeBack = !m.state.takeBack.Empty();
     const bool quit = PlayTurn(m);
     if (g.gameOver) return;
     if (quit) QuitSequence(m);
+    if (ui.session.takeBackRequested) {
+      // "U" in the move entry: the turn of the side now to move starts again.
+      ui.session.takeBackRequested = false;
+      if (const int taken = TakeBackMoves(m); taken > 0) RecordTakeBack(m, taken);
+      takenBack = true;
+      continue;
+    }
 
     if (g.drawCountdownOn) {
       rules::CheckDrawCountdown(g);
@@ -174,6 +190,8 @@ bool PlayTurn(MatchContext& m) {
       // A quit during the entry leaves at once; one confirmed while a move
       // was just played is acted on at the start of the next turn.
       if (ui.session.quitRequested) return !done;
+      // A take-back is the match's to make.
+      if (ui.session.takeBackRequested) return false;
     }
     if (done) return false;
 

@@ -9,6 +9,7 @@
 #include "engine/search_state.h"
 #include "match/saved_game.h"
 #include "match/score_file.h"
+#include "match/take_back.h"
 #include "screens/instructions.h"
 #include "ui/context.h"
 
@@ -40,6 +41,8 @@ struct MatchState {
   // begins), the game's result is in it (cleared as every game begins).
   bool turnMoveRecorded = false;
   bool resultRecorded = false;
+  // The game in progress before each of its moves, for taking them back.
+  TakeBackHistory takeBack;
 };
 
 struct MatchContext {

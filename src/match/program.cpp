@@ -63,6 +63,7 @@ void Program::StartUp() {
   session_.clockRunning = false;
   session_.quitRequested = false;
   settings_.maxLevel = 9;
+  settings_.thinkLimit = options_.thinkLimit;
   const CommandLine commandLine = ParseCommandLine(options_.commandLine);
   settings_.mouseDisabled = commandLine.noMouse;
   const DisplayChoice display = DetectDisplay(commandLine, options_.monochromeAdapter);

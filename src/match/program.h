@@ -30,6 +30,7 @@ struct ProgramOptions {
   bool monochromeAdapter = false;     // the display cannot show colours
   std::optional<std::uint64_t> seed;  // a fixed seed makes the run reproducible
   std::string dataDir;                // where the data files live; empty: the current directory
+  int thinkLimit = 0;                 // seconds the computer may think per move; 0: no limit
 };
 
 // The exit status after a request to terminate (SIGTERM, SIGHUP, the terminal gone).

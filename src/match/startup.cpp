@@ -30,6 +30,49 @@ CommandLine ParseCommandLine(std::string_view text) {
   return c;
 }
 
+std::optional<int> ParseThinkLimit(std::string_view text) {
+  // Four digits at most: anything longer is out of range anyway.
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  int seconds = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    seconds = seconds * 10 + (ch - '0');
+  }
+  if (seconds < 1 || seconds > kMaxThinkLimit) return std::nullopt;
+  return seconds;
+}
+
+Arguments ReadArguments(const std::vector<std::string_view>& words,
+                        std::optional<std::string_view> thinkEnvironment) {
+  constexpr std::string_view kOptionName = "--think";
+  Arguments a;
+  bool given = false;
+  for (const std::string_view word : words) {
+    if (word.substr(0, kOptionName.size()) == kOptionName) {
+      given = true;
+      const std::optional<int> seconds = word.substr(0, kThinkOption.size()) == kThinkOption
+                                             ? ParseThinkLimit(word.substr(kThinkOption.size()))
+                                             : std::nullopt;
+      if (seconds) {
+        a.thinkLimit = *seconds;
+      } else {
+        a.error = "--think=SECONDS takes a whole number of seconds from 1 to 3600";
+      }
+      continue;
+    }
+    if (!a.commandLine.empty()) a.commandLine += ' ';
+    a.commandLine += word;
+  }
+  if (!given && thinkEnvironment) {
+    if (const std::optional<int> seconds = ParseThinkLimit(*thinkEnvironment)) {
+      a.thinkLimit = *seconds;
+    } else {
+      a.error = "KORVALDO_THINK takes a whole number of seconds from 1 to 3600";
+    }
+  }
+  return a;
+}
+
 DisplayChoice DetectDisplay(const CommandLine& commandLine, bool monochromeAdapter) {
   DisplayChoice d;
   d.colourOn = !monochromeAdapter;

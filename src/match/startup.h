@@ -2,8 +2,10 @@
 // built-in defaults loaded before the settings file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rules/board.h"
 #include "rules/game_state.h"
@@ -19,6 +21,28 @@ struct CommandLine {
   bool noMouse = false;  // "D": the mouse is never started
 };
 [[nodiscard]] CommandLine ParseCommandLine(std::string_view text);
+
+// The thinking-time limit of the computer, per move: "--think=SECONDS" on the
+// command line (a word the letter scan never sees) or KORVALDO_THINK=SECONDS
+// in the environment, a whole number of seconds from 1 to 3600. The command
+// line wins.
+inline constexpr std::string_view kThinkOption = "--think=";
+inline constexpr int kMaxThinkLimit = 3600;
+// The seconds of a limit's text; nothing when it is not a whole number from 1
+// to 3600 (no sign, no blanks, no fraction).
+[[nodiscard]] std::optional<int> ParseThinkLimit(std::string_view text);
+
+// The program's arguments, sorted: the text of the letter scan (every word
+// but the thinking-time option, joined by blanks) and the limit in seconds
+// (0: none); error names a limit that is not a number of seconds from 1 to
+// 3600, and is empty otherwise.
+struct Arguments {
+  std::string commandLine;
+  int thinkLimit = 0;
+  std::string error;
+};
+[[nodiscard]] Arguments ReadArguments(const std::vector<std::string_view>& words,
+                                      std::optional<std::string_view> thinkEnvironment);
 
 // Colour follows the display (a monochrome adapter, or a terminal without
 // colours, or NO_COLOR, gives no colour), then "M" turns it off and "C" on.

@@ -4,7 +4,7 @@
 namespace korvaldo::screens {
 
 std::string HelpText() {
-  return R"(Usage: korvaldo [LETTERS]
+  return R"(Usage: korvaldo [LETTERS] [--think=SECONDS]
        korvaldo --help
 
 KORVALDO, a board game for two sides, WHITE and BLACK, on a text terminal of
@@ -18,6 +18,10 @@ Letters count anywhere on the command line, in either case:
   S   silent: no tones or music
   D   no mouse
 
+  --think=SECONDS  the computer thinks at most SECONDS (1 to 3600) per move,
+                   then plays its best move so far (or its first one, if it
+                   has none yet); the pace delay still holds
+
 Keys while a move is entered:
   digits      a square: its row digit, then its column digit
   mouse click a square; also the Y or N of a question, or a digit of a question
@@ -25,6 +29,10 @@ Keys while a move is entered:
   D           offer a draw (a refused offer starts a ten-round countdown)
   R or F      resign
   !           abort the game (counted as a draw)
+  U           take back the last move, and a computer's move before it, so
+              that a person is to move again; again and again to the start
+  H           hint: the computer's move for you, shown after the prompt
+              (Esc stops its search early); it plays nothing
 While the computer thinks: Esc stops it (its best move so far may be taken),
 ! aborts the game.
 
@@ -43,6 +51,7 @@ free the keys in the terminal's settings.
 
 Environment:
   KORVALDO_SEED=N   play a reproducible run from seed N
+  KORVALDO_THINK=SECONDS  the thinking-time limit, when --think is not given
   KORVALDO_WAV=FILE record all sound into the WAV file FILE
   NO_COLOR          (set and not empty) monochrome display unless C is given
 

@@ -55,15 +55,26 @@ void CheckInterrupt(ui::Ui& ui, SearchState& s) {
   // Any other key is dropped.
 }
 
-void ComputerMove(ui::Ui& ui, SearchState& s) {
+void CheckThinkingTime(const ui::Ui& ui, SearchState& s, double deadline) {
+  if (s.chosenMove.InUse() && ui.console.Now() >= deadline) {
+    s.stopReason = kStopTimeLimit;
+    s.searchAbort = true;
+  }
+}
+
+namespace {
+
+// The search for the side to move on the real position, with its read-outs
+// and the thinking-time limit counted from thinkStart; the board is drawn
+// again afterwards (the trace may have drawn its own boards over it).
+void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart) {
   s.searchAbort = false;
   ClearSearchResult(s);
-  // The minimum thinking time runs on the monotonic clock: a wait measured on
-  // the time of day would end at once across midnight.
-  const double thinkStart = ui.console.Now();
   s.level = ui.settings.level;
   rules::LoadPosition(ui.shape, ui.plies, ui.game.gamePosition, ui.game.sideToMove);
-  TurnHooks hooks(ui);
+  const double deadline =
+      ui.settings.thinkLimit > 0 ? thinkStart + ui.settings.thinkLimit : platform::kForever;
+  TurnHooks hooks(ui, deadline);
   PacedHooks paced(ui, hooks, s);
   {
     // The search writes EVALS only now and then; every frame the player sees
@@ -78,21 +89,35 @@ void ComputerMove(ui::Ui& ui, SearchState& s) {
   }
   hooks.ShowFinalCount(s);
   ui::DrawBoard(ui, ui.game.gamePosition);
-  if (s.searchAbort && s.stopReason != kStopAcceptBest) return;
+}
 
-  // An accepted best move skips the wait.
+// The search chose nothing (the lowest level early in a game): the first
+// move of a fresh listing, which is in random order.
+void FallBackMove(ui::Ui& ui, SearchState& s) {
+  if (s.chosenMove.InUse()) return;
+  rules::CopyPly(ui.plies, 1);
+  if (rules::GenerateMoves(ui.shape, ui.plies, 1, ui.rng) > 0)
+    s.chosenMove = ui.plies.moveList[1][1];
+}
+
+}  // namespace
+
+void ComputerMove(ui::Ui& ui, SearchState& s) {
+  // The minimum thinking time runs on the monotonic clock: a wait measured on
+  // the time of day would end at once across midnight.
+  const double thinkStart = ui.console.Now();
+  SearchRealPosition(ui, s, thinkStart);
+  const bool timeUp = s.searchAbort && s.stopReason == kStopTimeLimit;
+  if (s.searchAbort && s.stopReason != kStopAcceptBest && !timeUp) return;
+
+  // An accepted best move skips the wait; one the limit stopped at does not.
+  if (timeUp) s.searchAbort = false;
   while (!s.searchAbort && ui.console.Now() - thinkStart < ui.settings.moveDelay) {
     ui.console.Idle(thinkStart + ui.settings.moveDelay);
   }
   s.searchAbort = false;
 
-  // The search chose nothing (the lowest level early in a game): the first
-  // move of a fresh listing, which is in random order.
-  if (!s.chosenMove.InUse()) {
-    rules::CopyPly(ui.plies, 1);
-    if (rules::GenerateMoves(ui.shape, ui.plies, 1, ui.rng) > 0)
-      s.chosenMove = ui.plies.moveList[1][1];
-  }
+  FallBackMove(ui, s);
   if (s.chosenMove.InUse()) {
     ui.game.chosenMove = s.chosenMove;
     ui.game.chosenScore = s.chosenScore;
@@ -105,6 +130,17 @@ void ComputerMove(ui::Ui& ui, SearchState& s) {
     ui.screen.Print("NO MOVE FOUND");
     (void)ui.console.WaitKey();
   }
+}
+
+std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s) {
+  SearchRealPosition(ui, s, ui.console.Now());
+  if (s.searchAbort && s.stopReason != kStopAcceptBest && s.stopReason != kStopTimeLimit) {
+    return std::nullopt;
+  }
+  s.searchAbort = false;
+  FallBackMove(ui, s);
+  if (!s.chosenMove.InUse()) return std::nullopt;
+  return s.chosenMove;
 }
 
 }  // namespace korvaldo::engine

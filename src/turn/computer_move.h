@@ -1,9 +1,13 @@
 // The computer's whole turn: the search on the real position with its
-// read-outs, the minimum thinking time, the random fallback move, and playing
-// the move; and the keyboard check through which the user stops the search.
+// read-outs, the thinking-time limit, the minimum thinking time, the random
+// fallback move, and playing the move; the same search giving a hint; and the
+// keyboard check through which the user stops the search.
 #pragma once
 
+#include <optional>
+
 #include "engine/search_state.h"
+#include "rules/board.h"
 #include "ui/context.h"
 
 namespace korvaldo::engine {
@@ -12,12 +16,27 @@ namespace korvaldo::engine {
 // returns with s.searchAbort set and s.stopReason 1 (Esc), 2 (game aborted)
 // or 3 (quit confirmed). Never answers before ui.settings.moveDelay seconds
 // have passed since it started, unless the user accepted the best move so far.
+// With a thinking-time limit (ui.settings.thinkLimit seconds) the search
+// stops at its best move so far once the limit has passed, or at its first
+// best move after that.
 void ComputerMove(ui::Ui& ui, SearchState& s);
+
+// A hint for the side to move: the move the computer would play for it, found
+// by the same search with the same read-outs, keys and thinking-time limit,
+// but neither played nor waited for. Nothing when the search was stopped
+// without a move to give (s.searchAbort stays set and s.stopReason says why:
+// Esc with no best move accepted, the game aborted, or a quit confirmed).
+[[nodiscard]] std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s);
 
 // Called by the search at the first move it tries and every fourth after: a
 // confirmed quit stops it; of the keyboard, Esc stops it (offering the best
 // move so far when there is one), "!" asks whether to abort the game; any
 // other key is dropped.
 void CheckInterrupt(ui::Ui& ui, SearchState& s);
+
+// The thinking-time limit, checked with the keyboard: from the deadline
+// (monotonic seconds) on, a search that has a best move stops with it
+// (stopReason kStopTimeLimit), as Esc answered "Y" would, without asking.
+void CheckThinkingTime(const ui::Ui& ui, SearchState& s, double deadline);
 
 }  // namespace korvaldo::engine

@@ -1,11 +1,13 @@
 // The search's hooks in the computer's turn: events pumped cheaply at every
-// move tried, the keyboard check, the EVALS and best-move read-outs, and the
-// diagnostics trace at the level the settings give.
+// move tried, the keyboard check with the thinking-time limit, the EVALS and
+// best-move read-outs, and the diagnostics trace at the level the settings
+// give.
 #pragma once
 
+#include "engine/search_state.h"
+#include "platform/console.h"
 #include "turn/computer_move.h"
 #include "turn/readouts.h"
-#include "engine/search_state.h"
 #include "ui/board_view.h"
 #include "ui/context.h"
 
@@ -13,11 +15,18 @@ namespace korvaldo::engine {
 
 class TurnHooks {
  public:
-  explicit TurnHooks(ui::Ui& ui) : ui_(ui), evals_(ui) {}
+  // deadline: the monotonic time from which the thinking-time limit stops
+  // the search at its best move so far (kForever: no limit).
+  explicit TurnHooks(ui::Ui& ui, double deadline = platform::kForever)
+      : ui_(ui), evals_(ui), deadline_(deadline) {}
 
   void DiscardKeys() { ui_.console.DiscardKeys(); }
   void Poll() { ui_.console.PollCheap(); }
-  void CheckInterrupt(SearchState& s) { engine::CheckInterrupt(ui_, s); }
+  void CheckInterrupt(SearchState& s) {
+    engine::CheckInterrupt(ui_, s);
+    if (!s.searchAbort) CheckThinkingTime(ui_, s, deadline_);
+  }
+  [[nodiscard]] double Deadline() const { return deadline_; }
   void OnEvaluated(const SearchState& s) { evals_.Bump(s.evalCount); }
   void ClearBestLine() { engine::ClearBestLine(ui_); }
   void ShowBestLine(const SearchState& s, int lastPly) { engine::ShowBestLine(ui_, s, lastPly); }
@@ -44,6 +53,7 @@ class TurnHooks {
  private:
   ui::Ui& ui_;
   EvalReadout evals_;
+  double deadline_;
 };
 
 }  // namespace korvaldo::engine

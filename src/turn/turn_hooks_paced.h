@@ -4,7 +4,8 @@
 // terminal, as with the turn's own hooks (a short search costs next to
 // nothing more for it, and a key pressed as the computer starts thinking is
 // taken at once). After that the events are looked at every 256 moves, and
-// the keyboard check acts only when a key or a quit is waiting. The EVALS
+// the keyboard check acts only when a key or a quit is waiting, or when the
+// thinking-time limit has passed with a best move in hand. The EVALS
 // figure (a formatted print of some microseconds) is written into the screen
 // model every 64 moves at first, then once in 65536 (a few milliseconds; the
 // screen is shown every 30 ms at most), and before anything that stops to
@@ -35,13 +36,15 @@ class PacedHooks {
   // Keyboard checks before the pace sets in.
   static constexpr int kEagerChecks = 1024;
 
-  // s is the search's state, whose evaluation count the figure shows.
+  // s is the search's state, whose evaluation count the figure shows; the
+  // thinking-time limit is the inner hooks' deadline.
   PacedHooks(ui::Ui& ui, Inner& inner, const SearchState& s)
       : inner_(inner),
         console_(ui.console),
         quitRequested_(ui.session.quitRequested),
         diagLevel_(ui.settings.diagLevel),
-        state_(s) {
+        state_(s),
+        deadline_(inner.Deadline()) {
     NoteWaiting();
   }
 
@@ -110,8 +113,12 @@ class PacedHooks {
   // act on (anything, while every check still reads the terminal itself),
   // and the diagnostics level the events' handlers may have changed.
   void NoteWaiting() {
-    waiting_ = eager_ || quitRequested_ || console_.KeyQueued();
+    waiting_ = eager_ || quitRequested_ || console_.KeyQueued() || TimeIsUp();
     diag_ = diagLevel_;
+  }
+  // The limit stops the search only once it has a move to play.
+  [[nodiscard]] bool TimeIsUp() const {
+    return state_.chosenMove.InUse() && console_.Now() >= deadline_;
   }
 
   // Writes the figure when it changed since it was last written.
@@ -126,6 +133,7 @@ class PacedHooks {
   const bool& quitRequested_;
   const int& diagLevel_;
   const SearchState& state_;
+  const double deadline_;
   std::int64_t shown_ = 0;
   // At first every keyboard check is a look at the events, and every 16th
   // look writes the figure.

@@ -14,6 +14,7 @@
 namespace korvaldo::ui {
 
 void ApplyMove(Ui& ui, int mover) {
+  if (ui.session.beforeMove) ui.session.beforeMove();
   rules::GameState& game = ui.game;
   const int side = game.sideToMove;
   const rules::Move m = game.chosenMove;

@@ -14,7 +14,8 @@ inline constexpr int kMoverHuman = 1;
 inline constexpr int kMoverComputer = 2;
 
 // Plays ui.game.chosenMove (fields 1..6) for the side to move on
-// ui.game.gamePosition. Tests no legality.
+// ui.game.gamePosition, after running ui.session.beforeMove when there is
+// one. Tests no legality.
 void ApplyMove(Ui& ui, int mover);
 
 }  // namespace korvaldo::ui

@@ -3,6 +3,9 @@
 // references; tests build a fresh one around a scripted terminal.
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "platform/console.h"
 #include "platform/sound.h"
 #include "platform/text_screen.h"
@@ -33,6 +36,18 @@ struct Session {
   bool quitRequested = false;  // the user confirmed the quit prompt
   bool clockRunning = false;   // a game is in progress
   CursorSlot cursorSlot;
+  // Take-back ("U" in the move entry): whether the game has a move to take
+  // back, set by the match before each turn; and the entry's request, which
+  // ends the entry and which the match takes up.
+  bool canTakeBack = false;
+  bool takeBackRequested = false;
+  // Run by ApplyMove just before a move changes the real position (the match
+  // remembers the game as it stood, for taking the move back).
+  std::function<void()> beforeMove;
+  // "H" in the move entry: the move the computer would play for the side to
+  // move, or nothing when its search was stopped (an abort confirmed meanwhile
+  // has then ended the game). None set: "H" is ignored.
+  std::function<std::optional<rules::Move>()> hint;
 };
 
 struct Ui {

@@ -2,11 +2,14 @@
 #include "ui/move_entry.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "rules/apply.h"
 #include "rules/movegen.h"
 #include "rules/text.h"
 #include "ui/apply_move.h"
+#include "ui/board_view.h"
 #include "ui/draw_offer.h"
 #include "ui/mouse.h"
 #include "ui/sound_cues.h"
@@ -16,15 +19,18 @@ namespace korvaldo::ui {
 namespace {
 
 constexpr std::string_view kAbortTune = "MBMLT255L64O3G#GF#FEDC";
+// "U" with no move to take back.
+constexpr double kNothingToTakeBackHz = 50;
 
 // Where the entry writes: the side's message line, the column after the last
-// prompt text (a clicked square is echoed there), and the column the next
-// typed character is echoed at.
+// prompt text (a clicked square is echoed there), the column the next typed
+// character is echoed at, and where a hint shown stands (0: none shown).
 struct EntryLine {
   int side = 0;
   ScreenPos line;
   int inputStartCol = 0;
   int echoCol = 0;
+  int hintCol = 0;
 };
 
 // What ReadSquare gives: a board square, or (0, 0) after a cancel key or a
@@ -37,10 +43,41 @@ struct Pick {
   bool aborted = false;
 };
 
-void Echo(Ui& ui, const EntryLine& e, int col, std::string_view text) {
+// A hint shown stays until the player starts typing.
+void EraseHint(Ui& ui, EntryLine& e) {
+  if (e.hintCol == 0) return;
+  ui.screen.SetColour(7, ui.settings.bgColour);
+  ui.screen.Locate(e.line.row, e.hintCol);
+  ui.screen.Repeat(' ', platform::kScreenCols + 1 - e.hintCol);
+  e.hintCol = 0;
+}
+
+void Echo(Ui& ui, EntryLine& e, int col, std::string_view text) {
+  EraseHint(ui, e);
   ui.screen.SetColour(15, ui.settings.bgColour);
   ui.screen.Locate(e.line.row, col);
   ui.screen.Print(text);
+}
+
+// "H": the computer's search for the side, with its read-outs (which write on
+// the side's message line), then the line as it was with the hint after what
+// has been typed. False when the game was aborted during the search.
+bool ShowHint(Ui& ui, EntryLine& e, bool typing) {
+  EraseHint(ui, e);
+  LineBuffers line;
+  SaveRestoreLine(ui, e.line.row, e.line.col, line, 1);
+  const std::optional<rules::Move> hint = ui.session.hint();
+  if (ui.game.gameOver) return false;
+  // The search used the plies the entry checks its squares on.
+  rules::SetUpPlies(ui.shape, ui.plies, ui.game.gamePosition, e.side);
+  SaveRestoreLine(ui, e.line.row, e.line.col, line, 2);
+  if (!hint) return true;
+  e.hintCol = e.echoCol + (typing ? 1 : 0);
+  ui.screen.Locate(e.line.row, e.hintCol);
+  SetMessageColour(ui, e.side, kStyleNormal);
+  ui.screen.Print("HINT: " + rules::MoveText(ui.shape, hint->ToRow(), hint->ToCol(),
+                                             hint->PunchRow(), hint->PunchCol()));
+  return true;
 }
 
 // Waits for one square by keys or mouse, or for a command key.
@@ -90,6 +127,20 @@ Pick ReadSquare(Ui& ui, EntryLine& e) {
       AskResign(ui);
       MouseHide(ui);
       return {};
+    }
+    if (key.Is('H') && ui.session.hint) {
+      MouseHide(ui);
+      if (!ShowHint(ui, e, !typed.empty())) return {0, 0, false, true};
+      continue;
+    }
+    if (key.Is('U')) {
+      if (!ui.session.canTakeBack) {
+        ToneThenRest(ui, kNothingToTakeBackHz, 1);
+        continue;
+      }
+      ui.session.takeBackRequested = true;
+      MouseHide(ui);
+      return {0, 0, false, false};
     }
     if (key.Is('!')) {
       if (AskAbort(ui) == 'Y') {

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace korvaldo::match {
 namespace {
 
@@ -30,6 +35,51 @@ TEST(StartUp, LettersCountAnywhereInEitherCase) {
     EXPECT_EQ(d.colourOn, c.colour) << c.text;
     EXPECT_EQ(d.soundOn, c.sound) << c.text;
     EXPECT_EQ(line.noMouse, c.noMouse) << c.text;
+  }
+}
+
+TEST(StartUp, TheThinkingTimeLimitIsAWholeNumberOfSecondsFromOneTo3600) {
+  struct Case {
+    const char* text;
+    std::optional<int> seconds;
+  };
+  const Case cases[] = {
+      {"1", 1},     {"5", 5},      {"0005", 5}, {"3600", 3600}, {"0", {}},
+      {"3601", {}}, {"99999", {}}, {"", {}},    {"-5", {}},     {"+5", {}},
+      {"5.5", {}},  {" 5", {}},    {"5s", {}},  {"five", {}},   {"36000000000", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseThinkLimit(c.text), c.seconds) << c.text;
+}
+
+TEST(StartUp, TheThinkingTimeOptionIsTakenOutOfTheLetters) {
+  using Words = std::vector<std::string_view>;
+  struct Case {
+    Words words;
+    std::optional<std::string_view> environment;
+    std::string commandLine;
+    int thinkLimit;
+    bool error;
+  };
+  const Case cases[] = {
+      {{}, {}, "", 0, false},
+      {{"cs", "--think=5", "d"}, {}, "cs d", 5, false},
+      {{"--think=3600"}, {}, "", 3600, false},
+      {{}, "12", "", 12, false},
+      {{"--think=7"}, "12", "", 7, false},   // the command line wins
+      {{"--think=7"}, "bad", "", 7, false},  // and the environment is not read
+      {{"--think=0"}, {}, "", 0, true},
+      {{"--think="}, {}, "", 0, true},
+      {{"--think"}, {}, "", 0, true},
+      {{"--thinking=5"}, {}, "", 0, true},
+      {{"m"}, "0", "m", 0, true},
+      {{"m"}, "lots", "m", 0, true},
+  };
+  for (const Case& c : cases) {
+    const Arguments a = ReadArguments(c.words, c.environment);
+    const std::string name = c.words.empty() ? "(none)" : std::string(c.words.front());
+    EXPECT_EQ(a.commandLine, c.commandLine) << name;
+    EXPECT_EQ(a.thinkLimit, c.thinkLimit) << name;
+    EXPECT_EQ(!a.error.empty(), c.error) << name;
   }
 }
 

@@ -1,7 +1,8 @@
 // The whole program on a scripted terminal and a virtual clock, with its data
 // files in a temporary directory, and a player that answers whatever the
-// screen asks: the set-up questions, the level, WHITE's moves and the wait
-// for the next game. It looks at the screen every quarter of a virtual second.
+// screen asks: the set-up questions, the level, WHITE's moves (and BLACK's
+// when asked) and the wait for the next game. It looks at the screen every
+// quarter of a virtual second.
 #pragma once
 
 #include <functional>
@@ -28,6 +29,7 @@ class Scenario {
     bool rook = false;
     int level = 1;        // 0: the level question is left to the test
     double thinking = 0;  // virtual seconds WHITE waits before it types a move
+    bool playBlack = false;  // the player answers BLACK's prompts too
   };
 
   explicit Scenario(std::string commandLine = "S", std::uint64_t seed = 1) {
@@ -37,6 +39,8 @@ class Scenario {
   }
 
   [[nodiscard]] const TempDir& Dir() const { return dir_; }
+  // What the next Run starts the program with.
+  [[nodiscard]] match::ProgramOptions& Options() { return options_; }
   [[nodiscard]] platform::ScriptedTerminal& Terminal() { return *terminal_; }
   [[nodiscard]] platform::VirtualClock& Clock() { return clock_; }
   [[nodiscard]] match::Program& Program() { return *program_; }
@@ -49,6 +53,9 @@ class Scenario {
   std::function<bool()> onLook;
   // Called with each new program object before it runs.
   std::function<void(match::Program&)> onCreate;
+  // Called when a side's prompt is up and the player is about to answer it
+  // with a move; returns false to leave it unanswered at this look.
+  std::function<bool(int side)> onPrompt;
 
   // A new program object (on a new terminal, the clock going on) over the
   // same directory, run to its end.
@@ -85,11 +92,15 @@ class Scenario {
   // The first legal move of WHITE that does not punch the square it leaves,
   // as the digits the player types; nothing when there is none.
   [[nodiscard]] std::optional<std::string> WhiteMoveDigits() const {
+    return MoveDigits(rules::kWhite);
+  }
+  // The same for either side.
+  [[nodiscard]] std::optional<std::string> MoveDigits(int side) const {
     const rules::BoardShape& shape = program_->Shape();
     rules::Plies plies;
-    rules::SetUpPlies(shape, plies, program_->Game().gamePosition, rules::kWhite);
+    rules::SetUpPlies(shape, plies, program_->Game().gamePosition, side);
     const rules::Position& b = plies.board[1];
-    const int r = b.PieceRow(rules::kWhite), c = b.PieceCol(rules::kWhite);
+    const int r = b.PieceRow(side), c = b.PieceCol(side);
     const bool placed = rules::IsOnBoard(shape, r, c);
     auto digits = [&](int row, int col) {
       return std::to_string(rules::DisplayRowOf(shape, row)) + std::to_string(col);
@@ -97,14 +108,13 @@ class Scenario {
     for (int nr = 1; nr <= shape.rows; ++nr) {
       for (int nc = 1; nc <= shape.cols; ++nc) {
         if (!placed) {
-          if (rules::IsLegalMove(shape, b, rules::kWhite, 0, 0, nr, nc, 0, 0))
-            return digits(nr, nc);
+          if (rules::IsLegalMove(shape, b, side, 0, 0, nr, nc, 0, 0)) return digits(nr, nc);
           continue;
         }
         for (int pr = 1; pr <= shape.rows; ++pr) {
           for (int pc = 1; pc <= shape.cols; ++pc) {
             if (pr == r && pc == c) continue;
-            if (rules::IsLegalMove(shape, b, rules::kWhite, r, c, nr, nc, pr, pc)) {
+            if (rules::IsLegalMove(shape, b, side, r, c, nr, nc, pr, pc)) {
               return digits(nr, nc) + digits(pr, pc);
             }
           }
@@ -138,14 +148,21 @@ class Scenario {
     } else if (Row(21).find("PRESS ANY KEY FOR NEXT GAME") != std::string::npos) {
       if (onNextGamePrompt && !onNextGamePrompt()) return false;
     } else if (program_->Session().clockRunning) {
-      const ui::ScreenPos line = ui::MessageLinePos(program_->Shape(), rules::kWhite);
-      const std::string prompt = "YOUR MOVE? ";
-      if (Row(line.row, line.col) == prompt + std::string(52 - prompt.size(), ' ') &&
-          program_->Game().moveNumber != answeredMove_) {
-        if (const std::optional<std::string> move = WhiteMoveDigits()) {
-          answeredMove_ = program_->Game().moveNumber;
-          if (answers.thinking > 0) terminal_->Wait(answers.thinking);
-          Type(*move);
+      // The guard against answering a prompt twice holds until the move is
+      // made: a take-back may bring the same move number back later.
+      if (program_->Game().moveNumber != answeredMove_) answeredMove_ = -1;
+      for (const int side : {rules::kWhite, rules::kBlack}) {
+        if (side == rules::kBlack && !answers.playBlack) continue;
+        const ui::ScreenPos line = ui::MessageLinePos(program_->Shape(), side);
+        const std::string prompt = "YOUR MOVE? ";
+        if (Row(line.row, line.col) == prompt + std::string(52 - prompt.size(), ' ') &&
+            answeredMove_ < 0) {
+          if (onPrompt && !onPrompt(side)) continue;
+          if (const std::optional<std::string> move = MoveDigits(side)) {
+            answeredMove_ = program_->Game().moveNumber;
+            if (answers.thinking > 0) terminal_->Wait(answers.thinking);
+            Type(*move);
+          }
         }
       }
     }

@@ -1,6 +1,6 @@
 // Whole runs of the program: a game between a human and the computer, an
 // unattended computer-only match, quitting and resuming a game, the keys
-// that are off in some phases, and the clocks.
+// that are off in some phases, the clocks, and the thinking-time limit.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -496,6 +496,54 @@ TEST(Scenario, EscDuringTheComputersThinkingAfterF4HandsTheTurnToTheHuman) {
   EXPECT_TRUE(blackPrompted);
   EXPECT_EQ(s.Program().Settings().playerKind[2], 1);
   EXPECT_EQ(s.Program().Game().sideToMove, rules::kBlack);  // the same turn
+}
+
+TEST(Scenario, WithAThinkingTimeLimitLevelNineAnswersAtTheLimitOrAfterTheMinimumTime) {
+  struct Case {
+    int limit;
+    const char* settings;  // WHITE human, BLACK computer, the pace delay, level 9
+    double answerAfter;
+  };
+  const Case cases[] = {
+      {2, "1,2,.1,9\r\n0\r\n7,4,2,3\r\n", 2.0},
+      {1, "1,2,3,9\r\n0\r\n7,4,2,3\r\n", 3.0},
+  };
+  for (const Case& c : cases) {
+    Scenario s;
+    s.Options().thinkLimit = c.limit;
+    s.Dir().Write("KORVALDO.SET", c.settings);
+    s.answers = {6, 8, false, 9, 0};
+    // BLACK's first turn as the frames show it: when it began, and when its
+    // move reached the board.
+    double turnFrom = -1, answeredAt = -1;
+    rules::Position atTurnStart{};
+    s.onCreate = [&](match::Program& program) {
+      // Every look at the input takes 10 ms, so the search takes virtual time.
+      s.Terminal().SetTimePerRead(0.01);
+      s.Terminal().SetOnPresent([&](const platform::TextScreen&) {
+        const rules::GameState& g = program.Game();
+        if (!program.Session().clockRunning || g.sideToMove != rules::kBlack || answeredAt >= 0)
+          return;
+        if (turnFrom < 0) {
+          turnFrom = s.Clock().Monotonic();
+          atTurnStart = g.gamePosition;
+        } else if (g.gamePosition != atTurnStart) {
+          answeredAt = s.Clock().Monotonic();
+        }
+      });
+    };
+    s.onLook = [&] {
+      if (answeredAt < 0) return true;
+      Quit(s);
+      return false;
+    };
+    EXPECT_EQ(s.Run(), 0) << c.limit;
+    ASSERT_GE(answeredAt, 0) << c.limit;
+    // A frame is shown every 40 ms or so: the turn may have begun that much
+    // before its first frame.
+    EXPECT_GE(answeredAt - turnFrom, c.answerAfter - 0.05) << c.limit;
+    EXPECT_LT(answeredAt - turnFrom, c.answerAfter + 0.1) << c.limit;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 # gives the monochrome display unless the command line says C; a second
 # player on a second tmux client attached to the same session sees the game
 # and plays it with keys and clicks.
+# gives the monochrome display unless the command line says C; a
+# thinking-time limit lets level 9 answer, and a bad one is refused.
 #
 # Usage: game_tests.sh BINARY [TEST...]   (no TEST: all of them)
 # Exit status 77 (skipped) when tmux is missing.
@@ -365,6 +367,42 @@ test_second_client_plays() {
   remote_wait_for '^EXIT=0$' || return 1
   tt_expect_restored s || return 1
   [[ -s "$TT_DIR/KORVALDO.TMP" ]] || { tt_fail "no saved game"; return 1; }
+# Level 9 at the start of a 6 x 8 game thinks for far longer than a minute;
+# with --think=2 BLACK answers. A limit out of range is refused before the
+# terminal is touched.
+test_think_limit_lets_level_nine_answer() {
+  fresh_files
+  tt_shell s || return 1
+  tt_run s "$BIN --think=0"
+  tt_wait_for s 'korvaldo: --think=SECONDS takes a whole number of seconds from 1 to 3600' ||
+    return 1
+  tt_wait_for s '^EXIT=2$' || return 1
+  tt send-keys -t s clear Enter
+  printf '1,2,.1,9\r\n0\r\n7,4,2,3\r\n' >"$TT_DIR/KORVALDO.SET"  # BLACK at level 9
+  start_game "$GAME --think=2" || return 1
+  tt_wait_for s 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || return 1
+  tt send-keys -t s 6
+  tt_wait_for s 'NO\. OF BOARD COLS \(6,7,8\)\? *$' || return 1
+  tt send-keys -t s 8
+  tt_wait_for s 'ROOK OPTION \(Y/N\)\? *$' || return 1
+  tt send-keys -t s n
+  tt_wait_for s '^DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\? *$' || return 1
+  tt send-keys -t s 9
+  # On six rows WHITE's message line is screen line 3, BLACK's line 22 from
+  # column 29 (the computer's EVALS figure stands before it).
+  tt_wait_for s '^GAME: +1  ROUND:' || return 1
+  if [[ "$(tt_line s 1)" == *"PLAYER: WHITE"* ]]; then
+    tt_wait_for s '^ {28}YOUR MOVE\? ' || return 1
+    sleep 0.3
+    tt send-keys -t s 1 1
+  fi
+  local deadline=$((SECONDS + 20))
+  local line
+  until line="$(tt_line s 22)" && [[ "${line:28}" =~ ^[1-6],[1-8] ]]; do
+    ((SECONDS < deadline)) || { tt_fail "no move from level 9"; tt_dump s; return 1; }
+    sleep 0.1
+  done
+  quit_game
 }
 
 all_tests=(
@@ -377,6 +415,7 @@ all_tests=(
   keys_wait_while_too_small
   cursor_where_the_player_types
   second_client_plays
+  think_limit_lets_level_nine_answer
 )
 (($# > 0)) && all_tests=("$@")
 

@@ -1,7 +1,7 @@
 // The computer's turn on the fast search with its paced hooks, on a scripted
 // terminal and the virtual clock: the turn finds what the bare search finds,
-// and once the pace has set in a key or a quit still stops the search, with
-// the EVALS figure right when the search stops to ask.
+// and once the pace has set in a key, a quit or the thinking-time limit still
+// stops the search, with the EVALS figure right when the search stops to ask.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -144,6 +144,29 @@ TEST(PacedTurn, AQuitConfirmedLateInALongSearchStopsIt) {
   // Stopped at a keyboard check soon after the look at the events that ran
   // the handler: a few moves, each scoring at most one position.
   EXPECT_LE(t.search.evalCount - pressedAt, 4);
+}
+
+TEST(PacedTurn, TheThinkingTimeLimitPassingLateInALongSearchStopsItAtItsBestMove) {
+  Turn t(kEarly, 2, 13);
+  t.w.settings.thinkLimit = 30;
+  std::int64_t passedAt = -1;
+  double passedTime = 0;
+  rules::Move bestThen{};
+  t.OnceScored(kPaced, [&] {
+    // Nothing is typed: the time alone must be seen.
+    t.w.clock.Advance(31);
+    passedAt = t.search.evalCount;
+    passedTime = t.w.console.Now();
+    bestThen = t.search.chosenMove;
+  });
+  t.Play();
+  ASSERT_GE(passedAt, kPaced);
+  ASSERT_TRUE(bestThen.InUse());
+  EXPECT_EQ(t.search.stopReason, kStopTimeLimit);
+  EXPECT_LE(t.search.evalCount - passedAt, 4);
+  EXPECT_EQ(t.w.game.chosenMove, bestThen);
+  // Played at once: the minimum thinking time is long over.
+  EXPECT_LT(t.w.console.Now() - passedTime, 1.0);
 }
 
 TEST(PacedTurn, EveryFrameShownDuringTheSearchCarriesTheCountOfThatMoment) {

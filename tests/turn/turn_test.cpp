@@ -1,11 +1,13 @@
 // The computer's turn on a scripted terminal and a virtual clock: the minimum
-// thinking time, the fallback move, the keys that stop the search, a quit
-// confirmed during it, and the turn without a move.
+// thinking time, the thinking-time limit, the fallback move, the keys that
+// stop the search, a quit confirmed during it, and the turn without a move;
+// and the same search giving a hint.
 #include "turn/computer_move.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -86,6 +88,105 @@ TEST(ComputerMove, AtLevelOneEarlyItWaitsTheMinimumTimeThenPlaysARandomLegalMove
   EXPECT_EQ(t.w.game.gamePosition.at(m.ToRow(), m.ToCol()), -1);
   EXPECT_EQ(lineBefore, kBlankLine);
   EXPECT_EQ(lineAfter.substr(0, t.MoveText().size()), t.MoveText());
+}
+
+TEST(ComputerMove, TheThinkingTimeLimitPlaysTheBestMoveSoFarAndTheMinimumTimeStillHolds) {
+  struct Case {
+    int limit;
+    float moveDelay;
+    double playedAt;  // seconds after the turn began
+  };
+  for (const Case c : {Case{2, 0.1f, 2.0}, Case{1, 3.0f, 3.0}}) {
+    // Level 9 on an empty 6 x 8 board would think for hours.
+    Turn t(kEmpty, 9);
+    t.w.settings.thinkLimit = c.limit;
+    t.w.settings.moveDelay = c.moveDelay;
+    t.w.terminal.SetTimePerRead(0.01);  // the search takes virtual time
+    double movedAt = -1;
+    t.w.terminal.SetOnPresent([&](const platform::TextScreen&) {
+      if (movedAt < 0 && t.Moved()) movedAt = t.w.console.Now() - t.start;
+    });
+    t.Play();
+    ASSERT_TRUE(t.Moved()) << c.limit;
+    EXPECT_FALSE(t.search.searchAbort) << c.limit;
+    EXPECT_EQ(t.search.stopReason, kStopTimeLimit) << c.limit;
+    EXPECT_LT(t.search.completedDepth, t.search.maxDepth) << c.limit;
+    // The move played is the best one found when the limit stopped the search.
+    EXPECT_EQ(t.w.game.chosenMove, t.search.chosenMove) << c.limit;
+    EXPECT_GE(movedAt, c.playedAt) << c.limit;
+    EXPECT_LT(movedAt, c.playedAt + 0.1) << c.limit;
+  }
+}
+
+TEST(ComputerMove, TheThinkingTimeLimitWaitsForTheFirstBestMove) {
+  Turn t(kEmpty, 9);
+  t.w.settings.thinkLimit = 1;
+  t.w.settings.moveDelay = 0.1f;
+  // Slow enough that the first best move (after the first reply of the
+  // second iteration) comes later than the limit.
+  t.w.terminal.SetTimePerRead(0.05);
+  bool bestAtLimit = true;
+  t.w.terminal.Then([&] { bestAtLimit = t.search.chosenMove.InUse(); }, 1.0);
+  t.Play();
+  EXPECT_FALSE(bestAtLimit);
+  ASSERT_TRUE(t.Moved());
+  EXPECT_EQ(t.search.stopReason, kStopTimeLimit);
+  // Stopped at the next keyboard check after that move became the best.
+  EXPECT_EQ(t.search.iterDepth, 2);
+  EXPECT_EQ(t.search.plyTry[1], 2);
+}
+
+TEST(HintMove, GivesTheComputersMoveWithoutPlayingItOrWaiting) {
+  Turn turn(kMiddle, 3);
+  turn.Play();
+  Turn t(kMiddle, 3);
+  t.w.settings.moveDelay = 5.0f;
+  const rules::GameState before = t.w.game;
+  const double start = t.w.console.Now();
+  const std::optional<rules::Move> hint = HintMove(t.w.ui, t.search);
+  ASSERT_TRUE(hint.has_value());
+  EXPECT_EQ(*hint, turn.w.game.chosenMove);  // the same search from the same stream
+  EXPECT_LT(t.w.console.Now() - start, 1.0);
+  EXPECT_EQ(t.w.game.gamePosition, before.gamePosition);
+  EXPECT_EQ(t.w.game.chosenMove, before.chosenMove);
+  EXPECT_EQ(t.w.game.historyIndex, before.historyIndex);
+  // Its read-outs are the computer's: the evaluations it counted.
+  EXPECT_EQ(t.w.Row(ui::MessageLinePos(t.w.shape, rules::kWhite).row, 1, 6), "EVALS:");
+}
+
+TEST(HintMove, StopsAsTheComputersSearchDoes) {
+  struct Case {
+    const char* name;
+    int level;
+    int limit;
+    const char* keys;  // each typed a second after the one before (a best move exists by then)
+    bool hint;
+    int stopReason;
+  };
+  const Case cases[] = {
+      {"Esc, best move refused", 9, 0, "\x1bN", false, kStopEsc},
+      {"Esc, best move accepted", 9, 0, "\x1bY", true, kStopAcceptBest},
+      {"the thinking-time limit", 9, 2, "", true, kStopTimeLimit},
+  };
+  for (const Case& c : cases) {
+    Turn t(kEmpty, c.level);
+    t.w.settings.thinkLimit = c.limit;
+    t.w.terminal.SetTimePerRead(0.01);
+    if (*c.keys != '\0') t.w.terminal.Type(c.keys, 1.0);
+    const rules::Position before = t.w.game.gamePosition;
+    const double start = t.w.console.Now();
+    const std::optional<rules::Move> hint = HintMove(t.w.ui, t.search);
+    EXPECT_EQ(hint.has_value(), c.hint) << c.name;
+    EXPECT_EQ(t.search.stopReason, c.stopReason) << c.name;
+    EXPECT_EQ(t.search.searchAbort, !c.hint) << c.name;
+    if (hint) {
+      EXPECT_EQ(*hint, t.search.chosenMove) << c.name;
+    }
+    if (c.limit > 0) {
+      EXPECT_NEAR(t.w.console.Now() - start, c.limit, 0.05) << c.name;
+    }
+    EXPECT_EQ(t.w.game.gamePosition, before) << c.name;
+  }
 }
 
 TEST(ComputerMove, EscBeforeAnyBestMoveOnlySoundsTheShortTone) {

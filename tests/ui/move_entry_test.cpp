@@ -1,8 +1,10 @@
-// A human turn, played on a scripted terminal: keys, clicks and commands.
+// A human turn, played on a scripted terminal: keys, clicks and commands,
+// with the hint and the take-back request.
 #include "ui/move_entry.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -287,6 +289,80 @@ TEST_F(Entry, AConfirmedQuitEndsTheEntryWithoutAMove) {
   w.terminal.Type("3").Then([this] { w.session.quitRequested = true; });
   EXPECT_FALSE(HumanMove(w.ui));
   EXPECT_EQ(w.game.gamePosition, rules::Position{});
+}
+
+TEST_F(Entry, TheHintStandsAfterWhatIsTypedUntilTypingGoesOn) {
+  Put({{3, 3, -1}, {5, 5, 1}});
+  int asked = 0;
+  const rules::Position before = w.game.gamePosition;
+  w.session.hint = [&]() -> std::optional<rules::Move> {
+    ++asked;
+    EXPECT_EQ(w.game.gamePosition, before);
+    // The search's read-outs write on the side's message line.
+    ShowMessage(w.ui, kWhite, "BEST MOVE (2): 2,2 (6,6) (40)", kStyleBright);
+    return rules::Move::Of(3, 3, 2, 2, 6, 6);
+  };
+  std::string first, typing, second, punch;
+  w.terminal.Type("h", kAfterPrompt);
+  Snap(first);
+  w.terminal.Type("3");
+  Snap(typing);
+  w.terminal.Type("h");
+  Snap(second);
+  w.terminal.Type("4");
+  Snap(punch, 1.0);
+  w.terminal.Type("11");
+  EXPECT_TRUE(HumanMove(w.ui));
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(first, "YOUR MOVE? HINT: 2,2 (6,6)");
+  EXPECT_EQ(typing, "YOUR MOVE? 3");
+  EXPECT_EQ(second, "YOUR MOVE? 3 HINT: 2,2 (6,6)");
+  EXPECT_EQ(punch, "YOUR MOVE? 3,4 PUNCH:");
+  // The move played is the one typed, not the hint.
+  EXPECT_EQ(w.game.chosenMove, rules::Move::Of(3, 3, 3, 4, 1, 1));
+  EXPECT_EQ(At(3, 4), -1);
+}
+
+TEST_F(Entry, AHintWithoutAMoveLeavesTheLineAndAnAbortDuringItEndsTheEntry) {
+  Put({{3, 3, -1}, {5, 5, 1}});
+  bool abort = false;
+  w.session.hint = [&]() -> std::optional<rules::Move> {
+    ShowMessage(w.ui, kWhite, "BEST MOVE (2): 2,2 (6,6) (40)", kStyleBright);
+    if (abort) w.game.gameOver = true;
+    return std::nullopt;
+  };
+  std::string after;
+  w.terminal.Type("3h", kAfterPrompt);
+  Snap(after);
+  w.terminal.Then([&] { abort = true; }).Type("h");
+  EXPECT_FALSE(HumanMove(w.ui));
+  EXPECT_EQ(after, "YOUR MOVE? 3");
+  EXPECT_TRUE(w.game.gameOver);
+  EXPECT_EQ(At(3, 3), -1);
+}
+
+TEST_F(Entry, UWithNothingToTakeBackLeavesTheEntryGoingOn) {
+  Put({{3, 3, -1}, {5, 5, 1}});
+  w.session.canTakeBack = false;
+  std::string after;
+  w.terminal.Type("3u", kAfterPrompt);
+  Snap(after);
+  w.terminal.Type("411");
+  EXPECT_TRUE(HumanMove(w.ui));
+  EXPECT_EQ(after, "YOUR MOVE? 3");  // the entry goes on where it was
+  EXPECT_FALSE(w.session.takeBackRequested);
+  EXPECT_EQ(At(3, 4), -1);
+}
+
+TEST_F(Entry, UAsksTheMatchToTakeBackWhenThereIsAMoveToTakeBack) {
+  Put({{3, 3, -1}, {5, 5, 1}});
+  w.session.canTakeBack = true;
+  const rules::Position before = w.game.gamePosition;
+  w.terminal.Type("3U", kAfterPrompt);
+  EXPECT_FALSE(HumanMove(w.ui));
+  EXPECT_TRUE(w.session.takeBackRequested);
+  EXPECT_EQ(w.game.gamePosition, before);
+  EXPECT_FALSE(w.game.gameOver);
 }
 
 TEST_F(Entry, AClickOnASquareEntersItInDisplayRows) {
