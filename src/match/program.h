@@ -32,7 +32,7 @@ struct ProgramOptions {
   std::string dataDir;                // where the data files live; empty: the current directory
 };
 
-// The exit status after a request to terminate (SIGTERM, SIGHUP, the terminal gone).
+// The exit status after a request to terminate (SIGTERM, SIGHUP, SIGQUIT, the terminal gone).
 inline constexpr int kTerminatedExitCode = 0;
 
 class Program {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Faults the real program must survive, in tmux, each checked by what the
 # player keeps: a read-only directory and a full disk (the previous files stay
-# whole and the game goes on); SIGTERM, SIGHUP and a closed terminal in the
-# middle of a game (the game is saved and the next run resumes it); SIGKILL
+# whole and the game goes on); SIGTERM, SIGHUP, SIGQUIT and a closed terminal
+# in the middle of a game (the game is saved and the next run resumes it);
+# Ctrl-\ typed at a prompt (nothing happens); SIGKILL
 # at random moments (every data file is whole afterwards); the terminal
 # resized below 80 x 25 and back (the game goes on and the screen is whole);
 # no sound device, no sound server and no mouse (a seeded game plays the same).
@@ -267,7 +268,31 @@ interrupt_mid_game() {
 
 test_sigterm_saves_and_resumes() { interrupt_mid_game TERM; }
 test_sighup_saves_and_resumes() { interrupt_mid_game HUP; }
+test_sigquit_saves_and_resumes() { interrupt_mid_game QUIT; }
 test_closed_terminal_saves_and_resumes() { interrupt_mid_game closed; }
+
+# Ctrl-\ at WHITE's move prompt, alone and inside pasted text, is no key and
+# no signal: the game goes on at the same prompt, and a quit ends it cleanly.
+test_ctrl_backslash_does_nothing() {
+  local dir="$TT_DIR/ctrl"
+  mkdir -p "$dir"
+  settings "$dir" 1 2 .1 1
+  tt_shell s || return 1
+  tt_run_pid s "$TT_DIR/pid" "$(game_command "$dir" S)" || return 1
+  pass_title s || return 1
+  answer_setup s || return 1
+  tt_wait_for s "$WHITE_PROMPT" 20 || return 1
+  sleep 0.3
+  tt send-keys -t s 'C-\'
+  tt send-keys -t s -l $'\x1c\x1cx\x1c'
+  tt send-keys -t s 'C-\'
+  sleep 1
+  kill -0 "$(cat "$TT_DIR/pid")" 2>/dev/null || { tt_fail "Ctrl-\\ ended the game"; tt_dump s; return 1; }
+  tt_screen s | grep -q '^EXIT=' && { tt_fail "Ctrl-\\ ended the game"; tt_dump s; return 1; }
+  tt_wait_for s "$WHITE_PROMPT *\$" 1 || return 1
+  quit s || return 1
+  tt_expect_restored s
+}
 
 # dead PID: waits until the killed process is gone or a zombie for tmux to reap.
 dead() {
@@ -490,6 +515,8 @@ all_tests=(
   full_disk
   sigterm_saves_and_resumes
   sighup_saves_and_resumes
+  sigquit_saves_and_resumes
+  ctrl_backslash_does_nothing
   closed_terminal_saves_and_resumes
   sigkill_leaves_whole_files
   resize_mid_game
