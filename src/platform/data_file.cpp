@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -57,17 +58,27 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   }
   std::string text;
   char buf[4096];
+  bool cut = false;
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || text.size() + static_cast<std::size_t>(n) > kDataFileLimit) {
+    if (n < 0) {
       ::close(fd);
       return std::nullopt;
     }
     if (n == 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
+    const std::size_t room = kDataFileLimit - text.size();
+    text.append(buf, std::min(static_cast<std::size_t>(n), room));
+    if (static_cast<std::size_t>(n) > room) {
+      cut = true;
+      break;
+    }
   }
   ::close(fd);
+  if (cut) {
+    const std::size_t end = text.find_last_of(" \t,\r\n");
+    text.resize(end == std::string::npos ? 0 : end + 1);
+  }
   return text;
 }
 

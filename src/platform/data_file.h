@@ -11,11 +11,13 @@
 
 namespace korvaldo::platform {
 
-// The data files are a few hundred bytes; anything larger is not one of ours.
+// The data files are a few hundred bytes; no more than this much is read.
 inline constexpr std::size_t kDataFileLimit = 64 * 1024;
 
-// The whole content of the file, or nothing when it is missing, unreadable,
-// not a regular file or larger than the limit.
+// The whole content of the file, or nothing when it is missing, unreadable or
+// not a regular file. Of a file larger than the limit only its start is read,
+// up to the last blank, tab, comma or line end within the limit, so that no
+// number is cut in two: what it holds there can still be read.
 [[nodiscard]] std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Replaces the file with contents. Refuses (false) when path is a symbolic

@@ -214,5 +214,38 @@ TEST(FileFaults, SymbolicLinksAreNeverWrittenThrough) {
   }
 }
 
+// Totals that a file holds in the format, however it was touched: after a
+// byte-order mark, between tabs, with leading zeros, or at the start of a file
+// grown beyond what the game reads. The game shows them and writes them back.
+TEST(FileFaults, TotalsInReadableOddFilesAreKept) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const std::string zeros(70, '0');
+  const Case cases[] = {
+      {"byte-order mark", "\xEF\xBB\xBF" + std::string(kTotals)},
+      {"tabs", "\t3\t12\t4\r\n"},
+      {"leading zeros", zeros + "3," + zeros + "12," + zeros + "4\r\n"},
+      {"over the read limit", kTotals + std::string(100 * 1024, ' ') + "1 2 3\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scenario s;
+    s.Dir().Write("KORVALDO.SET", kComputerOnly);
+    s.Dir().Write("KORVALDO.SCR", c.text);
+    std::string matchLine;
+    s.onLook = [&] {
+      if (!s.Program().Session().clockRunning) return true;
+      matchLine = s.Row(24, 1, 43);
+      Quit(s);
+      return false;
+    };
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(matchLine, "MATCHES: TIE:     3  WHITE:  12  BLACK:   4");
+    EXPECT_EQ(s.Dir().Read("KORVALDO.SCR"), kTotals);
+  }
+}
+
 }  // namespace
 }  // namespace korvaldo::testing

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "temp_dir.h"
@@ -60,15 +61,41 @@ TEST(DataFile, AFailedWriteLeavesThePreviousFile) {
   EXPECT_FALSE(ReplaceFile(dir.File("no-such-dir/KORVALDO.TMP"), "x"));
 }
 
-TEST(DataFile, ReadGivesNothingForMissingOddOrOversizedFiles) {
+TEST(DataFile, ReadGivesNothingForMissingOrOddFiles) {
   TempDir dir;
   EXPECT_EQ(ReadWholeFile(dir.File("missing")), std::nullopt);
   std::filesystem::create_directory(dir.File("adir"));
   EXPECT_EQ(ReadWholeFile(dir.File("adir")), std::nullopt);
-  dir.Write("big", std::string(kDataFileLimit + 1, '1'));
-  EXPECT_EQ(ReadWholeFile(dir.File("big")), std::nullopt);
   dir.Write("empty", "");
   EXPECT_EQ(ReadWholeFile(dir.File("empty")), "");
+}
+
+// Of a file over the limit the start is read, ending before the number that
+// the limit would cut in two.
+TEST(DataFile, ReadTakesTheStartOfAnOversizedFile) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;
+  };
+  const std::string totals = " 3             12            4 \r\n";
+  const std::size_t pad = kDataFileLimit - totals.size();
+  const Case cases[] = {
+      {"totals, then blanks", totals + std::string(2 * kDataFileLimit, ' '),
+       totals + std::string(pad, ' ')},
+      {"a number across the limit", totals + std::string(pad - 2, ' ') + "12345 6",
+       totals + std::string(pad - 2, ' ')},
+      {"one limit and a byte of digits", std::string(kDataFileLimit + 1, '1'), ""},
+      {"exactly the limit", totals + std::string(pad, '7'), totals + std::string(pad, '7')},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("KORVALDO.SCR", c.text);
+    const std::optional<std::string> got = ReadWholeFile(dir.File("KORVALDO.SCR"));
+    ASSERT_TRUE(got.has_value()) << c.name;
+    EXPECT_EQ(got->size(), c.expected.size()) << c.name;
+    EXPECT_TRUE(*got == c.expected) << c.name;
+  }
 }
 
 TEST(DataFile, RemoveTakesAwayTheFileAndAcceptsAMissingOne) {
