@@ -9,6 +9,7 @@
 #include "match/computer_turn.h"
 #include "match/files.h"
 #include "match/keys.h"
+#include "match/score_file.h"
 #include "match/setup.h"
 #include "match/status.h"
 #include "platform/key.h"
@@ -39,8 +40,10 @@ void SilenceEvents(MatchContext& m) {
 // The finished game's result into the match totals, once.
 void CountResult(MatchContext& m) {
   if (m.state.resultCounted) return;
-  const int winner = m.ui.game.winner >= 0 && m.ui.game.winner <= 2 ? m.ui.game.winner : 0;
-  m.state.matchTally[static_cast<std::size_t>(winner)] += 1;
+  const auto winner = static_cast<std::size_t>(
+      m.ui.game.winner >= 0 && m.ui.game.winner <= 2 ? m.ui.game.winner : 0);
+  int& total = m.state.matchTally[winner];
+  total = std::min(total + 1, kMaxTally[winner]);
   m.state.resultCounted = true;
 }
 

@@ -111,10 +111,10 @@ std::string WriteSavedGame(const SavedGame& g) {
 bool ReadSavedGame(std::string text, SavedGame& g) {
   NumberReader in(std::move(text));
 
-  // Line 1: the clocks.
+  // Line 1: the clocks; one beyond what the game can show is damage.
   for (double* field : {&g.gameTime, &g.sideTime[1], &g.sideTime[2]}) {
     const std::optional<double> v = in.Double();
-    if (!v) return false;
+    if (!v || *v > kMaxClock) return false;
     *field = *v;
   }
   for (double* field : {&g.gameTime, &g.sideTime[1], &g.sideTime[2]}) {

@@ -247,5 +247,58 @@ TEST(FileFaults, TotalsInReadableOddFilesAreKept) {
   }
 }
 
+// Numbers beyond what the game can show: a saved game with a clock of 1E+308
+// is damaged and a new game starts; totals of -1 and -32768 count as 0. The
+// screen keeps every figure inside its field, and what the quit writes back
+// is what the game showed.
+TEST(FileFaults, AbsurdNumbersAreNotTakenAsTheyStand) {
+  Scenario s;
+  s.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);
+  s.Dir().Write("KORVALDO.SCR", " -1            -32768        5 \r\n");
+  std::string tmp = GameInProgress();
+  tmp.replace(0, tmp.find("\r\n"), " 1E+308        20            1E+308 ");
+  s.Dir().Write("KORVALDO.TMP", tmp);
+  bool sizeAsked = false;
+  std::string clocks, matchLine;
+  s.onLook = [&] {
+    if (s.RowStarts(5, "NO. OF BOARD ROWS")) sizeAsked = true;
+    if (!s.Program().Session().clockRunning) return true;
+    clocks = s.Row(23);
+    matchLine = s.Row(24, 1, 43);
+    EXPECT_EQ(s.Row(25, 63, 70), "00:00:00");
+    Quit(s);
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  EXPECT_TRUE(sizeAsked);
+  EXPECT_EQ(clocks.substr(34, 36), "WHITE:      0 SEC  BLACK:      0 SEC");
+  EXPECT_EQ(matchLine, "MATCHES: TIE:     0  WHITE:   0  BLACK:   5");
+  EXPECT_EQ(s.Dir().Read("KORVALDO.SCR"), " 0             0             5 \r\n");
+  match::SavedGame saved;
+  ASSERT_TRUE(match::ReadSavedGame(s.Dir().Read("KORVALDO.TMP"), saved));
+  EXPECT_LT(saved.gameTime, 60);
+}
+
+// Totals at the most the match line shows stay there as games are won, so
+// that the file the game writes is one it reads back.
+TEST(FileFaults, TotalsStopAtTheMostTheMatchLineShows) {
+  Scenario s;
+  s.Dir().Write("KORVALDO.SET", kComputerOnly);
+  s.Dir().Write("KORVALDO.SCR", " 32767         9999          9999 \r\n");
+  std::string matchLine;
+  s.onNextGamePrompt = [&] {
+    if (s.Program().Match().gameNumber < 3) return true;
+    matchLine = s.Row(24, 1, 43);
+    Quit(s);
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  EXPECT_EQ(s.Program().Match().matchTally, (match::MatchTally{32767, 9999, 9999}));
+  EXPECT_EQ(matchLine, "MATCHES: TIE: 32767  WHITE:9999  BLACK:9999");
+  match::MatchTally back{};
+  EXPECT_TRUE(match::ReadScoreFile(s.Dir().Read("KORVALDO.SCR"), back));
+  EXPECT_EQ(back, (match::MatchTally{32767, 9999, 9999}));
+}
+
 }  // namespace
 }  // namespace korvaldo::testing

@@ -121,6 +121,9 @@ TEST(SavedGame, ReaderRepairsOutOfRangeHeaderValues) {
   EXPECT_EQ(g.gameTime, 0);
   EXPECT_EQ(g.sideTime[1], 12);
   EXPECT_EQ(g.sideTime[2], 0);
+  changed[0] = " 359999        359999        359999 ";  // 99:59:59, the most a clock shows
+  EXPECT_TRUE(ReadSavedGame(Join(changed, changed.size()), g));
+  EXPECT_EQ(g.sideTime[2], kMaxClock);
 }
 
 // An empty ring slot of the sample's size whose last cell is 7.
@@ -142,6 +145,8 @@ TEST(SavedGame, DamagedFilesStopWhereTheyFail) {
   };
   const Case cases[] = {
       {"empty file", 0, std::nullopt, false, false},
+      {"a game clock of 1E+308", 0, " 1E+308        170           175 ", false, false},
+      {"a clock past 99:59:59", 0, " 345           360000        175 ", false, false},
       {"only the clocks", 1, std::nullopt, false, false},
       {"ends after the header", 4, std::nullopt, true, true},
       {"too many rows", 3, " 7             7 ", true, false},
