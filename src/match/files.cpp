@@ -45,6 +45,14 @@ void WriteScoreFileFrom(MatchContext& m) {
                               WriteScoreFile(m.state.matchTally));
 }
 
+void WriteScoreFileAndDeleteSavedGame(MatchContext& m) {
+  const std::string savedGame = DataPath(m.state, kSavedGameFileName);
+  if (!platform::ReplaceFile(DataPath(m.state, kScoreFileName), WriteScoreFile(m.state.matchTally),
+                             savedGame)) {
+    platform::RemoveFile(savedGame);
+  }
+}
+
 void ReadSettings(MatchContext& m) {
   std::optional<std::string> text = platform::ReadWholeFile(DataPath(m.state, kSettingsFileName));
   if (text) (void)ReadSettingsFile(std::move(*text), m.ui.settings, m.ui.shape.flipRows);

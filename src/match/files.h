@@ -1,7 +1,8 @@
 // The three data files as the match uses them: the saved game read at the
-// start of the run and written when quitting mid-game, the totals read at the
-// start and written after every game and when quitting, the settings read at
-// start-up and written when quitting. Every failure is silent.
+// start of the run and written at the start of every turn and when quitting
+// mid-game, the totals read at the start and written after every game and
+// when quitting, the settings read at start-up and written when quitting.
+// Every failure is silent.
 #pragma once
 
 #include "match/match_state.h"
@@ -18,6 +19,11 @@ void DeleteSavedGame(MatchContext& m);
 // Reads KORVALDO.SCR over matchTally.
 void ReadScoreFileInto(MatchContext& m);
 void WriteScoreFileFrom(MatchContext& m);
+// At the end of a game: the totals written, then at once the saved game
+// removed, so that a kill in between can neither resume a game already
+// counted nor lose its result. When the totals cannot be written the saved
+// game is removed all the same.
+void WriteScoreFileAndDeleteSavedGame(MatchContext& m);
 
 // KORVALDO.SET over the settings and the board orientation.
 void ReadSettings(MatchContext& m);

@@ -130,6 +130,9 @@ void PlayGame(MatchContext& m) {
       ++g.moveNumber;
       if (g.sideToMove == g.firstSide) ++g.roundNumber;
     }
+    // The game as a quit now would save it: a kill, a crash or a power loss
+    // then loses at most the move in progress.
+    WriteSavedGameFile(m);
     if (ui.session.quitRequested) QuitSequence(m);
     ShowTurnLine(m);
     ui::ShowDrawCountdown(ui);
@@ -201,9 +204,8 @@ void EndOfGame(MatchContext& m) {
   CountResult(m);
   ShowMatchLine(m);
   ui::ToneThenRest(ui, RandomPitch(m, 1555, 300), 0.2);
-  WriteScoreFileFrom(m);
   con.EnableKey(kF5, false);
-  DeleteSavedGame(m);
+  WriteScoreFileAndDeleteSavedGame(m);
   con.EnableKey(kF5, true);
   con.EnableKey(kF1, true);
 }

@@ -82,7 +82,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   return text;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view contents) {
+bool ReplaceFile(const std::string& path, std::string_view contents,
+                 const std::string& thenRemove) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return false;  // a symbolic link, a directory, a device
@@ -99,7 +100,9 @@ bool ReplaceFile(const std::string& path, std::string_view contents) {
     ::unlink(tempPath.c_str());
     return false;
   }
-  // Make the rename itself durable; a failure here leaves a complete file either way.
+  if (!thenRemove.empty()) ::unlink(thenRemove.c_str());
+  // Make the rename (and the removal) durable; a failure here leaves a
+  // complete file either way.
   const int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);

@@ -22,7 +22,11 @@ inline constexpr std::size_t kDataFileLimit = 64 * 1024;
 
 // Replaces the file with contents. Refuses (false) when path is a symbolic
 // link or not a regular file; on any failure the previous file is unchanged.
-[[nodiscard]] bool ReplaceFile(const std::string& path, std::string_view contents);
+// When thenRemove names a file, it is removed right after the new file takes
+// its place (and only then), so that a kill falls before both changes or after
+// both but hardly ever between them.
+[[nodiscard]] bool ReplaceFile(const std::string& path, std::string_view contents,
+                               const std::string& thenRemove = {});
 
 // Removes the file; a missing file is not an error (true).
 bool RemoveFile(const std::string& path);

@@ -103,7 +103,7 @@ TEST(FileFaults, AFullDiskWhileQuittingKeepsEachPreviousFileWhole) {
     s.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);
     s.Dir().Write("KORVALDO.SCR", kTotals);
     s.Dir().Write("KORVALDO.TMP", GameInProgress());
-    const Written before{s.Dir().Read("KORVALDO.TMP"), kTotals, kHumanAgainstComputer};
+    Written before{s.Dir().Read("KORVALDO.TMP"), kTotals, kHumanAgainstComputer};
     std::optional<FileSizeLimit> full;
     bool slower = false;
     s.onLook = [&] {
@@ -115,6 +115,8 @@ TEST(FileFaults, AFullDiskWhileQuittingKeepsEachPreviousFileWhole) {
         slower = true;
         return true;
       }
+      // The saved game as the start of this turn wrote it.
+      before.tmp = s.Dir().Read("KORVALDO.TMP");
       full.emplace(limit);
       Quit(s);
       return false;
@@ -123,7 +125,7 @@ TEST(FileFaults, AFullDiskWhileQuittingKeepsEachPreviousFileWhole) {
     full.reset();
 
     const Written after = WhatTheProgramWrites(s);
-    ASSERT_NE(after.tmp, before.tmp);
+    ASSERT_NE(after.tmp, GameInProgress());
     ASSERT_NE(after.set, before.set);
     if (limit == kSettingsFit) {
       ASSERT_LE(after.set.size(), limit);

@@ -98,6 +98,23 @@ TEST(DataFile, ReadTakesTheStartOfAnOversizedFile) {
   }
 }
 
+// The file to remove with a replacement goes only once the new file is in
+// place: a refused or failed replacement leaves both files as they were.
+TEST(DataFile, ReplaceRemovesTheOtherFileOnlyWhenItSucceeds) {
+  TempDir dir;
+  dir.Write("KORVALDO.TMP", "game");
+  ASSERT_TRUE(ReplaceFile(dir.File("KORVALDO.SCR"), " 1 \r\n", dir.File("KORVALDO.TMP")));
+  EXPECT_EQ(dir.Read("KORVALDO.SCR"), " 1 \r\n");
+  EXPECT_FALSE(dir.Exists("KORVALDO.TMP"));
+  EXPECT_TRUE(ReplaceFile(dir.File("KORVALDO.SCR"), " 2 \r\n", dir.File("KORVALDO.TMP")));
+
+  dir.Write("KORVALDO.TMP", "game");
+  std::filesystem::remove(dir.File("KORVALDO.SCR"));
+  std::filesystem::create_directory(dir.File("KORVALDO.SCR"));
+  EXPECT_FALSE(ReplaceFile(dir.File("KORVALDO.SCR"), " 3 \r\n", dir.File("KORVALDO.TMP")));
+  EXPECT_EQ(dir.Read("KORVALDO.TMP"), "game");
+}
+
 TEST(DataFile, RemoveTakesAwayTheFileAndAcceptsAMissingOne) {
   TempDir dir;
   dir.Write("KORVALDO.TMP", "x");
