@@ -69,6 +69,27 @@ bool ReadPosition(NumberReader& in, rules::Position& p, int rows, int cols) {
   return true;
 }
 
+// Whether each side's piece stands on the board exactly where its record
+// says, and nowhere when the record says it is not placed. The game keeps the
+// two in step; a file where they differ would let a side place a second piece.
+bool PiecesMatchTheirRecords(const rules::Position& p, int rows, int cols) {
+  for (const int side : {rules::kWhite, rules::kBlack}) {
+    int found = 0;
+    bool atRecord = false;
+    for (int r = 1; r <= rows; ++r) {
+      for (int c = 1; c <= cols; ++c) {
+        const int v = p.at(r, c);
+        if (v == rules::cellHole || (side == rules::kWhite ? v >= 0 : v <= 0)) continue;
+        ++found;
+        atRecord = r == p.PieceRow(side) && c == p.PieceCol(side);
+      }
+    }
+    const bool placed = p.PieceRow(side) != 0 || p.PieceCol(side) != 0;
+    if (placed ? found != 1 || !atRecord : found != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string WriteSavedGame(const SavedGame& g) {
@@ -153,7 +174,10 @@ bool ReadSavedGame(std::string text, SavedGame& g) {
   g.boardRows = *rows;
   g.boardCols = *cols;
 
-  if (!ReadPosition(in, g.gamePosition, g.boardRows, g.boardCols)) return false;
+  if (!ReadPosition(in, g.gamePosition, g.boardRows, g.boardCols) ||
+      !PiecesMatchTheirRecords(g.gamePosition, g.boardRows, g.boardCols)) {
+    return false;
+  }
 
   const std::optional<std::int16_t> index = in.Int16();
   if (!index || *index < 0 || *index > rules::kHistorySlots) return false;

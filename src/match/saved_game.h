@@ -49,8 +49,9 @@ struct SavedGame {
 // and round numbers below 1 become 1). Stops at the first field that fails:
 // the end of the text, a value too large for its field, or a value that no
 // game can hold (a clock beyond kMaxClock, a board size outside 4..6 by 6..8,
-// a cell that is not a cell code, a piece coordinate off the board,
-// historyIndex outside 0..10, drawRefuser outside 0..2). The fields read before it keep their new
+// a cell that is not a cell code, a piece coordinate off the board, a piece
+// record that its board does not bear out, historyIndex outside 0..10,
+// drawRefuser outside 0..2). The fields read before it keep their new
 // values; the board size is taken only as a valid pair. True when the whole file was read.
 [[nodiscard]] bool ReadSavedGame(std::string text, SavedGame& game);
 
