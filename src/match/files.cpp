@@ -31,6 +31,12 @@ void WriteSavedGameFile(MatchContext& m) {
   (void)platform::ReplaceFile(DataPath(m.state, kSavedGameFileName), WriteSavedGame(saved));
 }
 
+void WriteTurnSave(MatchContext& m) {
+  const SavedGame saved = SaveGameState(m.ui.game, m.ui.shape, m.state.clocks);
+  (void)platform::ReplaceFile(DataPath(m.state, kSavedGameFileName), WriteSavedGame(saved), {},
+                              false);
+}
+
 void DeleteSavedGame(MatchContext& m) {
   platform::RemoveFile(DataPath(m.state, kSavedGameFileName));
 }
@@ -51,6 +57,11 @@ void WriteScoreFileAndDeleteSavedGame(MatchContext& m) {
                              savedGame)) {
     platform::RemoveFile(savedGame);
   }
+}
+
+void RemoveStaleTemporaries(MatchContext& m) {
+  platform::RemoveStaleTemporaries(m.state.dataDir.empty() ? "." : m.state.dataDir,
+                                   {kSavedGameFileName, kScoreFileName, kSettingsFileName});
 }
 
 void ReadSettings(MatchContext& m) {

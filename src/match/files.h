@@ -9,10 +9,17 @@
 
 namespace korvaldo::match {
 
+// Locked by the game running in the folder, for the whole run.
+inline constexpr const char* kLockFileName = "KORVALDO.LCK";
+
 // Reads KORVALDO.TMP over the game state; true (and resumingGame set) only
 // when the whole file was read. A missing file changes nothing.
 bool ReadSavedGameFile(MatchContext& m);
 void WriteSavedGameFile(MatchContext& m);
+// The save at the start of a turn: as WriteSavedGameFile, without flushing the
+// folder, which would cost a second disk flush at every turn; a power loss may
+// then bring back the save of a turn or two before, whole.
+void WriteTurnSave(MatchContext& m);
 // Removes KORVALDO.TMP; a missing file is no error.
 void DeleteSavedGame(MatchContext& m);
 
@@ -24,6 +31,10 @@ void WriteScoreFileFrom(MatchContext& m);
 // counted nor lose its result. When the totals cannot be written the saved
 // game is removed all the same.
 void WriteScoreFileAndDeleteSavedGame(MatchContext& m);
+
+// Removes the temporaries that replacements of the three files left behind
+// when their game was killed in the middle of a write.
+void RemoveStaleTemporaries(MatchContext& m);
 
 // KORVALDO.SET over the settings and the board orientation.
 void ReadSettings(MatchContext& m);

@@ -132,7 +132,7 @@ void PlayGame(MatchContext& m) {
     }
     // The game as a quit now would save it: a kill, a crash or a power loss
     // then loses at most the move in progress.
-    WriteSavedGameFile(m);
+    WriteTurnSave(m);
     if (ui.session.quitRequested) QuitSequence(m);
     ShowTurnLine(m);
     ui::ShowDrawCountdown(ui);

@@ -48,7 +48,8 @@ Environment:
 Files, in the current directory:
   KORVALDO.SET  the settings: players, pace delay, level, orientation, colours
   KORVALDO.SCR  the match totals: draws, WHITE wins, BLACK wins
-  KORVALDO.TMP  a game interrupted by quitting, resumed at the next start
+  KORVALDO.TMP  the game in progress, saved each turn, resumed at next start
+  KORVALDO.LCK  locked while a game runs here; a second game here ends at once
   KORVALDO.DOC  the instructions; when the current directory has none, the
                 copy installed with the game is shown
 )";

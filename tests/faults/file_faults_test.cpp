@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -247,6 +248,31 @@ TEST(FileFaults, TotalsInReadableOddFilesAreKept) {
     EXPECT_EQ(matchLine, "MATCHES: TIE:     3  WHITE:  12  BLACK:   4");
     EXPECT_EQ(s.Dir().Read("KORVALDO.SCR"), kTotals);
   }
+}
+
+// A game killed in the middle of a write left its temporary files; the next
+// start clears away those whose process is gone, and no other file.
+TEST(FileFaults, TheStartRemovesTheTemporariesOfAKilledGame) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child);
+  Scenario s;
+  s.Dir().Write("KORVALDO.SET", kComputerOnly);
+  const std::string stale[] = {"KORVALDO.TMP.new-" + dead + "-0", "KORVALDO.SCR.new-" + dead + "-1",
+                               "KORVALDO.SET.new-" + dead + "-0"};
+  for (const std::string& name : stale) s.Dir().Write(name, "half a fi");
+  const std::string live = "KORVALDO.TMP.new-" + std::to_string(::getpid()) + "-7";
+  s.Dir().Write(live, "being written");
+  s.onLook = [&] {
+    if (!s.Program().Session().clockRunning) return true;
+    Quit(s);
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  for (const std::string& name : stale) EXPECT_FALSE(s.Dir().Exists(name)) << name;
+  EXPECT_EQ(s.Dir().Read(live), "being written");
+  EXPECT_EQ(s.Dir().EntryCount(), 4u);  // the three data files and the live temporary
 }
 
 // Numbers beyond what the game can show: a saved game with a clock of 1E+308

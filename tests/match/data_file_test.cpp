@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "temp_dir.h"
 
@@ -113,6 +117,96 @@ TEST(DataFile, ReplaceRemovesTheOtherFileOnlyWhenItSucceeds) {
   std::filesystem::create_directory(dir.File("KORVALDO.SCR"));
   EXPECT_FALSE(ReplaceFile(dir.File("KORVALDO.SCR"), " 3 \r\n", dir.File("KORVALDO.TMP")));
   EXPECT_EQ(dir.Read("KORVALDO.TMP"), "game");
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// Only the temporaries of the named files whose process is gone are removed.
+TEST(DataFile, StaleTemporariesOfEndedProcessesAreRemoved) {
+  TempDir dir;
+  const std::string dead = std::to_string(EndedProcess());
+  const std::string alive = std::to_string(::getpid());
+  struct Entry {
+    std::string name;
+    bool removed;
+  };
+  const std::vector<Entry> entries = {
+      {"KORVALDO.TMP.new-" + dead + "-0", true},
+      {"KORVALDO.SCR.new-" + dead + "-12", true},
+      {"KORVALDO.SET.new-" + dead + "-3", true},
+      {"KORVALDO.TMP.new-" + alive + "-0", false},  // this process may be writing it
+      {"KORVALDO.DOC.new-" + dead + "-0", false},   // not one of the named files
+      {"KORVALDO.TMP.new-" + dead + "-", false},
+      {"KORVALDO.TMP.new-" + dead, false},
+      {"KORVALDO.TMP.new-x" + dead + "-0", false},
+      {"KORVALDO.TMP.new--1-0", false},
+      {"KORVALDO.TMP.new-0-0", false},
+      {"KORVALDO.TMP.new-" + dead + "-0.bak", false},
+      {"KORVALDO.TMP", false},
+  };
+  for (const Entry& e : entries) dir.Write(e.name, "x");
+  std::filesystem::create_directory(dir.File("KORVALDO.SCR.new-" + dead + "-1"));
+  EXPECT_EQ(
+      RemoveStaleTemporaries(dir.Path().string(), {"KORVALDO.TMP", "KORVALDO.SCR", "KORVALDO.SET"}),
+      3);
+  for (const Entry& e : entries) EXPECT_EQ(dir.Exists(e.name), !e.removed) << e.name;
+  EXPECT_TRUE(dir.Exists("KORVALDO.SCR.new-" + dead + "-1"));  // a directory is left alone
+}
+
+TEST(DataFile, AFolderLockIsHeldByOneAtATime) {
+  TempDir dir;
+  const std::string path = dir.File("KORVALDO.LCK");
+  {
+    const FolderLock first(path);
+    EXPECT_EQ(first.GetState(), FolderLock::State::Held);
+    const FolderLock second(path);
+    EXPECT_EQ(second.GetState(), FolderLock::State::Busy);
+  }
+  const FolderLock again(path);
+  EXPECT_EQ(again.GetState(), FolderLock::State::Held);
+}
+
+// A lock held by a process that was killed is free at once.
+TEST(DataFile, AKilledHolderLeavesNoStaleLock) {
+  TempDir dir;
+  const std::string path = dir.File("KORVALDO.LCK");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const FolderLock held(path);
+    const char state = held.GetState() == FolderLock::State::Held ? 'H' : '?';
+    [[maybe_unused]] const ssize_t n = ::write(ready[1], &state, 1);
+    for (;;) ::pause();
+  }
+  char state = 0;
+  ASSERT_EQ(::read(ready[0], &state, 1), 1);
+  EXPECT_EQ(state, 'H');
+  EXPECT_EQ(FolderLock(path).GetState(), FolderLock::State::Busy);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(FolderLock(path).GetState(), FolderLock::State::Held);
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+// No lock can be had: the folder is missing, or the lock file is no regular
+// file (a symbolic link, a FIFO, a directory). The game then plays unlocked.
+TEST(DataFile, AFolderLockIsUnavailableWhereNoLockFileCanBeOpened) {
+  TempDir dir;
+  dir.Write("target", "");
+  std::filesystem::create_symlink(dir.File("target"), dir.File("link"));
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.File("adir"));
+  for (const char* name : {"missing/KORVALDO.LCK", "link", "fifo", "adir"}) {
+    EXPECT_EQ(FolderLock(dir.File(name)).GetState(), FolderLock::State::Unavailable) << name;
+  }
 }
 
 TEST(DataFile, RemoveTakesAwayTheFileAndAcceptsAMissingOne) {
