@@ -37,10 +37,6 @@ void WriteTurnSave(MatchContext& m) {
                               false);
 }
 
-void DeleteSavedGame(MatchContext& m) {
-  platform::RemoveFile(DataPath(m.state, kSavedGameFileName));
-}
-
 void ReadScoreFileInto(MatchContext& m) {
   std::optional<std::string> text = platform::ReadWholeFile(DataPath(m.state, kScoreFileName));
   if (text) (void)ReadScoreFile(std::move(*text), m.state.matchTally);

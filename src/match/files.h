@@ -20,8 +20,6 @@ void WriteSavedGameFile(MatchContext& m);
 // folder, which would cost a second disk flush at every turn; a power loss may
 // then bring back the save of a turn or two before, whole.
 void WriteTurnSave(MatchContext& m);
-// Removes KORVALDO.TMP; a missing file is no error.
-void DeleteSavedGame(MatchContext& m);
 
 // Reads KORVALDO.SCR over matchTally.
 void ReadScoreFileInto(MatchContext& m);

@@ -314,7 +314,7 @@ void SaveForTerminate(MatchContext& m) {
     // count it, and leave nothing to resume.
     m.ui.session.clockRunning = false;
     CountResult(m);
-    DeleteSavedGame(m);
+    WriteScoreFileAndDeleteSavedGame(m);
   }
   SaveForExit(m);
 }
