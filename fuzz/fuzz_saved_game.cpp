@@ -112,6 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KORVALDO_FUZZ_CHECK(clock >= 0 && clock <= korvaldo::match::kMaxClock);
   }
   KORVALDO_FUZZ_CHECK(game.moveNumber >= 1 && game.roundNumber >= 1);
+  KORVALDO_FUZZ_CHECK(game.drawDueRound >= 0);
+  for (const int mark : {game.drawMark[1], game.drawMark[2]}) {
+    KORVALDO_FUZZ_CHECK(mark >= 0 && mark <= rules::kMaxBoardCols);
+  }
   KORVALDO_FUZZ_CHECK(game.boardRows != 0 && game.boardCols != 0);
   CheckRoundTrip(game);
   PlayFirstTurn(game);

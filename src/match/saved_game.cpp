@@ -197,9 +197,14 @@ bool ReadSavedGame(std::string text, SavedGame& g) {
   const std::optional<std::int16_t> refuser = in.Int16();
   if (!refuser || *refuser < 0 || *refuser > 2) return false;
   g.drawRefuser = *refuser;
-  for (int* field : {&g.drawDueRound, &g.drawMark[1], &g.drawMark[2]}) {
+  // The round the countdown falls due, and the marks it shows, which the
+  // game takes from a piece coordinate (0..8).
+  const std::optional<std::int16_t> due = in.Int16();
+  if (!due || *due < 0) return false;
+  g.drawDueRound = *due;
+  for (int* field : {&g.drawMark[1], &g.drawMark[2]}) {
     const std::optional<std::int16_t> v = in.Int16();
-    if (!v) return false;
+    if (!v || *v < 0 || *v > rules::kMaxBoardCols) return false;
     *field = *v;
   }
   return true;

@@ -51,9 +51,9 @@ struct SavedGame {
 // game can hold (a clock beyond kMaxClock, a board size outside 4..6 by 6..8,
 // a cell that is not a cell code, a piece coordinate off the board, a piece
 // record that its board does not bear out, historyIndex outside 0..10,
-// drawRefuser outside 0..2). The fields read before it keep their new
-// values; the board size is taken only as a valid pair. True when the whole
-// file was read.
+// drawRefuser outside 0..2, a negative drawDueRound, a drawMark outside 0..8). The fields read
+// before it keep their new values; the board size is taken only as a valid pair. True when the
+// whole file was read.
 [[nodiscard]] bool ReadSavedGame(std::string text, SavedGame& game);
 
 // The clocks of the match, kept by the program as doubles.

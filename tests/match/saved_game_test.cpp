@@ -171,6 +171,10 @@ TEST(SavedGame, DamagedFilesStopWhereTheyFail) {
       {"drawRefuser 3", 21, "-1             3             17            2             3 ", true,
        true},
       {"draw line cut short", 21, "-1             1             17 ", true, true},
+      {"a negative due round", 21, "-1             1            -5             2             3 ",
+       true, true},
+      {"a draw mark of 99", 21, "-1             1             17            99            3 ", true,
+       true},
       {"not a number", 2, " seven         7            -1 ", false, false},
   };
   const SavedGame sample = SampleGame();
