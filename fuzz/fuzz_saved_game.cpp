@@ -2,8 +2,9 @@
 // stand in the file: the reader must stay inside its storage, keep its
 // repairs, and give only games the program can go on playing. A game read in
 // full is also written back and read again (the next quit writes what this
-// run resumed), and its position is handed to the rules and a one-ply search,
-// as the first turn of the resumed game does.
+// run resumed), and its position is handed to the rules and a search two
+// plies deep, as the first turn of the resumed game does: a move the search
+// chooses must be legal there.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,12 +17,17 @@
 #include "rules/board.h"
 #include "rules/endgame.h"
 #include "rules/game_state.h"
+#include "rules/movegen.h"
 
 namespace {
 
 using korvaldo::match::SavedGame;
 namespace rules = korvaldo::rules;
 namespace engine = korvaldo::engine;
+
+// Deep enough to reach positions the file's own game never showed; shallow
+// enough that each input stays quick.
+constexpr int kSearchDepth = 2;
 
 // A double written with 16 significant digits reads back within this.
 bool NearlyEqual(double a, double b) {
@@ -40,8 +46,8 @@ void CheckRoundTrip(const SavedGame& game) {
 }
 
 // The first turn of the resumed game on the pure core: the moves of both
-// sides, a search of one ply, the chosen move played and stored in the ring,
-// and the draw checks.
+// sides, an iterative search to two plies, the chosen move checked and
+// played and stored in the ring, and the draw checks.
 void PlayFirstTurn(const SavedGame& saved) {
   static rules::Plies plies;  // large; kept out of the stack and reused
   rules::GameState game;
@@ -60,14 +66,20 @@ void PlayFirstTurn(const SavedGame& saved) {
 
   rules::LoadPosition(shape, plies, game.gamePosition, game.sideToMove);
   engine::SearchState state;
-  state.level = 1;
-  state.depthLimit = 1;
+  state.level = 9;
+  state.depthLimit = kSearchDepth;
   engine::NullHooks hooks;
   engine::SearchBestMove(shape, plies, rng, state, hooks);
   KORVALDO_FUZZ_CHECK(state.currentPly == 0);
+  KORVALDO_FUZZ_CHECK(state.completedDepth <= kSearchDepth);
+  KORVALDO_FUZZ_CHECK(state.chosenScore >= engine::kLossValue &&
+                      state.chosenScore <= engine::kWinValue);
 
   const rules::Move& m = state.chosenMove;
   if (m.InUse()) {
+    KORVALDO_FUZZ_CHECK(rules::IsLegalMove(shape, game.gamePosition, game.sideToMove, m.FromRow(),
+                                           m.FromCol(), m.ToRow(), m.ToCol(), m.PunchRow(),
+                                           m.PunchCol()));
     rules::MakeMove(shape, game.gamePosition, game.sideToMove, m.FromRow(), m.FromCol(), m.ToRow(),
                     m.ToCol(), m.PunchRow(), m.PunchCol());
   }
@@ -96,8 +108,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   KORVALDO_FUZZ_CHECK(game.sideToMove == 1 || game.sideToMove == 2);
   KORVALDO_FUZZ_CHECK(game.firstSide == 1 || game.firstSide == 2);
-  KORVALDO_FUZZ_CHECK(game.gameTime >= 0 && game.sideTime[1] >= 0 && game.sideTime[2] >= 0);
+  for (const double clock : {game.gameTime, game.sideTime[1], game.sideTime[2]}) {
+    KORVALDO_FUZZ_CHECK(clock >= 0 && clock <= korvaldo::match::kMaxClock);
+  }
   KORVALDO_FUZZ_CHECK(game.moveNumber >= 1 && game.roundNumber >= 1);
+  KORVALDO_FUZZ_CHECK(game.drawDueRound >= 0);
+  for (const int mark : {game.drawMark[1], game.drawMark[2]}) {
+    KORVALDO_FUZZ_CHECK(mark >= 0 && mark <= rules::kMaxBoardCols);
+  }
   KORVALDO_FUZZ_CHECK(game.boardRows != 0 && game.boardCols != 0);
   CheckRoundTrip(game);
   PlayFirstTurn(game);

@@ -1,6 +1,6 @@
-// Wires the real services together and runs the program: the curses terminal,
-// the system clock, the sound device (and a WAV recorder when asked), then the
-// program object until the quit sequence ends it.
+// Wires the real services together and runs the program: the folder's lock,
+// the curses terminal, the system clock, the sound device (and a WAV recorder
+// when asked), then the program object until the quit sequence ends it.
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "engine/fatal.h"
+#include "match/files.h"
 #include "match/program.h"
 #include "match/startup.h"
 #include "platform/clock.h"
 #include "platform/curses_terminal.h"
+#include "platform/data_file.h"
 #include "platform/sdl_sound.h"
 #include "platform/wav_output.h"
 #include "screens/help_text.h"
@@ -73,6 +75,17 @@ int main(int argc, char** argv) {
   options.commandLine = std::move(arguments.commandLine);
   options.thinkLimit = arguments.thinkLimit;
   options.seed = SeedFromEnvironment();
+
+  // One game at a time in a folder: a second one would overwrite the first
+  // one's totals and saved game. It ends before it touches the terminal.
+  // Where no lock can be had (a read-only folder), the game plays on.
+  const platform::FolderLock lock(match::kLockFileName);
+  if (lock.GetState() == platform::FolderLock::State::Busy) {
+    std::fprintf(stderr,
+                 "korvaldo: a game of KORVALDO is already running in this folder; finish it "
+                 "there, or play in another folder.\n");
+    return 1;
+  }
 
   std::setlocale(LC_ALL, "");
   platform::SystemClock clock;

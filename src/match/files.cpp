@@ -36,8 +36,10 @@ void WriteSavedGameFile(MatchContext& m) {
   (void)platform::ReplaceFile(DataPath(m.state, kSavedGameFileName), WriteSavedGame(saved));
 }
 
-void DeleteSavedGame(MatchContext& m) {
-  platform::RemoveFile(DataPath(m.state, kSavedGameFileName));
+void WriteTurnSave(MatchContext& m) {
+  const SavedGame saved = SaveGameState(m.ui.game, m.ui.shape, m.state.clocks);
+  (void)platform::ReplaceFile(DataPath(m.state, kSavedGameFileName), WriteSavedGame(saved), {},
+                              false);
 }
 
 void ReadScoreFileInto(MatchContext& m) {
@@ -48,6 +50,19 @@ void ReadScoreFileInto(MatchContext& m) {
 void WriteScoreFileFrom(MatchContext& m) {
   (void)platform::ReplaceFile(DataPath(m.state, kScoreFileName),
                               WriteScoreFile(m.state.matchTally));
+}
+
+void WriteScoreFileAndDeleteSavedGame(MatchContext& m) {
+  const std::string savedGame = DataPath(m.state, kSavedGameFileName);
+  if (!platform::ReplaceFile(DataPath(m.state, kScoreFileName), WriteScoreFile(m.state.matchTally),
+                             savedGame)) {
+    platform::RemoveFile(savedGame);
+  }
+}
+
+void RemoveStaleTemporaries(MatchContext& m) {
+  platform::RemoveStaleTemporaries(m.state.dataDir.empty() ? "." : m.state.dataDir,
+                                   {kSavedGameFileName, kScoreFileName, kSettingsFileName});
 }
 
 void ReadSettings(MatchContext& m) {

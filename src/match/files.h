@@ -1,7 +1,8 @@
 // The three data files as the match uses them: the saved game read at the
-// start of the run and written when quitting mid-game, the totals read at the
-// start and written after every game and when quitting, the settings read at
-// start-up and written when quitting. Every failure is silent.
+// start of the run and written at the start of every turn and when quitting
+// mid-game, the totals read at the start and written after every game and
+// when quitting, the settings read at start-up and written when quitting.
+// Every failure is silent.
 #pragma once
 
 #include <optional>
@@ -11,16 +12,30 @@
 
 namespace korvaldo::match {
 
+// Locked by the game running in the folder, for the whole run.
+inline constexpr const char* kLockFileName = "KORVALDO.LCK";
+
 // Reads KORVALDO.TMP over the game state; true (and resumingGame set) only
 // when the whole file was read. A missing file changes nothing.
 bool ReadSavedGameFile(MatchContext& m);
 void WriteSavedGameFile(MatchContext& m);
-// Removes KORVALDO.TMP; a missing file is no error.
-void DeleteSavedGame(MatchContext& m);
+// The save at the start of a turn: as WriteSavedGameFile, without flushing the
+// folder, which would cost a second disk flush at every turn; a power loss may
+// then bring back the save of a turn or two before, whole.
+void WriteTurnSave(MatchContext& m);
 
 // Reads KORVALDO.SCR over matchTally.
 void ReadScoreFileInto(MatchContext& m);
 void WriteScoreFileFrom(MatchContext& m);
+// At the end of a game: the totals written, then at once the saved game
+// removed, so that a kill in between can neither resume a game already
+// counted nor lose its result. When the totals cannot be written the saved
+// game is removed all the same.
+void WriteScoreFileAndDeleteSavedGame(MatchContext& m);
+
+// Removes the temporaries that replacements of the three files left behind
+// when their game was killed in the middle of a write.
+void RemoveStaleTemporaries(MatchContext& m);
 
 // KORVALDO.SET over the settings and the board orientation.
 void ReadSettings(MatchContext& m);

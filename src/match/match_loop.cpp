@@ -10,6 +10,7 @@
 #include "match/computer_turn.h"
 #include "match/files.h"
 #include "match/keys.h"
+#include "match/score_file.h"
 #include "match/setup.h"
 #include "match/status.h"
 #include "match/take_back.h"
@@ -41,8 +42,10 @@ void SilenceEvents(MatchContext& m) {
 // The finished game's result into the match totals, once.
 void CountResult(MatchContext& m) {
   if (m.state.resultCounted) return;
-  const int winner = m.ui.game.winner >= 0 && m.ui.game.winner <= 2 ? m.ui.game.winner : 0;
-  m.state.matchTally[static_cast<std::size_t>(winner)] += 1;
+  const auto winner = static_cast<std::size_t>(
+      m.ui.game.winner >= 0 && m.ui.game.winner <= 2 ? m.ui.game.winner : 0);
+  int& total = m.state.matchTally[winner];
+  total = std::min(total + 1, kMaxTally[winner]);
   m.state.resultCounted = true;
 }
 
@@ -143,6 +146,9 @@ void PlayGame(MatchContext& m) {
       if (g.sideToMove == g.firstSide) ++g.roundNumber;
     }
     takenBack = false;
+    // The game as a quit now would save it: a kill, a crash or a power loss
+    // then loses at most the move in progress.
+    WriteTurnSave(m);
     if (ui.session.quitRequested) QuitSequence(m);
     ShowTurnLine(m);
     ui::ShowDrawCountdown(ui);
@@ -230,9 +236,8 @@ void EndOfGame(MatchContext& m) {
   CountResult(m);
   ShowMatchLine(m);
   ui::ToneThenRest(ui, RandomPitch(m, 1555, 300), 0.2);
-  WriteScoreFileFrom(m);
   con.EnableKey(kF5, false);
-  DeleteSavedGame(m);
+  WriteScoreFileAndDeleteSavedGame(m);
   con.EnableKey(kF5, true);
   con.EnableKey(kF1, true);
 }
@@ -345,7 +350,7 @@ void SaveForTerminate(MatchContext& m) {
     m.ui.session.clockRunning = false;
     RecordResult(m);
     CountResult(m);
-    DeleteSavedGame(m);
+    WriteScoreFileAndDeleteSavedGame(m);
   }
   SaveForExit(m);
 }

@@ -81,7 +81,9 @@ void Program::StartUp() {
   console_.SetTickHandler([this] { ClockTick(context_); });
   console_.EnableTick(false);
 
-  // 12. The defaults, then the settings file over them.
+  // 12. The defaults, then the settings file over them, once the files a
+  // killed run left half-written are cleared away.
+  RemoveStaleTemporaries(context_);
   SetDefaults(settings_, shape_, game_, rng_);
   ReadSettings(context_);
   match_.settingsLoaded = true;

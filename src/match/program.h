@@ -33,7 +33,7 @@ struct ProgramOptions {
   int thinkLimit = 0;                 // seconds the computer may think per move; 0: no limit
 };
 
-// The exit status after a request to terminate (SIGTERM, SIGHUP, the terminal gone).
+// The exit status after a request to terminate (SIGTERM, SIGHUP, SIGQUIT, the terminal gone).
 inline constexpr int kTerminatedExitCode = 0;
 
 class Program {

@@ -69,6 +69,27 @@ bool ReadPosition(NumberReader& in, rules::Position& p, int rows, int cols) {
   return true;
 }
 
+// Whether each side's piece stands on the board exactly where its record
+// says, and nowhere when the record says it is not placed. The game keeps the
+// two in step; a file where they differ would let a side place a second piece.
+bool PiecesMatchTheirRecords(const rules::Position& p, int rows, int cols) {
+  for (const int side : {rules::kWhite, rules::kBlack}) {
+    int found = 0;
+    bool atRecord = false;
+    for (int r = 1; r <= rows; ++r) {
+      for (int c = 1; c <= cols; ++c) {
+        const int v = p.at(r, c);
+        if (v == rules::cellHole || (side == rules::kWhite ? v >= 0 : v <= 0)) continue;
+        ++found;
+        atRecord = r == p.PieceRow(side) && c == p.PieceCol(side);
+      }
+    }
+    const bool placed = p.PieceRow(side) != 0 || p.PieceCol(side) != 0;
+    if (placed ? found != 1 || !atRecord : found != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string WriteSavedGame(const SavedGame& g) {
@@ -111,10 +132,10 @@ std::string WriteSavedGame(const SavedGame& g) {
 bool ReadSavedGame(std::string text, SavedGame& g) {
   NumberReader in(std::move(text));
 
-  // Line 1: the clocks.
+  // Line 1: the clocks; one beyond what the game can show is damage.
   for (double* field : {&g.gameTime, &g.sideTime[1], &g.sideTime[2]}) {
     const std::optional<double> v = in.Double();
-    if (!v) return false;
+    if (!v || *v > kMaxClock) return false;
     *field = *v;
   }
   for (double* field : {&g.gameTime, &g.sideTime[1], &g.sideTime[2]}) {
@@ -153,7 +174,10 @@ bool ReadSavedGame(std::string text, SavedGame& g) {
   g.boardRows = *rows;
   g.boardCols = *cols;
 
-  if (!ReadPosition(in, g.gamePosition, g.boardRows, g.boardCols)) return false;
+  if (!ReadPosition(in, g.gamePosition, g.boardRows, g.boardCols) ||
+      !PiecesMatchTheirRecords(g.gamePosition, g.boardRows, g.boardCols)) {
+    return false;
+  }
 
   const std::optional<std::int16_t> index = in.Int16();
   if (!index || *index < 0 || *index > rules::kHistorySlots) return false;
@@ -173,9 +197,14 @@ bool ReadSavedGame(std::string text, SavedGame& g) {
   const std::optional<std::int16_t> refuser = in.Int16();
   if (!refuser || *refuser < 0 || *refuser > 2) return false;
   g.drawRefuser = *refuser;
-  for (int* field : {&g.drawDueRound, &g.drawMark[1], &g.drawMark[2]}) {
+  // The round the countdown falls due, and the marks it shows, which the
+  // game takes from a piece coordinate (0..8).
+  const std::optional<std::int16_t> due = in.Int16();
+  if (!due || *due < 0) return false;
+  g.drawDueRound = *due;
+  for (int* field : {&g.drawMark[1], &g.drawMark[2]}) {
     const std::optional<std::int16_t> v = in.Int16();
-    if (!v) return false;
+    if (!v || *v < 0 || *v > rules::kMaxBoardCols) return false;
     *field = *v;
   }
   return true;

@@ -15,6 +15,10 @@ namespace korvaldo::match {
 
 inline constexpr const char* kSavedGameFileName = "KORVALDO.TMP";
 
+// The longest a clock runs: 99:59:59, the most the game clock can show. The
+// clocks stop there, and a saved game with a clock beyond it is damaged.
+inline constexpr double kMaxClock = 99 * 3600 + 59 * 60 + 59;
+
 struct SavedGame {
   double gameTime = 0;
   std::array<double, 3> sideTime{};  // [1], [2]
@@ -44,10 +48,12 @@ struct SavedGame {
 // lines (negative clocks become 0; a side other than 1 or 2 becomes 1; move
 // and round numbers below 1 become 1). Stops at the first field that fails:
 // the end of the text, a value too large for its field, or a value that no
-// game can hold (a board size outside 4..6 by 6..8, a cell that is not a cell
-// code, a piece coordinate off the board, historyIndex outside 0..10,
-// drawRefuser outside 0..2). The fields read before it keep their new values;
-// the board size is taken only as a valid pair. True when the whole file was read.
+// game can hold (a clock beyond kMaxClock, a board size outside 4..6 by 6..8,
+// a cell that is not a cell code, a piece coordinate off the board, a piece
+// record that its board does not bear out, historyIndex outside 0..10,
+// drawRefuser outside 0..2, a negative drawDueRound, a drawMark outside 0..8). The fields read
+// before it keep their new values; the board size is taken only as a valid pair. True when the
+// whole file was read.
 [[nodiscard]] bool ReadSavedGame(std::string text, SavedGame& game);
 
 // The clocks of the match, kept by the program as doubles.

@@ -17,10 +17,10 @@ std::string WriteScoreFile(const MatchTally& tally) {
 
 bool ReadScoreFile(std::string text, MatchTally& tally) {
   platform::NumberReader in(std::move(text));
-  for (int& v : tally) {
+  for (std::size_t i = 0; i < tally.size(); ++i) {
     const std::optional<std::int16_t> n = in.Int16();
     if (!n) return false;
-    v = *n;
+    tally[i] = *n >= 0 && *n <= kMaxTally[i] ? *n : 0;
   }
   return true;
 }

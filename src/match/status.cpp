@@ -1,6 +1,7 @@
 // The status areas, the clock tick and the end-of-game lines.
 #include "match/status.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #endif
 
 #include "match/keys.h"
+#include "match/saved_game.h"
 #include "platform/clock.h"
 #include "rules/text.h"
 #include "ui/board_view.h"
@@ -145,9 +147,10 @@ void ClockTick(MatchContext& m) {
   if (m.ui.session.clockRunning) {
     GameClocks& c = m.state.clocks;
     const auto side = static_cast<std::size_t>(m.ui.game.sideToMove);
-    c.gameTime += 1;
-    c.sideTime[side] += 1;
-    c.moveTime[side] += 1;
+    // Each clock stops at the most the game can show and save.
+    for (double* clock : {&c.gameTime, &c.sideTime[side], &c.moveTime[side]}) {
+      *clock = std::min(*clock + 1, kMaxClock);
+    }
     ShowGameClock(m);
     ShowTimePanel(m);
   }

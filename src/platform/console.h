@@ -65,7 +65,7 @@ class Console {
   void EnableTick(bool on);
   [[nodiscard]] bool TickEnabled() const { return tickEnabled_; }
   // Run (from the pump, never from a signal handler) when the terminal asks
-  // the game to end: SIGTERM, SIGHUP, or the terminal gone.
+  // the game to end: SIGTERM, SIGHUP, SIGQUIT, or the terminal gone.
   void SetTerminateHandler(Handler handler) { onTerminate_ = std::move(handler); }
 
   // Reads the terminal's input and runs every event that is due; refreshes the

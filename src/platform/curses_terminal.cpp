@@ -425,10 +425,12 @@ std::variant<std::unique_ptr<CursesTerminal>, std::string> OpenCursesTerminal(co
   keypad(stdscr, FALSE);  // keys are decoded from the raw bytes
   leaveok(stdscr, TRUE);
   curs_set(0);
-  // Enter arrives as 13, and Ctrl-S does not freeze the screen.
+  // Enter arrives as 13, Ctrl-S does not freeze the screen, and Ctrl-\ is
+  // an ordinary byte rather than a quit signal.
   termios modes{};
   if (tcgetattr(STDIN_FILENO, &modes) == 0) {
     modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
+    modes.c_cc[VQUIT] = _POSIX_VDISABLE;
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
   }
   def_prog_mode();

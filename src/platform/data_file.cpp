@@ -1,12 +1,18 @@
-// Whole-file reading, replacement and removal over POSIX calls.
+// Whole-file reading, replacement and removal, the clean-up of stale
+// temporaries and the folder lock, over POSIX calls.
 #include "platform/data_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace korvaldo::platform {
 
@@ -57,21 +63,32 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   }
   std::string text;
   char buf[4096];
+  bool cut = false;
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || text.size() + static_cast<std::size_t>(n) > kDataFileLimit) {
+    if (n < 0) {
       ::close(fd);
       return std::nullopt;
     }
     if (n == 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
+    const std::size_t room = kDataFileLimit - text.size();
+    text.append(buf, std::min(static_cast<std::size_t>(n), room));
+    if (static_cast<std::size_t>(n) > room) {
+      cut = true;
+      break;
+    }
   }
   ::close(fd);
+  if (cut) {
+    const std::size_t end = text.find_last_of(" \t,\r\n");
+    text.resize(end == std::string::npos ? 0 : end + 1);
+  }
   return text;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view contents) {
+bool ReplaceFile(const std::string& path, std::string_view contents, const std::string& thenRemove,
+                 bool syncFolder) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return false;  // a symbolic link, a directory, a device
@@ -88,7 +105,10 @@ bool ReplaceFile(const std::string& path, std::string_view contents) {
     ::unlink(tempPath.c_str());
     return false;
   }
-  // Make the rename itself durable; a failure here leaves a complete file either way.
+  if (!thenRemove.empty()) ::unlink(thenRemove.c_str());
+  if (!syncFolder) return true;
+  // Make the rename (and the removal) durable; a failure here leaves a
+  // complete file either way.
   const int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
@@ -100,6 +120,78 @@ bool ReplaceFile(const std::string& path, std::string_view contents) {
 bool RemoveFile(const std::string& path) {
   if (::unlink(path.c_str()) == 0) return true;
   return errno == ENOENT;
+}
+
+namespace {
+
+// The process id of a temporary of one of the names, "NAME.new-PID-N" with
+// PID and N in decimal digits; nothing when the entry is no such file name.
+std::optional<pid_t> TemporaryOwner(std::string_view entry,
+                                    std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    const std::string prefix = std::string(name) + ".new-";
+    if (entry.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view rest = entry.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 9 || dash + 1 == rest.size()) {
+      return std::nullopt;
+    }
+    const auto digits = [](std::string_view t) {
+      return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return std::nullopt;
+    const long pid = std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10);
+    if (pid <= 0) return std::nullopt;
+    return static_cast<pid_t>(pid);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int RemoveStaleTemporaries(const std::string& folder, std::initializer_list<const char*> names) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return 0;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::optional<pid_t> owner = TemporaryOwner(entry->d_name, names);
+    // Still running (or not ours to ask about): its write may be under way.
+    if (!owner || ::kill(*owner, 0) == 0 || errno != ESRCH) continue;
+    const std::string path = folder + "/" + entry->d_name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) {
+      ++removed;
+    }
+  }
+  ::closedir(dir);
+  return removed;
+}
+
+FolderLock::FolderLock(const std::string& path) {
+  // Non-blocking, so that a FIFO put in its place cannot hold the game up.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd_ < 0) return;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+  int rc = 0;
+  do {
+    rc = ::flock(fd_, LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc == 0) {
+    state_ = State::Held;
+    return;
+  }
+  state_ = errno == EWOULDBLOCK ? State::Busy : State::Unavailable;
+  ::close(fd_);
+  fd_ = -1;
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace korvaldo::platform

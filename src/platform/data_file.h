@@ -1,28 +1,68 @@
 // The data files as whole files: read one completely, replace one as a whole
 // (a temporary file beside it, flushed to disk, then renamed over it, so a
 // crash or a full disk leaves the old file, never half of a new one), and
-// remove one. Every file is opened and closed within one call.
+// remove one; clear away the temporaries a killed game left; and lock the
+// folder for one game at a time. Every data file is opened and closed within
+// one call.
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace korvaldo::platform {
 
-// The data files are a few hundred bytes; anything larger is not one of ours.
+// The data files are a few hundred bytes; no more than this much is read.
 inline constexpr std::size_t kDataFileLimit = 64 * 1024;
 
-// The whole content of the file, or nothing when it is missing, unreadable,
-// not a regular file or larger than the limit.
+// The whole content of the file, or nothing when it is missing, unreadable or
+// not a regular file. Of a file larger than the limit only its start is read,
+// up to the last blank, tab, comma or line end within the limit, so that no
+// number is cut in two: what it holds there can still be read.
 [[nodiscard]] std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Replaces the file with contents. Refuses (false) when path is a symbolic
 // link or not a regular file; on any failure the previous file is unchanged.
-[[nodiscard]] bool ReplaceFile(const std::string& path, std::string_view contents);
+// When thenRemove names a file, it is removed right after the new file takes
+// its place (and only then), so that a kill falls before both changes or after
+// both but hardly ever between them. Unless syncFolder is false, the folder is
+// flushed too, so that the replacement itself survives a power loss; without
+// it a power loss may bring back the previous file, whole.
+[[nodiscard]] bool ReplaceFile(const std::string& path, std::string_view contents,
+                               const std::string& thenRemove = {}, bool syncFolder = true);
 
 // Removes the file; a missing file is not an error (true).
 bool RemoveFile(const std::string& path);
+
+// Removes from the folder the temporary files of replacements that never
+// finished, "NAME.new-PID-N" for each of the names, whose process PID no
+// longer runs (a kill or a crash in the middle of a write). The temporaries
+// of a live process are left alone. The number removed.
+int RemoveStaleTemporaries(const std::string& folder, std::initializer_list<const char*> names);
+
+// An advisory lock on a lock file, held for as long as the object lives, so
+// that a second game in the same folder does not overwrite the first one's
+// files. The system drops it when the process ends, however it ends, so a
+// kill leaves no stale lock.
+class FolderLock {
+ public:
+  enum class State {
+    Held,         // ours until the object goes
+    Busy,         // another process holds it
+    Unavailable,  // no lock can be had here (a read-only folder, an odd file)
+  };
+  explicit FolderLock(const std::string& path);
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock();
+
+  [[nodiscard]] State GetState() const { return state_; }
+
+ private:
+  int fd_ = -1;
+  State state_ = State::Unavailable;
+};
 
 }  // namespace korvaldo::platform

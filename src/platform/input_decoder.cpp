@@ -13,6 +13,7 @@ namespace korvaldo::platform {
 namespace {
 
 constexpr char kEscChar = '\x1b';
+constexpr std::uint8_t kCtrlBackslash = 28;
 
 // PC scan codes of the extended keys beside F1..F10 and the arrows.
 constexpr std::uint8_t kScanBackTab = 15;
@@ -214,7 +215,8 @@ InputDecoder::Step InputDecoder::Decode(std::string_view in) {
   // Backspace arrives as DEL or BS; the game knows it as 8.
   if (b == 127 || b == 8) return EmitKey(1, Key::Char(8));
   // Character 0 starts the game's extended keys; alone it means nothing.
-  if (b == 0) return Drop(1);
+  // Ctrl-\ (28), the terminal's quit key elsewhere, means nothing here either.
+  if (b == 0 || b == kCtrlBackslash) return Drop(1);
   if (b < 128) return EmitKey(1, Key::Char(b));
   if (utf8_) return DecodeUtf8(in);
   return HighCharacter(1, b);

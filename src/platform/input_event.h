@@ -18,7 +18,7 @@ struct InputEvent {
     Mouse,      // mouse: a press, a release or a motion
     Resize,     // the terminal changed size (the renderer handles it)
     Interrupt,  // Ctrl-C: opens the quit prompt like F1
-    Terminate,  // SIGTERM or SIGHUP, or the terminal went away: save and exit
+    Terminate,  // SIGTERM, SIGHUP or SIGQUIT, or the terminal went away: save and exit
   };
   Kind kind = Kind::Key;
   Key key;

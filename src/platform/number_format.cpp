@@ -63,7 +63,7 @@ std::string FormatNumber(double value, int digits) {
 }
 
 constexpr bool IsSeparator(char c) {
-  return c == ' ' || c == ',' || c == '\r' || c == '\n';
+  return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n';
 }
 constexpr bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -135,13 +135,18 @@ void RecordWriter::EndLine() {
   lineStart_ = text_.size();
 }
 
+NumberReader::NumberReader(std::string text) : text_(std::move(text)) {
+  // A byte-order mark, as some editors put before UTF-8 text, is no number.
+  if (text_.rfind("\xEF\xBB\xBF", 0) == 0) pos_ = 3;
+}
+
 std::optional<double> NumberReader::NextNumber() {
   if (failed_) return std::nullopt;
   while (pos_ < text_.size() && IsSeparator(text_[pos_])) ++pos_;
   const std::size_t start = pos_;
   while (pos_ < text_.size() && !IsSeparator(text_[pos_])) ++pos_;
   const std::string_view token = std::string_view(text_).substr(start, pos_ - start);
-  if (token.empty() || token.size() > 64 || !IsNumberText(token)) {
+  if (token.empty() || !IsNumberText(token)) {
     failed_ = true;
     return std::nullopt;
   }

@@ -2,10 +2,10 @@
 // a sign position (blank or "-"), its digits and one trailing blank; numbers
 // a record separates by commas stand in 14-column zones, numbers written one
 // after another follow each other directly; every line ends in CR LF. Reading
-// skips blanks, line ends and commas and takes a number up to the next blank,
-// comma or line end. A failed read (end of text, a value that does not fit its
-// field, a text that is not a number) fails every later read too, so a file
-// operation stops where its file went wrong.
+// skips blanks, tabs, line ends and commas and takes a number up to the next
+// blank, tab, comma or line end, however many leading zeros it has. A failed read (end of text, a
+// value that does not fit its field, a text that is not a number) fails every later read too, so a
+// file operation stops where its file went wrong.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +47,8 @@ class RecordWriter {
 // Reads numbers from the text of a data file, one field at a time.
 class NumberReader {
  public:
-  // Keeps its own copy of the text.
-  explicit NumberReader(std::string text) : text_(std::move(text)) {}
+  // Keeps its own copy of the text; a UTF-8 byte-order mark before it is skipped.
+  explicit NumberReader(std::string text);
 
   // A 16-bit integer field; a value with a fraction is rounded to the nearest
   // integer. Fails on a value outside -32768..32767.

@@ -20,7 +20,8 @@ namespace korvaldo::platform {
 namespace {
 
 // Signals that only wake the game, and the fatal ones that end it.
-constexpr std::array<int, 6> kWakeSignals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
+constexpr std::array<int, 7> kWakeSignals = {SIGINT,   SIGTERM, SIGHUP, SIGQUIT,
+                                             SIGWINCH, SIGTSTP, SIGCONT};
 constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL};
 constexpr int kMaxSignal = 65;
 
@@ -55,6 +56,7 @@ void OnWakeSignal(int sig) {
       break;
     case SIGTERM:
     case SIGHUP:
+    case SIGQUIT:  // its default would dump core and leave the terminal raw
       gTerminate = 1;
       break;
     case SIGWINCH:

@@ -14,7 +14,7 @@ namespace korvaldo::platform {
 // What the signal handlers saw since the last look.
 struct SignalNews {
   bool interrupt = false;  // SIGINT
-  bool terminate = false;  // SIGTERM or SIGHUP
+  bool terminate = false;  // SIGTERM, SIGHUP or SIGQUIT
   bool resize = false;     // SIGWINCH
   bool stop = false;       // SIGTSTP (Ctrl-Z)
   bool resumed = false;    // SIGCONT

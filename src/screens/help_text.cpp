@@ -58,10 +58,11 @@ Environment:
 Files, in the current directory:
   KORVALDO.SET  the settings: players, pace delay, level, orientation, colours
   KORVALDO.SCR  the match totals: draws, WHITE wins, BLACK wins
-  KORVALDO.TMP  a game interrupted by quitting, resumed at the next start
+  KORVALDO.TMP  the game in progress, saved each turn, resumed at next start
   KORVALDO.LOG  the record of every game: its set-up, each move, the result;
                 korvaldo-bench position KORVALDO.LOG --game N --move K
                 writes the game after move K of game N as a KORVALDO.TMP
+  KORVALDO.LCK  locked while a game runs here; a second game here ends at once
   KORVALDO.DOC  the instructions; when the current directory has none, the
                 copy installed with the game is shown, and without that the
                 copy built into the program

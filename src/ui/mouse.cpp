@@ -42,8 +42,21 @@ void MouseDiscardReports(Ui& ui) {
 }
 
 void MouseWaitRelease(Ui& ui) {
+  // A release can be lost (the pointer left the window, the terminal dropped
+  // the report): a key, a confirmed quit or a second without any report ends
+  // the wait, and the button counts as let go where it was last seen.
+  double lastReport = ui.console.Now();
   while (ui.mouse.mouseButtons != 0) {
-    if (!MousePoll(ui)) ui.console.Idle();
+    if (MousePoll(ui)) {
+      lastReport = ui.console.Now();
+      continue;
+    }
+    const double giveUp = lastReport + kReleaseTimeout;
+    if (ui.console.KeyQueued() || ui.session.quitRequested || ui.console.Now() >= giveUp) {
+      ui.mouse.mouseButtons = 0;
+      return;
+    }
+    ui.console.Idle(giveUp);
   }
 }
 

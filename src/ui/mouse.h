@@ -30,7 +30,13 @@ bool MousePoll(Ui& ui);
 // question is not taken as its answer, while a button still held down counts.
 void MouseDiscardReports(Ui& ui);
 
+// How long a held button may go without any mouse report before the wait
+// for its release gives up.
+inline constexpr double kReleaseTimeout = 1.0;
+
 // Returns when no button is down any more; the position is then the release's.
+// A key waiting, a confirmed quit, or kReleaseTimeout seconds without a report
+// also end the wait: the buttons then count as let go at the last position.
 void MouseWaitRelease(Ui& ui);
 
 void MouseShow(Ui& ui);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Faults the real program must survive, in tmux, each checked by what the
 # player keeps: a read-only directory and a full disk (the previous files stay
-# whole and the game goes on); SIGTERM, SIGHUP and a closed terminal in the
-# middle of a game (the game is saved and the next run resumes it); SIGKILL
+# whole and the game goes on); SIGTERM, SIGHUP, SIGQUIT and a closed terminal
+# in the middle of a game (the game is saved and the next run resumes it);
+# Ctrl-\ typed at a prompt (nothing happens); SIGKILL
 # at random moments (every data file is whole afterwards); the terminal
 # resized below 80 x 25 and back (the game goes on and the screen is whole);
 # no sound device, no sound server and no mouse (a seeded game plays the same).
@@ -138,6 +139,8 @@ saved_turn() {
 # they were.
 test_read_only_directory() {
   make_saved_files "$TT_DIR/first" || return 1
+  # No lock file either: none can be made there, and the game plays unlocked.
+  rm -f "$TT_DIR/first/KORVALDO.LCK"
   local dir="$TT_DIR/ro"
   mkdir -p "$dir"
   if ((EUID == 0)); then
@@ -271,11 +274,35 @@ interrupt_mid_game() {
 
 test_sigterm_saves_and_resumes() { interrupt_mid_game TERM; }
 test_sighup_saves_and_resumes() { interrupt_mid_game HUP; }
+test_sigquit_saves_and_resumes() { interrupt_mid_game QUIT; }
 test_closed_terminal_saves_and_resumes() { interrupt_mid_game closed; }
 
-# dead PID: waits until the killed process is gone or a zombie for tmux to reap.
+# Ctrl-\ at WHITE's move prompt, alone and inside pasted text, is no key and
+# no signal: the game goes on at the same prompt, and a quit ends it cleanly.
+test_ctrl_backslash_does_nothing() {
+  local dir="$TT_DIR/ctrl"
+  mkdir -p "$dir"
+  settings "$dir" 1 2 .1 1
+  tt_shell s || return 1
+  tt_run_pid s "$TT_DIR/pid" "$(game_command "$dir" S)" || return 1
+  pass_title s || return 1
+  answer_setup s || return 1
+  tt_wait_for s "$WHITE_PROMPT" 20 || return 1
+  sleep 0.3
+  tt send-keys -t s 'C-\'
+  tt send-keys -t s -l $'\x1c\x1cx\x1c'
+  tt send-keys -t s 'C-\'
+  sleep 1
+  kill -0 "$(cat "$TT_DIR/pid")" 2>/dev/null || { tt_fail "Ctrl-\\ ended the game"; tt_dump s; return 1; }
+  tt_screen s | grep -q '^EXIT=' && { tt_fail "Ctrl-\\ ended the game"; tt_dump s; return 1; }
+  tt_wait_for s "$WHITE_PROMPT *\$" 1 || return 1
+  quit s || return 1
+  tt_expect_restored s
+}
+
+# dead PID [SECONDS]: waits until the process is gone or a zombie for tmux to reap.
 dead() {
-  local deadline=$((SECONDS + 5))
+  local deadline=$((SECONDS + ${2:-5}))
   while kill -0 "$1" 2>/dev/null && ! grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; do
     ((SECONDS < deadline)) || { tt_fail "process $1 is still running"; return 1; }
     sleep 0.05
@@ -361,6 +388,190 @@ test_sigkill_leaves_whole_files() {
     "$leftover temporary files left by unfinished replacements"
   ((trials >= 30)) || { tt_fail "only $trials trials ran"; return 1; }
   ((failures == 0))
+}
+
+# start_in_lane SESSION DIR PIDFILE: the game in a new window "game" of the
+# session, its process id in PIDFILE.
+start_in_lane() {
+  rm -f "$3"
+  tt new-window -d -t "$1:" -n game -c "$2" \
+    "sh -c 'echo \$\$ > $3; exec env TERM=$TT_TERM LANG=$TT_LANG LC_ALL=$TT_LANG $GAME S'"
+}
+
+# first_turn SESSION RESUMING: past the title screen and the questions of a
+# computer-only match up to its first turn line, which it prints. A game
+# being resumed must not ask its rook option.
+first_turn() {
+  local screen until=$((SECONDS + 20))
+  while ((SECONDS < until)); do
+    screen="$(tt_screen "$1:game")"
+    if grep -q 'PRESS SPACE BAR TO BEGIN' <<<"$screen"; then
+      tt send-keys -t "$1:game" Space
+      sleep 0.2
+    elif grep -Eq 'ROOK OPTION \(Y/N\)\? *$' <<<"$screen"; then
+      [[ "$2" == 1 ]] && { tt_fail "a resumed game asked its rook option"; return 1; }
+      tt send-keys -t "$1:game" n
+      sleep 0.2
+    elif grep -Eq '^DIFFICULTY LEVEL \(.*\)\? *$' <<<"$screen"; then
+      tt send-keys -t "$1:game" 1
+      sleep 0.2
+    elif grep -Eq '^GAME: +[0-9]+  ROUND:' <<<"$screen"; then
+      grep -E '^GAME: +[0-9]+  ROUND:' <<<"$screen"
+      return 0
+    fi
+    sleep 0.03
+  done
+  tt_fail "no first turn"
+  tt_dump "$1:game"
+  return 1
+}
+
+# resume_lane LANE DEADLINE: a computer-only match in the lane's own
+# directory, started and killed by SIGKILL at a random moment, again and
+# again. Before each start the files must be whole; each start must resume
+# the saved game at its saved turn and show the saved totals; the totals
+# never fall and grow by at most the one game a run can finish. A last start
+# after the last kill resumes too, and its quit leaves no temporary file.
+# Writes "kills resumed failures games-finished" to result-LANE.
+resume_lane() {
+  local lane="$1" deadline="$2" dir="$TT_DIR/resume-$1" pidfile="$TT_DIR/rpid-$1" session="r$1"
+  local kills=0 resumed=0 failures=0 last=19 final=0
+  mkdir -p "$dir"
+  settings "$dir" 2 2 .3 1
+  printf ' 3             12            4 \r\n' >"$dir/KORVALDO.SCR"
+  tt new-session -d -s "$session" -x 80 -y 25 -c "$dir" sh
+  while ((failures == 0)); do
+    ((SECONDS < deadline && kills < 16)) || final=1
+    local files turn totals line
+    if ! files="$(check "$dir" 2>&1)"; then
+      echo "lane $lane after $kills kills: $files" >&2
+      failures=$((failures + 1))
+      break
+    fi
+    turn="$(saved_turn <<<"$files")"
+    totals="$(sed -n 's/^KORVALDO.SCR complete tie=\([0-9]*\) white=\([0-9]*\) black=\([0-9]*\).*/\1 \2 \3/p' <<<"$files")"
+    local t=0 w=0 b=0 side move round player
+    [[ -n "$totals" ]] && read -r t w b <<<"$totals"
+    if ((t + w + b < last || t + w + b > last + 1)); then
+      tt_fail "lane $lane after $kills kills: $((t + w + b)) games counted, $last before"
+      failures=$((failures + 1))
+      break
+    fi
+    last=$((t + w + b))
+
+    start_in_lane "$session" "$dir" "$pidfile"
+    if ! line="$(first_turn "$session" "$([[ -n "$turn" ]] && echo 1)")"; then
+      failures=$((failures + 1))
+      break
+    fi
+    if [[ -n "$turn" ]]; then
+      read -r side move round <<<"$turn"
+      player=WHITE
+      ((side == 2)) && player=BLACK
+      if ! grep -Eq "^GAME: +1  ROUND: +$round  MOVE: +$move  PLAYER: $player" <<<"$line"; then
+        tt_fail "lane $lane after $kills kills: '$line' does not resume move $move, round $round, $player"
+        failures=$((failures + 1))
+        break
+      fi
+      resumed=$((resumed + 1))
+    fi
+    if ! tt_screen "$session:game" | grep -Eq "^MATCHES: TIE: +$t  WHITE: +$w  BLACK: +$b"; then
+      tt_fail "lane $lane after $kills kills: the totals are not $t, $w, $b"
+      tt_dump "$session:game"
+      failures=$((failures + 1))
+      break
+    fi
+    ((final == 1)) && break
+
+    sleep "$((RANDOM % 2)).$((RANDOM % 10))$((RANDOM % 10))"
+    # A game is in progress unless its result is shown; the saved game is
+    # removed only a pace delay after that.
+    local pid playing=1
+    pid="$(cat "$pidfile")"
+    tt_screen "$session:game" | grep -q 'GAME NUMBER [0-9]* IN' && playing=0
+    kill -KILL "$pid"
+    dead "$pid" || failures=$((failures + 1))
+    tt kill-window -t "$session:game" 2>/dev/null
+    kills=$((kills + 1))
+    files="$("$CHECK" "$dir")"
+    if ((playing == 1)) && ! grep -q '^KORVALDO.TMP complete' <<<"$files"; then
+      tt_fail "lane $lane, kill $kills: the game in progress was lost"
+      echo "$files" >&2
+      failures=$((failures + 1))
+    fi
+  done
+  if ((failures == 0)); then
+    # F1 is off while a result is counted (and then an ordinary key that
+    # starts the next game): press it until the quit prompt shows.
+    local tries=0
+    until tt_screen "$session:game" | grep -q 'QUIT?'; do
+      ((tries++ < 20)) || { tt_fail "lane $lane: no quit prompt"; failures=$((failures + 1)); break; }
+      tt send-keys -t "$session:game" F1
+      sleep 0.5
+    done
+    tt send-keys -t "$session:game" y
+    dead "$(cat "$pidfile")" 20 || { tt_dump "$session:game"; failures=$((failures + 1)); }
+    local out
+    out="$(check "$dir")" || failures=$((failures + 1))
+    grep -q '^temporary 0$' <<<"$out" || { tt_fail "lane $lane: temporary files left: $out"; failures=$((failures + 1)); }
+  fi
+  tt kill-session -t "$session" 2>/dev/null
+  echo "$kills $resumed $failures $((last - 19))" >"$TT_DIR/result-$lane"
+}
+
+# SIGKILL at random moments of a computer-only match, in lanes side by side:
+# after every kill the next start resumes the game with its totals intact.
+test_sigkill_resumes_the_game() {
+  local lanes=7 deadline=$((SECONDS + 75)) lane
+  tt_shell s || return 1  # keeps the server up between the lanes' windows
+  for ((lane = 1; lane <= lanes; lane++)); do resume_lane "$lane" "$deadline" & done
+  wait
+  local kills=0 resumed=0 failures=0 games=0 k r f g
+  for ((lane = 1; lane <= lanes; lane++)); do
+    [[ -s "$TT_DIR/result-$lane" ]] || { tt_fail "lane $lane did not finish"; return 1; }
+    read -r k r f g <"$TT_DIR/result-$lane"
+    kills=$((kills + k)) resumed=$((resumed + r)) failures=$((failures + f)) games=$((games + g))
+  done
+  echo "SIGKILL: $kills kills; $resumed starts resumed the killed game at its turn;" \
+    "$games games finished and counted; $failures failed"
+  ((kills >= 100)) || { tt_fail "only $kills kills ran"; return 1; }
+  ((failures == 0))
+}
+
+# Two games in one folder: the second says that one runs there and ends,
+# leaving the terminal as it was; the first plays on and keeps its files.
+test_two_games_in_one_folder() {
+  local dir="$TT_DIR/two"
+  mkdir -p "$dir"
+  settings "$dir" 2 2 .1 1
+  tt_shell first || return 1
+  tt_run first "$(game_command "$dir" S)"
+  pass_title first || return 1
+  answer first 'ROOK OPTION \(Y/N\)\? *$' n || return 1
+  answer_level first || return 1
+  tt_wait_for first '^GAME: +1  ROUND:' 10 || return 1
+
+  tt_shell second || return 1
+  tt_run second "$(game_command "$dir" S)"
+  tt_wait_for second '^EXIT=1$' 10 || return 1
+  tt_screen second | grep -q 'already running in this folder' || {
+    tt_fail "the second game did not say why it ended"
+    tt_dump second
+    return 1
+  }
+  tt_expect_restored second || return 1
+
+  tt_screen first | grep -Eq '^GAME: +1  ROUND:' || { tt_fail "the first game stopped"; return 1; }
+  quit first || return 1
+  tt_expect_restored first || return 1
+  check "$dir" | grep -q '^KORVALDO.TMP complete' || { tt_fail "the first game's files are not whole"; return 1; }
+
+  # With the first game gone, the folder is free again.
+  tt_run second "$(game_command "$dir" S)"
+  pass_title second || return 1
+  answer_level second || return 1
+  tt_wait_for second '^GAME: +1  ROUND:' 10 || return 1
+  quit second
 }
 
 # The pane with its changing figures (clocks, counters) made alike, and
@@ -494,8 +705,12 @@ all_tests=(
   full_disk
   sigterm_saves_and_resumes
   sighup_saves_and_resumes
+  sigquit_saves_and_resumes
+  ctrl_backslash_does_nothing
   closed_terminal_saves_and_resumes
   sigkill_leaves_whole_files
+  sigkill_resumes_the_game
+  two_games_in_one_folder
   resize_mid_game
   no_sound_and_no_mouse
 )

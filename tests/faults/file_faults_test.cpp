@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -103,7 +104,7 @@ TEST(FileFaults, AFullDiskWhileQuittingKeepsEachPreviousFileWhole) {
     s.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);
     s.Dir().Write("KORVALDO.SCR", kTotals);
     s.Dir().Write("KORVALDO.TMP", GameInProgress());
-    const Written before{s.Dir().Read("KORVALDO.TMP"), kTotals, kHumanAgainstComputer};
+    Written before{s.Dir().Read("KORVALDO.TMP"), kTotals, kHumanAgainstComputer};
     std::optional<FileSizeLimit> full;
     bool slower = false;
     s.onLook = [&] {
@@ -115,6 +116,8 @@ TEST(FileFaults, AFullDiskWhileQuittingKeepsEachPreviousFileWhole) {
         slower = true;
         return true;
       }
+      // The saved game as the start of this turn wrote it.
+      before.tmp = s.Dir().Read("KORVALDO.TMP");
       full.emplace(limit);
       Quit(s);
       return false;
@@ -123,7 +126,7 @@ TEST(FileFaults, AFullDiskWhileQuittingKeepsEachPreviousFileWhole) {
     full.reset();
 
     const Written after = WhatTheProgramWrites(s);
-    ASSERT_NE(after.tmp, before.tmp);
+    ASSERT_NE(after.tmp, GameInProgress());
     ASSERT_NE(after.set, before.set);
     if (limit == kSettingsFit) {
       ASSERT_LE(after.set.size(), limit);
@@ -217,6 +220,117 @@ TEST(FileFaults, SymbolicLinksAreNeverWrittenThrough) {
       for (const char* name : names) EXPECT_TRUE(std::filesystem::is_symlink(dir / name)) << name;
     }
   }
+}
+
+// Totals that a file holds in the format, however it was touched: after a
+// byte-order mark, between tabs, with leading zeros, or at the start of a file
+// grown beyond what the game reads. The game shows them and writes them back.
+TEST(FileFaults, TotalsInReadableOddFilesAreKept) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const std::string zeros(70, '0');
+  const Case cases[] = {
+      {"byte-order mark", "\xEF\xBB\xBF" + std::string(kTotals)},
+      {"tabs", "\t3\t12\t4\r\n"},
+      {"leading zeros", zeros + "3," + zeros + "12," + zeros + "4\r\n"},
+      {"over the read limit", kTotals + std::string(100 * 1024, ' ') + "1 2 3\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scenario s;
+    s.Dir().Write("KORVALDO.SET", kComputerOnly);
+    s.Dir().Write("KORVALDO.SCR", c.text);
+    std::string matchLine;
+    s.onLook = [&] {
+      if (!s.Program().Session().clockRunning) return true;
+      matchLine = s.Row(24, 1, 43);
+      Quit(s);
+      return false;
+    };
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(matchLine, "MATCHES: TIE:     3  WHITE:  12  BLACK:   4");
+    EXPECT_EQ(s.Dir().Read("KORVALDO.SCR"), kTotals);
+  }
+}
+
+// A game killed in the middle of a write left its temporary files; the next
+// start clears away those whose process is gone, and no other file.
+TEST(FileFaults, TheStartRemovesTheTemporariesOfAKilledGame) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child);
+  Scenario s;
+  s.Dir().Write("KORVALDO.SET", kComputerOnly);
+  const std::string stale[] = {"KORVALDO.TMP.new-" + dead + "-0", "KORVALDO.SCR.new-" + dead + "-1",
+                               "KORVALDO.SET.new-" + dead + "-0"};
+  for (const std::string& name : stale) s.Dir().Write(name, "half a fi");
+  const std::string live = "KORVALDO.TMP.new-" + std::to_string(::getpid()) + "-7";
+  s.Dir().Write(live, "being written");
+  s.onLook = [&] {
+    if (!s.Program().Session().clockRunning) return true;
+    Quit(s);
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  for (const std::string& name : stale) EXPECT_FALSE(s.Dir().Exists(name)) << name;
+  EXPECT_EQ(s.Dir().Read(live), "being written");
+  EXPECT_EQ(s.Dir().EntryCount(), 4u);  // the three data files and the live temporary
+}
+
+// Numbers beyond what the game can show: a saved game with a clock of 1E+308
+// is damaged and a new game starts; totals of -1 and -32768 count as 0. The
+// screen keeps every figure inside its field, and what the quit writes back
+// is what the game showed.
+TEST(FileFaults, AbsurdNumbersAreNotTakenAsTheyStand) {
+  Scenario s;
+  s.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);
+  s.Dir().Write("KORVALDO.SCR", " -1            -32768        5 \r\n");
+  std::string tmp = GameInProgress();
+  tmp.replace(0, tmp.find("\r\n"), " 1E+308        20            1E+308 ");
+  s.Dir().Write("KORVALDO.TMP", tmp);
+  bool sizeAsked = false;
+  std::string clocks, matchLine;
+  s.onLook = [&] {
+    if (s.RowStarts(5, "NO. OF BOARD ROWS")) sizeAsked = true;
+    if (!s.Program().Session().clockRunning) return true;
+    clocks = s.Row(23);
+    matchLine = s.Row(24, 1, 43);
+    EXPECT_EQ(s.Row(25, 63, 70), "00:00:00");
+    Quit(s);
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  EXPECT_TRUE(sizeAsked);
+  EXPECT_EQ(clocks.substr(34, 36), "WHITE:      0 SEC  BLACK:      0 SEC");
+  EXPECT_EQ(matchLine, "MATCHES: TIE:     0  WHITE:   0  BLACK:   5");
+  EXPECT_EQ(s.Dir().Read("KORVALDO.SCR"), " 0             0             5 \r\n");
+  match::SavedGame saved;
+  ASSERT_TRUE(match::ReadSavedGame(s.Dir().Read("KORVALDO.TMP"), saved));
+  EXPECT_LT(saved.gameTime, 60);
+}
+
+// Totals at the most the match line shows stay there as games are won, so
+// that the file the game writes is one it reads back.
+TEST(FileFaults, TotalsStopAtTheMostTheMatchLineShows) {
+  Scenario s;
+  s.Dir().Write("KORVALDO.SET", kComputerOnly);
+  s.Dir().Write("KORVALDO.SCR", " 32767         9999          9999 \r\n");
+  std::string matchLine;
+  s.onNextGamePrompt = [&] {
+    if (s.Program().Match().gameNumber < 3) return true;
+    matchLine = s.Row(24, 1, 43);
+    Quit(s);
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  EXPECT_EQ(s.Program().Match().matchTally, (match::MatchTally{32767, 9999, 9999}));
+  EXPECT_EQ(matchLine, "MATCHES: TIE: 32767  WHITE:9999  BLACK:9999");
+  match::MatchTally back{};
+  EXPECT_TRUE(match::ReadScoreFile(s.Dir().Read("KORVALDO.SCR"), back));
+  EXPECT_EQ(back, (match::MatchTally{32767, 9999, 9999}));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // of a turn and of the end of a game where the match loop's bookkeeping is
 // not finished yet: the files must hold what a quit at that moment would
 // keep, so the next run neither repeats a turn, nor resumes a finished game,
-// nor loses its result.
+// nor loses its result. And a kill, which writes nothing: the saved game of
+// the turn's start is resumed.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -212,6 +213,71 @@ TEST(Terminate, WhileTheResultIsShownCountsItAndKeepsNoGame) {
   expected[static_cast<std::size_t>(winner)] += 1;
   EXPECT_EQ(TallyIn(s), expected);
   EXPECT_FALSE(s.Dir().Exists("KORVALDO.TMP"));
+}
+
+// A kill: the run stops dead where it is, nothing more is written.
+struct Killed {};
+
+// A kill at any moment of a computer-only match loses at most the move in
+// progress: the saved game is the turn that was being played, as the start of
+// that turn wrote it, and the next run resumes it with the totals intact.
+TEST(Kill, AtAnyMomentOfAGameTheNextRunResumesTheTurnInProgress) {
+  for (const int look : {1, 9, 23, 58, 101, 167, 244, 333}) {
+    SCOPED_TRACE("killed at look " + std::to_string(look));
+    Scenario s;
+    s.Dir().Write("KORVALDO.SET", kComputerOnly);
+    s.Dir().Write("KORVALDO.SCR", " 3             12            4 \r\n");
+    int looks = 0;
+    bool inGame = false;
+    rules::GameState atKill;
+    match::MatchTally tally{};
+    rules::Position turnStart{};
+    s.onNextGamePrompt = [&] {
+      s.Press(platform::Key::Char(' '));
+      return true;
+    };
+    s.onLook = [&] {
+      if (++looks < look || !s.Program().Session().clockRunning) return true;
+      inGame = true;
+      atKill = s.Program().Game();
+      tally = s.Program().Match().matchTally;
+      turnStart = s.Program().Match().turnStartPosition;
+      throw Killed{};
+    };
+    EXPECT_THROW(s.Run(), Killed);
+    ASSERT_TRUE(inGame);
+    const std::optional<match::SavedGame> saved = SavedGameIn(s);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->moveNumber, atKill.moveNumber);
+    EXPECT_EQ(saved->sideToMove, atKill.sideToMove);
+    EXPECT_EQ(saved->gamePosition, turnStart);
+    EXPECT_EQ(TallyIn(s), tally);
+
+    // The next run, from the moment its first game begins.
+    bool resumed = false;
+    s.onNextGamePrompt = nullptr;
+    s.onLook = [&] {
+      if (!s.RowStarts(1, "DIFFICULTY LEVEL") || s.Row(1, 39, 39) != " ") return true;
+      s.Type("1");
+      WatchClosely(s, [&] {
+        if (!s.Program().Session().clockRunning) return true;
+        const rules::GameState& g = s.Program().Game();
+        EXPECT_EQ(s.Program().Match().gameNumber, 1);
+        EXPECT_EQ(g.moveNumber, atKill.moveNumber);
+        EXPECT_EQ(g.roundNumber, atKill.roundNumber);
+        EXPECT_EQ(g.sideToMove, atKill.sideToMove);
+        EXPECT_EQ(g.gamePosition, turnStart);
+        EXPECT_EQ(s.Program().Match().matchTally, tally);
+        resumed = true;
+        s.Press(platform::Key::Function(1));
+        s.Type("y");
+        return false;
+      });
+      return false;
+    };
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_TRUE(resumed);
+  }
 }
 
 }  // namespace

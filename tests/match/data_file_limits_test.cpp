@@ -24,21 +24,24 @@ TEST(DataFileLimits, TheLargestDoublesReadBack) {
   }
 }
 
-// A file holding the largest clock is read and resumed; the quit that follows
-// must not write a file the next run throws away.
-TEST(DataFileLimits, AGameWithTheLargestClockIsSavedAgain) {
+// A game with the longest clocks is read and resumed, and the quit that
+// follows writes a file the next run reads back; a larger clock, up to the
+// largest double, is a damaged file.
+TEST(DataFileLimits, AGameWithTheLongestClockIsSavedAgainAndALongerOneIsDamaged) {
   match::SavedGame game;
-  game.gameTime = DBL_MAX;
-  game.sideTime = {0, DBL_MAX, 1};
+  game.gameTime = match::kMaxClock;
+  game.sideTime = {0, match::kMaxClock, 1};
   game.moveNumber = 1;
   game.roundNumber = 1;
   game.boardRows = 4;
   game.boardCols = 6;
   match::SavedGame back;
   ASSERT_TRUE(match::ReadSavedGame(match::WriteSavedGame(game), back));
-  EXPECT_NEAR(back.gameTime, DBL_MAX, DBL_MAX * 1e-15);
-  EXPECT_NEAR(back.sideTime[1], DBL_MAX, DBL_MAX * 1e-15);
-  EXPECT_EQ(back.sideTime[2], 1);
+  EXPECT_EQ(back, game);
+  for (const double clock : {match::kMaxClock + 1, 1e7, DBL_MAX}) {
+    game.sideTime[1] = clock;
+    EXPECT_FALSE(match::ReadSavedGame(match::WriteSavedGame(game), back)) << clock;
+  }
 }
 
 }  // namespace

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "temp_dir.h"
 
@@ -60,15 +65,148 @@ TEST(DataFile, AFailedWriteLeavesThePreviousFile) {
   EXPECT_FALSE(ReplaceFile(dir.File("no-such-dir/KORVALDO.TMP"), "x"));
 }
 
-TEST(DataFile, ReadGivesNothingForMissingOddOrOversizedFiles) {
+TEST(DataFile, ReadGivesNothingForMissingOrOddFiles) {
   TempDir dir;
   EXPECT_EQ(ReadWholeFile(dir.File("missing")), std::nullopt);
   std::filesystem::create_directory(dir.File("adir"));
   EXPECT_EQ(ReadWholeFile(dir.File("adir")), std::nullopt);
-  dir.Write("big", std::string(kDataFileLimit + 1, '1'));
-  EXPECT_EQ(ReadWholeFile(dir.File("big")), std::nullopt);
   dir.Write("empty", "");
   EXPECT_EQ(ReadWholeFile(dir.File("empty")), "");
+}
+
+// Of a file over the limit the start is read, ending before the number that
+// the limit would cut in two.
+TEST(DataFile, ReadTakesTheStartOfAnOversizedFile) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;
+  };
+  const std::string totals = " 3             12            4 \r\n";
+  const std::size_t pad = kDataFileLimit - totals.size();
+  const Case cases[] = {
+      {"totals, then blanks", totals + std::string(2 * kDataFileLimit, ' '),
+       totals + std::string(pad, ' ')},
+      {"a number across the limit", totals + std::string(pad - 2, ' ') + "12345 6",
+       totals + std::string(pad - 2, ' ')},
+      {"one limit and a byte of digits", std::string(kDataFileLimit + 1, '1'), ""},
+      {"exactly the limit", totals + std::string(pad, '7'), totals + std::string(pad, '7')},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("KORVALDO.SCR", c.text);
+    const std::optional<std::string> got = ReadWholeFile(dir.File("KORVALDO.SCR"));
+    ASSERT_TRUE(got.has_value()) << c.name;
+    EXPECT_EQ(got->size(), c.expected.size()) << c.name;
+    EXPECT_TRUE(*got == c.expected) << c.name;
+  }
+}
+
+// The file to remove with a replacement goes only once the new file is in
+// place: a refused or failed replacement leaves both files as they were.
+TEST(DataFile, ReplaceRemovesTheOtherFileOnlyWhenItSucceeds) {
+  TempDir dir;
+  dir.Write("KORVALDO.TMP", "game");
+  ASSERT_TRUE(ReplaceFile(dir.File("KORVALDO.SCR"), " 1 \r\n", dir.File("KORVALDO.TMP")));
+  EXPECT_EQ(dir.Read("KORVALDO.SCR"), " 1 \r\n");
+  EXPECT_FALSE(dir.Exists("KORVALDO.TMP"));
+  EXPECT_TRUE(ReplaceFile(dir.File("KORVALDO.SCR"), " 2 \r\n", dir.File("KORVALDO.TMP")));
+
+  dir.Write("KORVALDO.TMP", "game");
+  std::filesystem::remove(dir.File("KORVALDO.SCR"));
+  std::filesystem::create_directory(dir.File("KORVALDO.SCR"));
+  EXPECT_FALSE(ReplaceFile(dir.File("KORVALDO.SCR"), " 3 \r\n", dir.File("KORVALDO.TMP")));
+  EXPECT_EQ(dir.Read("KORVALDO.TMP"), "game");
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// Only the temporaries of the named files whose process is gone are removed.
+TEST(DataFile, StaleTemporariesOfEndedProcessesAreRemoved) {
+  TempDir dir;
+  const std::string dead = std::to_string(EndedProcess());
+  const std::string alive = std::to_string(::getpid());
+  struct Entry {
+    std::string name;
+    bool removed;
+  };
+  const std::vector<Entry> entries = {
+      {"KORVALDO.TMP.new-" + dead + "-0", true},
+      {"KORVALDO.SCR.new-" + dead + "-12", true},
+      {"KORVALDO.SET.new-" + dead + "-3", true},
+      {"KORVALDO.TMP.new-" + alive + "-0", false},  // this process may be writing it
+      {"KORVALDO.DOC.new-" + dead + "-0", false},   // not one of the named files
+      {"KORVALDO.TMP.new-" + dead + "-", false},
+      {"KORVALDO.TMP.new-" + dead, false},
+      {"KORVALDO.TMP.new-x" + dead + "-0", false},
+      {"KORVALDO.TMP.new--1-0", false},
+      {"KORVALDO.TMP.new-0-0", false},
+      {"KORVALDO.TMP.new-" + dead + "-0.bak", false},
+      {"KORVALDO.TMP", false},
+  };
+  for (const Entry& e : entries) dir.Write(e.name, "x");
+  std::filesystem::create_directory(dir.File("KORVALDO.SCR.new-" + dead + "-1"));
+  EXPECT_EQ(
+      RemoveStaleTemporaries(dir.Path().string(), {"KORVALDO.TMP", "KORVALDO.SCR", "KORVALDO.SET"}),
+      3);
+  for (const Entry& e : entries) EXPECT_EQ(dir.Exists(e.name), !e.removed) << e.name;
+  EXPECT_TRUE(dir.Exists("KORVALDO.SCR.new-" + dead + "-1"));  // a directory is left alone
+}
+
+TEST(DataFile, AFolderLockIsHeldByOneAtATime) {
+  TempDir dir;
+  const std::string path = dir.File("KORVALDO.LCK");
+  {
+    const FolderLock first(path);
+    EXPECT_EQ(first.GetState(), FolderLock::State::Held);
+    const FolderLock second(path);
+    EXPECT_EQ(second.GetState(), FolderLock::State::Busy);
+  }
+  const FolderLock again(path);
+  EXPECT_EQ(again.GetState(), FolderLock::State::Held);
+}
+
+// A lock held by a process that was killed is free at once.
+TEST(DataFile, AKilledHolderLeavesNoStaleLock) {
+  TempDir dir;
+  const std::string path = dir.File("KORVALDO.LCK");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const FolderLock held(path);
+    const char state = held.GetState() == FolderLock::State::Held ? 'H' : '?';
+    [[maybe_unused]] const ssize_t n = ::write(ready[1], &state, 1);
+    for (;;) ::pause();
+  }
+  char state = 0;
+  ASSERT_EQ(::read(ready[0], &state, 1), 1);
+  EXPECT_EQ(state, 'H');
+  EXPECT_EQ(FolderLock(path).GetState(), FolderLock::State::Busy);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(FolderLock(path).GetState(), FolderLock::State::Held);
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+// No lock can be had: the folder is missing, or the lock file is no regular
+// file (a symbolic link, a FIFO, a directory). The game then plays unlocked.
+TEST(DataFile, AFolderLockIsUnavailableWhereNoLockFileCanBeOpened) {
+  TempDir dir;
+  dir.Write("target", "");
+  std::filesystem::create_symlink(dir.File("target"), dir.File("link"));
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.File("adir"));
+  for (const char* name : {"missing/KORVALDO.LCK", "link", "fifo", "adir"}) {
+    EXPECT_EQ(FolderLock(dir.File(name)).GetState(), FolderLock::State::Unavailable) << name;
+  }
 }
 
 TEST(DataFile, RemoveTakesAwayTheFileAndAcceptsAMissingOne) {

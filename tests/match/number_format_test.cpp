@@ -88,6 +88,31 @@ TEST(NumberFormat, ReadingSkipsBlanksCommasAndLineEnds) {
   EXPECT_TRUE(r.Failed());
 }
 
+// Files an editor or another program has touched still hold numbers of the
+// format: they are read, not thrown away.
+TEST(NumberFormat, ReadsTheNumbersOfLooselyWrittenText) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a byte-order mark first", "\xEF\xBB\xBF 3             12            4 \r\n"},
+      {"tabs between the numbers", "\t3\t12\t\t4\t\r\n"},
+      {"leading zeros", std::string(70, '0') + "3 -" + std::string(200, '0') + "12 4"},
+  };
+  for (const Case& c : cases) {
+    NumberReader r(c.text);
+    EXPECT_EQ(r.Int16(), 3) << c.name;
+    EXPECT_EQ(r.Int16(), c.name[0] == 'l' ? -12 : 12) << c.name;
+    EXPECT_EQ(r.Int16(), 4) << c.name;
+    EXPECT_FALSE(r.Failed()) << c.name;
+  }
+  // Only a mark at the very start is skipped.
+  NumberReader inside("3 \xEF\xBB\xBF 4");
+  EXPECT_EQ(inside.Int16(), 3);
+  EXPECT_EQ(inside.Int16(), std::nullopt);
+}
+
 TEST(NumberFormat, AFailedFieldFailsEveryLaterField) {
   struct Case {
     const char* text;

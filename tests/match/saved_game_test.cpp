@@ -121,6 +121,9 @@ TEST(SavedGame, ReaderRepairsOutOfRangeHeaderValues) {
   EXPECT_EQ(g.gameTime, 0);
   EXPECT_EQ(g.sideTime[1], 12);
   EXPECT_EQ(g.sideTime[2], 0);
+  changed[0] = " 359999        359999        359999 ";  // 99:59:59, the most a clock shows
+  EXPECT_TRUE(ReadSavedGame(Join(changed, changed.size()), g));
+  EXPECT_EQ(g.sideTime[2], kMaxClock);
 }
 
 // An empty ring slot of the sample's size whose last cell is 7.
@@ -142,6 +145,8 @@ TEST(SavedGame, DamagedFilesStopWhereTheyFail) {
   };
   const Case cases[] = {
       {"empty file", 0, std::nullopt, false, false},
+      {"a game clock of 1E+308", 0, " 1E+308        170           175 ", false, false},
+      {"a clock past 99:59:59", 0, " 345           360000        175 ", false, false},
       {"only the clocks", 1, std::nullopt, false, false},
       {"ends after the header", 4, std::nullopt, true, true},
       {"too many rows", 3, " 7             7 ", true, false},
@@ -156,6 +161,9 @@ TEST(SavedGame, DamagedFilesStopWhereTheyFail) {
       {"a piece row off the board", 4, " 0  6  3  0  0  4  5  0 ", true, true},
       {"a piece column off the board", 4, " 0  2  3  0  0  4  8  0 ", true, true},
       {"a negative piece row", 4, " 0 -1  3  0  0  4  5  0 ", true, true},
+      {"a record of a square without the piece", 4, " 0  3  3  0  0  4  5  0 ", true, true},
+      {"a piece on the board the record lacks", 4, " 0  0  0  0  0  4  5  0 ", true, true},
+      {"a second piece of a side", 7, " 0  0  0  0  0  2  0  0 ", true, true},
       {"historyIndex 11", 10, " 11 ", true, true},
       {"historyIndex -1", 10, "-1 ", true, true},
       {"a bad cell in the ring", 15, BadRingLine(), true, true},
@@ -163,6 +171,10 @@ TEST(SavedGame, DamagedFilesStopWhereTheyFail) {
       {"drawRefuser 3", 21, "-1             3             17            2             3 ", true,
        true},
       {"draw line cut short", 21, "-1             1             17 ", true, true},
+      {"a negative due round", 21, "-1             1            -5             2             3 ",
+       true, true},
+      {"a draw mark of 99", 21, "-1             1             17            99            3 ", true,
+       true},
       {"not a number", 2, " seven         7            -1 ", false, false},
   };
   const SavedGame sample = SampleGame();

@@ -28,5 +28,23 @@ TEST(ScoreFile, AShortOrDamagedFileKeepsTheTotalsReadBeforeTheFailure) {
   }
 }
 
+// A total the match line cannot show counts as 0; the others are read on.
+TEST(ScoreFile, ATotalOutsideWhatTheMatchLineShowsCountsAsZero) {
+  struct Case {
+    const char* text;
+    MatchTally expected;
+  };
+  const Case cases[] = {
+      {"-1 12 4", {0, 12, 4}},    {"3 -32768 4", {3, 0, 4}},
+      {"3 12 10000", {3, 12, 0}}, {"32767 9999 9999", {32767, 9999, 9999}},
+      {"-1 -1 -1", {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    MatchTally t{7, 7, 7};
+    EXPECT_TRUE(ReadScoreFile(c.text, t)) << c.text;
+    EXPECT_EQ(t, c.expected) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace korvaldo::match

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "match/saved_game.h"
 #include "match_world.h"
 #include "platform/text_screen.h"
 
@@ -134,6 +135,22 @@ TEST(ClockTick, ChargesTheSideToMoveOnlyWhileAGameRuns) {
   EXPECT_EQ(w.screen.CursorRow(), 5);
   EXPECT_EQ(w.screen.CursorCol(), 6);
   EXPECT_EQ(w.screen.CurrentAttribute(), MakeAttribute(14, 3));
+}
+
+// At 99:59:59 the clocks stop: the game clock shows no more, and a saved game
+// with more would be damaged.
+TEST(ClockTick, TheClocksStopAtTheMostTheGameClockShows) {
+  MatchWorld w;
+  w.session.clockRunning = true;
+  w.game.sideToMove = rules::kBlack;
+  w.state.clocks.gameTime = match::kMaxClock - 1;
+  w.state.clocks.sideTime = {0, 0, match::kMaxClock - 1};
+  w.state.clocks.moveTime = {0, 0, match::kMaxClock - 1};
+  for (int i = 0; i < 3; ++i) ClockTick(w.m);
+  EXPECT_EQ(w.state.clocks.gameTime, match::kMaxClock);
+  EXPECT_EQ(w.state.clocks.sideTime[2], match::kMaxClock);
+  EXPECT_EQ(w.state.clocks.moveTime[2], match::kMaxClock);
+  EXPECT_EQ(w.Row(25, 63, 71), "99:59:59 ");
 }
 
 TEST(ShowGameClock, DiagnosticsAddTheMemoryFigure) {

@@ -81,6 +81,7 @@ TEST(InputDecoder, PlainKeys) {
       {"Ctrl-D and Tab", "\x04\t", {"#4", "#9"}},
       {"Ctrl-C is the interrupt, not a key", "\x03", {"interrupt"}},
       {"character 0 would read as an extended key: dropped", std::string("\0a", 2), {"a"}},
+      {"Ctrl-\\ means nothing, alone or inside pasted text", "\x1cy\x1c\x1cn\x1c", {"y", "n"}},
   });
 }
 

@@ -161,6 +161,31 @@ TEST(Scenario, QuittingMidGameAndStartingAgainResumesTheSameGame) {
   EXPECT_TRUE(s.Dir().Exists("KORVALDO.TMP"));
 }
 
+// A press report whose release never comes, at WHITE's move prompt: F1 and Y
+// still end the program at once, with the game saved.
+TEST(Scenario, APressWithoutItsReleaseDoesNotHoldUpTheQuit) {
+  Scenario s;
+  s.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);
+  s.onCreate = [&](match::Program&) { s.Terminal().SetMouseButtons(3); };
+  double quitAt = 0;
+  s.onLook = [&] {
+    const ui::ScreenPos line = ui::MessageLinePos(s.Program().Shape(), rules::kWhite);
+    if (!s.Program().Session().clockRunning ||
+        s.Row(line.row, line.col, line.col + 9) != "YOUR MOVE?")
+      return true;
+    s.Terminal().SetIdleLimit(60);  // a wait that never ends fails the test
+    s.Terminal().MouseAt({25, 40, 1}, 0.1);
+    Quit(s);
+    quitAt = s.Clock().Monotonic();
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  EXPECT_LT(s.Clock().Monotonic() - quitAt, 5.0);
+  EXPECT_TRUE(s.Program().Session().quitRequested);
+  match::SavedGame saved;
+  EXPECT_TRUE(match::ReadSavedGame(s.Dir().Read("KORVALDO.TMP"), saved));
+}
+
 TEST(Scenario, AResumedGameKeepsItsDrawCountdown) {
   Scenario s;
   s.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);

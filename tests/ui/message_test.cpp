@@ -216,7 +216,7 @@ TEST(AskYesNo, ClicksBesideTheLettersOrOnAnotherRowAreIgnored) {
 TEST(AskYesNo, TheButtonIsTakenWhereItIsLetGo) {
   World w;
   const ScreenPos end = Ask(w, "RESIGN (Y/N)? ");
-  w.terminal.MouseAt({end.row, end.col - 4, 1}).MouseAt({end.row, end.col - 6, 0}, 2.0);
+  w.terminal.MouseAt({end.row, end.col - 4, 1}).MouseAt({end.row, end.col - 6, 0}, 0.5);
   EXPECT_EQ(AskYesNo(w.ui), 'Y');
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,17 +99,65 @@ TEST_F(Available, EachPollTakesOneReportAndKeepsTheStateWithoutOne) {
   EXPECT_EQ(w.mouse.mouseCol, 40);
 }
 
-TEST_F(Available, WaitReleaseBlocksUntilTheButtonIsLetGoAndTakesThatPosition) {
-  w.terminal.MouseAt({5, 30, 1}).MouseAt({6, 36, 1}, 1.0).MouseAt({8, 41, 0}, 4.0);
-  const double start = w.clock.Monotonic();
+// Polls until the first report of a pressed button; the time it came.
+double AwaitPress(World& w) {
   while (w.mouse.mouseButtons == 0) {
     if (!MousePoll(w.ui)) w.console.Idle();
   }
+  return w.clock.Monotonic();
+}
+
+TEST_F(Available, WaitReleaseBlocksWhileTheButtonIsDraggedAndTakesTheReleasePosition) {
+  // Motion reports less than a second apart keep the wait going.
+  w.terminal.MouseAt({5, 30, 1});
+  for (int k = 1; k <= 5; ++k) w.terminal.MouseAt({6, 30 + k, 1}, 0.9);
+  w.terminal.MouseAt({8, 41, 0}, 0.9);
+  const double start = AwaitPress(w);
   MouseWaitRelease(w.ui);
   EXPECT_EQ(w.mouse.mouseButtons, 0);
   EXPECT_EQ(w.mouse.mouseRow, 8);
   EXPECT_EQ(w.mouse.mouseCol, 41);
-  EXPECT_GE(w.clock.Monotonic() - start, 5.0);
+  EXPECT_NEAR(w.clock.Monotonic() - start, 5.4, 0.01);
+}
+
+// A press whose release never comes must not hold the keyboard: a key, a quit
+// confirmed in a function key's handler, or a second without any report ends
+// the wait, and the button counts as let go where it was last reported.
+TEST(MouseWaitRelease, AWaitForAReleaseThatNeverComesEnds) {
+  struct Case {
+    const char* name;
+    std::function<void(platform::ScriptedTerminal&)> after;  // after the press at 5,30
+    double ends;                                             // seconds after the press
+    int row, col;
+    platform::Key key;  // what the keyboard then gives
+  };
+  const std::vector<Case> cases = {
+      {"a key", [](auto& t) { t.Type("y", 0.3); }, 0.3, 5, 30, platform::Key::Char('y')},
+      {"a quit by F1", [](auto& t) { t.Function(1, 0.4); }, 0.4, 5, 30, platform::Key::None()},
+      {"no report", [](auto&) {}, 1.0, 5, 30, platform::Key::None()},
+      {"a motion, then none",
+       [](auto& t) {
+         t.MouseAt({7, 33, 1}, 0.7);
+       },
+       1.7, 7, 33, platform::Key::None()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World fresh;
+    fresh.terminal.SetMouseButtons(3);
+    MouseInit(fresh.ui);
+    fresh.console.SetKeyHandler(1, [&] { fresh.session.quitRequested = true; });
+    fresh.console.EnableKey(1, true);
+    fresh.terminal.MouseAt({5, 30, 1});
+    c.after(fresh.terminal);
+    const double start = AwaitPress(fresh);
+    MouseWaitRelease(fresh.ui);
+    EXPECT_NEAR(fresh.clock.Monotonic() - start, c.ends, 0.01);
+    EXPECT_EQ(fresh.mouse.mouseButtons, 0);
+    EXPECT_EQ(fresh.mouse.mouseRow, c.row);
+    EXPECT_EQ(fresh.mouse.mouseCol, c.col);
+    EXPECT_EQ(fresh.console.ReadKey(), c.key);
+  }
 }
 
 TEST_F(Available, ShowAndHideTheDrawnPointer) {
