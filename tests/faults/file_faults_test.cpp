@@ -277,7 +277,7 @@ TEST(FileFaults, TheStartRemovesTheTemporariesOfAKilledGame) {
   EXPECT_EQ(s.Run(), 0);
   for (const std::string& name : stale) EXPECT_FALSE(s.Dir().Exists(name)) << name;
   EXPECT_EQ(s.Dir().Read(live), "being written");
-  EXPECT_EQ(s.Dir().EntryCount(), 4u);  // the three data files and the live temporary
+  EXPECT_EQ(s.Dir().EntryCount(), 5u);  // the four data files and the live temporary
 }
 
 // Numbers beyond what the game can show: a saved game with a clock of 1E+308

@@ -4,9 +4,8 @@
 # piece and answers the questions; a terminal without colours, or NO_COLOR,
 # gives the monochrome display unless the command line says C; a second
 # player on a second tmux client attached to the same session sees the game
-# and plays it with keys and clicks.
-# gives the monochrome display unless the command line says C; a
-# thinking-time limit lets level 9 answer, and a bad one is refused.
+# and plays it with keys and clicks; a thinking-time limit lets level 9
+# answer, and a bad one is refused.
 #
 # Usage: game_tests.sh BINARY [TEST...]   (no TEST: all of them)
 # Exit status 77 (skipped) when tmux is missing.
@@ -367,6 +366,8 @@ test_second_client_plays() {
   remote_wait_for '^EXIT=0$' || return 1
   tt_expect_restored s || return 1
   [[ -s "$TT_DIR/KORVALDO.TMP" ]] || { tt_fail "no saved game"; return 1; }
+}
+
 # Level 9 at the start of a 6 x 8 game thinks for far longer than a minute;
 # with --think=2 BLACK answers. A limit out of range is refused before the
 # terminal is touched.
