@@ -1,0 +1,340 @@
+// The search on several threads: the workers, and the caller's thread taking
+// the root moves' results in the listing's order.
+#include "engine/search_pool.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "engine/fast_search.h"
+
+namespace korvaldo::engine {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// How often the caller's thread looks at the events while the workers think.
+constexpr std::chrono::microseconds kPollEvery{1000};
+
+// A worker's hooks: at every fourth move tried, publish the work done and
+// stop when the search is stopped or the root move in hand was dropped.
+struct WorkerHooks : NullHooks {
+  const std::atomic<bool>* stop = nullptr;
+  const std::atomic<bool>* cancel = nullptr;
+  std::atomic<std::int64_t>* work = nullptr;
+  std::int64_t before = 0;  // evaluations of this search's earlier root moves
+  void CheckInterrupt(SearchState& s) {
+    work->store(before + s.evalCount, std::memory_order_relaxed);
+    if (stop->load(std::memory_order_relaxed) || cancel->load(std::memory_order_relaxed)) {
+      s.searchAbort = true;
+    }
+  }
+};
+
+// The observer as the one-thread search's hooks (a pool of one thread).
+struct ObserverHooks : NullHooks {
+  explicit ObserverHooks(SearchObserver& o) : observer(o) {}
+  void DiscardKeys() { observer.DiscardKeys(); }
+  void CheckInterrupt(SearchState& s) { observer.Poll(s); }
+  void ClearBestLine() { observer.ClearBestLine(); }
+  void ShowBestLine(const SearchState& s, int lastPly) { observer.ShowBestLine(s, lastPly); }
+  SearchObserver& observer;
+};
+
+}  // namespace
+
+int HardwareThreads() {
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+// A searcher with the tables of its own: a copy of the position, its state.
+struct SearchPool::Worker {
+  rules::BoardShape shape{};
+  rules::Plies plies{};
+  rules::Rng rng;  // never drawn from: the split search gets its seed
+  SearchState state{};
+  WorkerHooks hooks;
+  FastSearch<WorkerHooks> search{shape, plies, rng, state, hooks};
+  std::atomic<bool> cancel{false};
+  std::atomic<std::int64_t> work{0};  // evaluations made in this search
+  int index = 0;                      // in workers_
+  int searchSeen = 0;
+  int iterationSeen = 0;
+  std::thread thread;
+};
+
+// The caller's own view of the root: the depth rules and the root's listing.
+struct SearchPool::Lead {
+  rules::BoardShape shape{};
+  rules::Plies plies{};
+  rules::Rng rng;
+  SearchState state{};
+  NullHooks hooks;
+  FastSearch<NullHooks> search{shape, plies, rng, state, hooks};
+};
+
+SearchPool::SearchPool(int threads) : threads_(std::max(1, threads)) {
+  if (threads_ < 2) return;
+  lead_ = std::make_unique<Lead>();
+  workers_.reserve(static_cast<std::size_t>(threads_));
+  for (int k = 0; k < threads_; ++k) {
+    auto w = std::make_unique<Worker>();
+    w->hooks.stop = &stop_;
+    w->hooks.cancel = &w->cancel;
+    w->hooks.work = &w->work;
+    w->index = k;
+    workers_.push_back(std::move(w));
+  }
+  for (auto& w : workers_) w->thread = std::thread([this, &w] { RunWorker(*w); });
+}
+
+SearchPool::~SearchPool() {
+  {
+    const std::lock_guard lock(m_);
+    quit_ = true;
+  }
+  work_.notify_all();
+  for (auto& w : workers_) w->thread.join();
+}
+
+std::int64_t SearchPool::WorkDone() const {
+  std::int64_t sum = 0;
+  for (const auto& w : workers_) sum += w->work.load(std::memory_order_relaxed);
+  return sum;
+}
+
+void SearchPool::RunWorker(Worker& w) {
+  std::unique_lock lock(m_);
+  for (;;) {
+    work_.wait(lock, [&] { return quit_ || (active_ && queued_ > 0); });
+    if (quit_) return;
+    // The first root move in the listing's order that waits: the one the
+    // results are taken at comes first.
+    int k = 1;
+    while (slots_[static_cast<std::size_t>(k)].state != Slot::State::kQueued) ++k;
+    Slot& slot = slots_[static_cast<std::size_t>(k)];
+    slot.state = Slot::State::kRunning;
+    slot.runner = w.index;
+    --queued_;
+    ++running_;
+    const int gen = slot.gen;
+    const int alpha = slot.alpha;
+    const bool newSearch = w.searchSeen != searchGen_;
+    if (newSearch) {
+      w.shape = shape_;
+      w.plies.board[0] = board_;
+      w.plies.sideAtPly = sides_;
+      w.state.level = level_;
+      w.state.depthLimit = depthLimit_;
+      w.searchSeen = searchGen_;
+    }
+    const bool newIteration = newSearch || w.iterationSeen != iterGen_;
+    w.iterationSeen = iterGen_;
+    const int depth = iterDepth_;
+    const std::uint64_t seed = seed_;
+    w.cancel.store(false, std::memory_order_relaxed);
+    lock.unlock();
+
+    if (newSearch) {
+      (void)w.search.Prepare();
+      w.hooks.before = 0;
+    }
+    if (newIteration) (void)w.search.BeginIteration(seed, depth);
+    const int value = w.search.SearchRootMove(k, alpha);
+    w.hooks.before += w.state.evalCount;
+    w.work.store(w.hooks.before, std::memory_order_relaxed);
+
+    lock.lock();
+    --running_;
+    if (slot.gen == gen && slot.state == Slot::State::kRunning && !w.state.searchAbort) {
+      slot.state = Slot::State::kDone;
+      slot.value = value;
+      slot.evals = w.state.evalCount;
+      slot.line = w.state.bestLine;
+    }
+    done_.notify_one();
+  }
+}
+
+void SearchPool::QueueLocked(int k, int alpha) {
+  Slot& slot = slots_[static_cast<std::size_t>(k)];
+  if (slot.state == Slot::State::kQueued) {
+    slot.alpha = alpha;
+    return;
+  }
+  if (slot.state == Slot::State::kRunning) {
+    workers_[static_cast<std::size_t>(slot.runner)]->cancel.store(true, std::memory_order_relaxed);
+  }
+  ++slot.gen;
+  slot.state = Slot::State::kQueued;
+  slot.alpha = alpha;
+  ++queued_;
+}
+
+void SearchPool::DropAfterLocked(int k, std::unique_lock<std::mutex>& lock) {
+  for (int j = k + 1; j <= count_; ++j) {
+    Slot& slot = slots_[static_cast<std::size_t>(j)];
+    if (slot.state == Slot::State::kQueued) --queued_;
+    if (slot.state == Slot::State::kRunning) {
+      workers_[static_cast<std::size_t>(slot.runner)]->cancel.store(true,
+                                                                    std::memory_order_relaxed);
+    }
+    ++slot.gen;
+    slot.state = Slot::State::kIdle;
+  }
+  active_ = false;
+  done_.wait(lock, [&] { return running_ == 0; });
+}
+
+bool SearchPool::RunIteration(int n, SearchState& s, SearchObserver& observer,
+                              std::int64_t& counted) {
+  // The root's window, as the one-thread search sets it.
+  s.plyBeta[1] = kWinValue;
+  s.plyAlpha[1] = kLossValue;
+  s.plyBest[1] = kLossValue;
+  if (n < 1) {
+    s.plyValue[1] = kLossValue;
+    return true;
+  }
+  Lead& lead = *lead_;
+  std::unique_lock lock(m_);
+  ++iterGen_;
+  iterDepth_ = s.iterDepth;
+  count_ = n;
+  for (int k = 1; k <= n; ++k) {
+    Slot& slot = slots_[static_cast<std::size_t>(k)];
+    ++slot.gen;
+    slot.state = Slot::State::kIdle;
+  }
+  // The eldest brother first, alone.
+  QueueLocked(1, kLossValue);
+  active_ = true;
+  work_.notify_one();
+
+  auto nextPoll = Clock::now() + kPollEvery;
+  for (int next = 1; next <= n;) {
+    Slot& slot = slots_[static_cast<std::size_t>(next)];
+    if (slot.state != Slot::State::kDone) {
+      if (Clock::now() >= nextPoll) {
+        lock.unlock();
+        s.evalCount = std::max(counted, WorkDone());
+        observer.Poll(s);
+        nextPoll = Clock::now() + kPollEvery;
+        lock.lock();
+        if (s.searchAbort) {
+          stop_.store(true, std::memory_order_relaxed);
+          DropAfterLocked(0, lock);
+          stop_.store(false, std::memory_order_relaxed);
+          s.evalCount = counted;
+          return false;
+        }
+        continue;
+      }
+      done_.wait_until(lock, nextPoll);
+      continue;
+    }
+    // Searched with a bound that has changed since: again, with the right one.
+    if (slot.alpha != s.plyAlpha[1]) {
+      QueueLocked(next, s.plyAlpha[1]);
+      work_.notify_one();
+      continue;
+    }
+    slot.state = Slot::State::kIdle;
+    const int value = slot.value;
+    counted += slot.evals;
+    // What the subtree recorded below the root stands in the best line, as it
+    // would after the one-thread search had searched it.
+    for (int p = 2; p <= kMaxSearchDepth; ++p) {
+      const rules::Move& m = slot.line[static_cast<std::size_t>(p)];
+      if (m.InUse()) s.bestLine[static_cast<std::size_t>(p)] = m;
+    }
+    s.plyTry[1] = next;
+    s.plyValue[1] = value;
+    if (value > s.plyBest[1]) {
+      s.plyBest[1] = value;
+      s.bestLine[1] = lead.search.RootMove(next);
+      // The depth-1 iteration chooses nothing unless it proves a win or a loss.
+      if (!(s.iterDepth == 1 && std::abs(s.plyBest[1]) != kWinValue)) {
+        s.chosenMove = s.bestLine[1];
+        s.chosenScore = s.plyBest[1];
+        lock.unlock();
+        s.evalCount = std::max(counted, WorkDone());
+        observer.ShowBestLine(s, s.iterDepth - 1);
+        lock.lock();
+      }
+    }
+    // A proved win: the one-thread search tries no further root move.
+    if (s.plyBest[1] >= s.plyBeta[1]) break;
+    if (s.plyBest[1] > s.plyAlpha[1]) {
+      s.plyAlpha[1] = s.plyBest[1];
+      // Every later move waits for, or was searched with, the old bound.
+      for (int j = next + 1; j <= n; ++j) {
+        const Slot& later = slots_[static_cast<std::size_t>(j)];
+        if (later.state != Slot::State::kIdle || next == 1) QueueLocked(j, s.plyAlpha[1]);
+      }
+      work_.notify_all();
+    } else if (next == 1) {
+      // The young brothers, now that the eldest has given the bound.
+      for (int j = 2; j <= n; ++j) QueueLocked(j, s.plyAlpha[1]);
+      work_.notify_all();
+    }
+    ++next;
+  }
+  s.plyValue[1] = s.plyBest[1];
+  DropAfterLocked(0, lock);
+  return true;
+}
+
+void SearchPool::Search(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,
+                        SearchState& s, SearchObserver& observer) {
+  if (threads_ < 2) {
+    ObserverHooks hooks(observer);
+    FastSearchBestMove(shape, plies, rng, s, hooks);
+    return;
+  }
+  Lead& lead = *lead_;
+  lead.shape = shape;
+  lead.plies.board[0] = plies.board[0];
+  lead.plies.sideAtPly = plies.sideAtPly;
+  lead.state.level = s.level;
+  lead.state.depthLimit = s.depthLimit;
+  const int lastDepth = lead.search.Prepare();
+  s.maxDepth = lead.state.maxDepth;
+  s.completedDepth = 0;
+  observer.ClearBestLine();
+  s.evalCount = 0;
+  s.pollCountdown = 0;
+  observer.DiscardKeys();
+  const std::uint64_t seed = rng.Next();
+  {
+    const std::lock_guard lock(m_);
+    shape_ = shape;
+    board_ = plies.board[0];
+    sides_ = plies.sideAtPly;
+    level_ = s.level;
+    depthLimit_ = s.depthLimit;
+    seed_ = seed;
+    ++searchGen_;
+    for (auto& w : workers_) w->work.store(0, std::memory_order_relaxed);
+  }
+  // The first keyboard check comes before any move is tried.
+  observer.Poll(s);
+  std::int64_t counted = 0;
+  for (s.iterDepth = 1; s.iterDepth <= lastDepth && !s.searchAbort; ++s.iterDepth) {
+    for (int p = 0; p <= kMaxSearchDepth; ++p) {
+      s.bestLine[static_cast<std::size_t>(p)].field[0] = 0;
+      s.plyAlpha[static_cast<std::size_t>(p)] = kLossValue;
+      s.plyBeta[static_cast<std::size_t>(p)] = kWinValue;
+    }
+    s.currentPly = 0;
+    const int n = lead.search.BeginIteration(seed, s.iterDepth);
+    if (!RunIteration(n, s, observer, counted)) break;
+    s.evalCount = counted;
+    s.completedDepth = s.iterDepth;
+    if (std::abs(s.plyBest[1]) == kWinValue) break;
+  }
+  s.currentPly = 0;
+  s.evalCount = counted;
+}
+
+}  // namespace korvaldo::engine
