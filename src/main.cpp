@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "engine/fatal.h"
+#include "engine/search_pool.h"
 #include "match/program.h"
 #include "platform/clock.h"
 #include "platform/curses_terminal.h"
@@ -36,6 +37,18 @@ std::optional<std::uint64_t> SeedFromEnvironment() {
   const unsigned long long seed = std::strtoull(text->c_str(), &end, 10);
   if (end == text->c_str() || *end != '\0') return std::nullopt;
   return static_cast<std::uint64_t>(seed);
+}
+
+// KORVALDO_THREADS=N: the computer's search runs on N threads (1 to 1024);
+// otherwise, on as many as the machine runs at once.
+int ThreadsFromEnvironment() {
+  const std::optional<std::string> text = Environment("KORVALDO_THREADS");
+  if (text) {
+    char* end = nullptr;
+    const unsigned long long n = std::strtoull(text->c_str(), &end, 10);
+    if (end != text->c_str() && *end == '\0' && n >= 1 && n <= 1024) return static_cast<int>(n);
+  }
+  return korvaldo::engine::HardwareThreads();
 }
 
 // The terminal the halt of a program fault gives back before it reports.
@@ -65,6 +78,7 @@ int main(int argc, char** argv) {
     options.commandLine += argv[i];
   }
   options.seed = SeedFromEnvironment();
+  options.threads = ThreadsFromEnvironment();
 
   std::setlocale(LC_ALL, "");
   platform::SystemClock clock;

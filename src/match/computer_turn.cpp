@@ -11,7 +11,7 @@ void ScoreRealPosition(MatchContext& m) {
 }
 
 void ComputerTurn(MatchContext& m) {
-  engine::ComputerMove(m.ui, m.search);
+  engine::ComputerMove(m.ui, m.search, m.pool);
 }
 
 }  // namespace korvaldo::match

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/search_pool.h"
 #include "engine/search_state.h"
 #include "match/match_state.h"
 #include "platform/clock.h"
@@ -30,6 +31,7 @@ struct ProgramOptions {
   bool monochromeAdapter = false;     // the display cannot show colours
   std::optional<std::uint64_t> seed;  // a fixed seed makes the run reproducible
   std::string dataDir;                // where the data files live; empty: the current directory
+  int threads = 1;                    // threads the computer's search runs on
 };
 
 // The exit status after a request to terminate (SIGTERM, SIGHUP, the terminal gone).
@@ -74,6 +76,7 @@ class Program {
   ui::MouseState mouse_;
   ui::Session session_;
   engine::SearchState search_;
+  engine::SearchPool pool_;
   MatchState match_;
   ui::Ui ui_;
   MatchContext context_;

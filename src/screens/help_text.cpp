@@ -42,6 +42,7 @@ free the keys in the terminal's settings.
 
 Environment:
   KORVALDO_SEED=N   play a reproducible run from seed N
+  KORVALDO_THREADS=N the computer thinks on N threads (default: every core)
   KORVALDO_WAV=FILE record all sound into the WAV file FILE
   NO_COLOR          (set and not empty) monochrome display unless C is given
 

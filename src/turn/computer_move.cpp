@@ -5,9 +5,10 @@
 
 #include "engine/fast_search.h"
 #include "engine/search.h"
+#include "engine/search_pool.h"
+#include "platform/key.h"
 #include "turn/turn_hooks.h"
 #include "turn/turn_hooks_paced.h"
-#include "platform/key.h"
 #include "ui/apply_move.h"
 #include "ui/board_view.h"
 #include "ui/message.h"
@@ -18,6 +19,30 @@ namespace korvaldo::engine {
 namespace {
 constexpr std::string_view kAcceptQuestion = "ACCEPT CURRENT BEST MOVE (Y/N)? ";
 constexpr std::string_view kAbortTune = "MBMLT255L64O3G#GF#FEDC";
+
+// The turn's hooks for the search on several threads, called on this thread
+// about every millisecond: the events are pumped (every time: the calls are
+// already that far apart), the EVALS figure shows the work done so far, and
+// the keyboard check may stop the workers.
+class TurnObserver final : public SearchObserver {
+ public:
+  TurnObserver(ui::Ui& ui, TurnHooks& hooks) : console_(ui.console), hooks_(hooks) {}
+  void DiscardKeys() override { hooks_.DiscardKeys(); }
+  void Poll(SearchState& s) override {
+    console_.Pump();
+    hooks_.ShowFinalCount(s);
+    hooks_.CheckInterrupt(s);
+  }
+  void ClearBestLine() override { hooks_.ClearBestLine(); }
+  void ShowBestLine(const SearchState& s, int lastPly) override {
+    hooks_.ShowFinalCount(s);
+    hooks_.ShowBestLine(s, lastPly);
+  }
+
+ private:
+  platform::Console& console_;
+  TurnHooks& hooks_;
+};
 }  // namespace
 
 void CheckInterrupt(ui::Ui& ui, SearchState& s) {
@@ -55,7 +80,7 @@ void CheckInterrupt(ui::Ui& ui, SearchState& s) {
   // Any other key is dropped.
 }
 
-void ComputerMove(ui::Ui& ui, SearchState& s) {
+void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool) {
   s.searchAbort = false;
   ClearSearchResult(s);
   // The minimum thinking time runs on the monotonic clock: a wait measured on
@@ -74,7 +99,12 @@ void ComputerMove(ui::Ui& ui, SearchState& s) {
       ~RefreshGuard() { console.SetBeforeRefresh({}); }
     } guard{ui.console};
     ui.console.SetBeforeRefresh([&hooks, &s] { hooks.ShowFinalCount(s); });
-    FastSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced);
+    if (pool != nullptr && pool->Threads() > 1 && ui.settings.diagLevel == 0) {
+      TurnObserver observer(ui, hooks);
+      pool->Search(ui.shape, ui.plies, ui.rng, s, observer);
+    } else {
+      FastSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced);
+    }
   }
   hooks.ShowFinalCount(s);
   ui::DrawBoard(ui, ui.game.gamePosition);
