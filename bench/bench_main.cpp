@@ -2,11 +2,12 @@
 // (KORVALDO.TMP files) and prints, one record per file, both sides' listed
 // moves and static scores, the listed moves of the side to move, or what the
 // computer's search (the fast one the game plays) chooses and how fast it
-// gets there.
+// gets there, on as many threads as --threads gives (by default
+// KORVALDO_THREADS, or every core the machine has).
 //
 //   korvaldo-bench scores FILE...
 //   korvaldo-bench moves [--seed N] FILE...
-//   korvaldo-bench search --level L [--seed N] [--depth D] FILE...
+//   korvaldo-bench search --level L [--seed N] [--depth D] [--threads N] FILE...
 //
 // A file that cannot be read, is damaged or holds a board size out of range
 // is reported on stderr; the other files are still processed and the exit
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -25,6 +27,7 @@
 #include "engine/evaluate.h"
 #include "engine/fast_search.h"
 #include "engine/search.h"
+#include "engine/search_pool.h"
 #include "match/saved_game.h"
 #include "rules/board.h"
 #include "rules/movegen.h"
@@ -40,7 +43,7 @@ void Usage() {
   std::fputs(
       "usage: korvaldo-bench scores FILE...\n"
       "       korvaldo-bench moves [--seed N] FILE...\n"
-      "       korvaldo-bench search --level L [--seed N] [--depth D] FILE...\n",
+      "       korvaldo-bench search --level L [--seed N] [--depth D] [--threads N] FILE...\n",
       stderr);
 }
 
@@ -49,6 +52,7 @@ struct Options {
   int level = 0;
   std::uint64_t seed = 1;
   int depth = 0;
+  int threads = 0;  // 0: KORVALDO_THREADS, or every core
   std::vector<std::string> files;
 };
 
@@ -83,6 +87,10 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
       const auto v = value(1, engine::kMaxSearchDepth);
       if (!v) return std::nullopt;
       o.depth = static_cast<int>(*v);
+    } else if (arg == "--threads" && o.command == "search") {
+      const auto v = value(1, 1024);
+      if (!v) return std::nullopt;
+      o.threads = static_cast<int>(*v);
     } else if (arg == "--seed" && o.command != "scores") {
       const auto v = value(0, 999'999'999'999'999'999LL);
       if (!v) return std::nullopt;
@@ -152,7 +160,18 @@ void Moves(const std::string& file, const Game& g, std::uint64_t seed) {
   }
 }
 
-void SearchFile(const std::string& file, const Game& g, const Options& o) {
+// The threads of the search: --threads, else KORVALDO_THREADS (1 to 1024),
+// else every core.
+int ThreadsFor(const Options& o) {
+  if (o.threads > 0) return o.threads;
+  if (const char* text = std::getenv("KORVALDO_THREADS")) {
+    if (const auto n = ParseNumber(text, 1, 1024)) return static_cast<int>(*n);
+  }
+  return engine::HardwareThreads();
+}
+
+void SearchFile(const std::string& file, const Game& g, const Options& o,
+                engine::SearchPool& pool) {
   rules::Plies plies;
   rules::Rng rng(o.seed);
   engine::SearchState s;
@@ -160,9 +179,14 @@ void SearchFile(const std::string& file, const Game& g, const Options& o) {
   s.depthLimit = o.depth;
   engine::ClearSearchResult(s);
   rules::LoadPosition(g.shape, plies, g.position, g.sideToMove);
-  engine::NullHooks hooks;
   const auto start = std::chrono::steady_clock::now();
-  engine::FastSearchBestMove(g.shape, plies, rng, s, hooks);
+  if (pool.Threads() > 1) {
+    engine::SearchObserver quiet;
+    pool.Search(g.shape, plies, rng, s, quiet);
+  } else {
+    engine::NullHooks hooks;
+    engine::FastSearchBestMove(g.shape, plies, rng, s, hooks);
+  }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const auto& f = s.chosenMove.field;
@@ -183,6 +207,8 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   int status = 0;
+  // The workers start once, for every file.
+  engine::SearchPool pool(options->command == "search" ? ThreadsFor(*options) : 1);
   for (const std::string& file : options->files) {
     const std::optional<Game> g = Load(file);
     if (!g) {
@@ -194,7 +220,7 @@ int main(int argc, char** argv) {
     } else if (options->command == "moves") {
       Moves(file, *g, options->seed);
     } else {
-      SearchFile(file, *g, *options);
+      SearchFile(file, *g, *options, pool);
     }
     std::fflush(stdout);
   }

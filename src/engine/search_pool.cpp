@@ -15,6 +15,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // How often the caller's thread looks at the events while the workers think.
 constexpr std::chrono::microseconds kPollEvery{1000};
+// How many root moves past the one the results are taken at may be searched,
+// for each thread.
+constexpr int kMovesAheadPerThread = 2;
 
 // A worker's hooks: at every fourth move tried, publish the work done and
 // stop when the search is stopped or the root move in hand was dropped.
@@ -208,6 +211,8 @@ bool SearchPool::RunIteration(int n, SearchState& s, SearchObserver& observer,
   }
   // The eldest brother first, alone.
   QueueLocked(1, kLossValue);
+  int handedOut = 1;
+  const int ahead = kMovesAheadPerThread * threads_;
   active_ = true;
   work_.notify_one();
 
@@ -267,18 +272,22 @@ bool SearchPool::RunIteration(int n, SearchState& s, SearchObserver& observer,
     if (s.plyBest[1] >= s.plyBeta[1]) break;
     if (s.plyBest[1] > s.plyAlpha[1]) {
       s.plyAlpha[1] = s.plyBest[1];
-      // Every later move waits for, or was searched with, the old bound.
-      for (int j = next + 1; j <= n; ++j) {
+      // Every later move handed out waits for, or was searched with, the old bound.
+      for (int j = next + 1; j <= std::min(n, next + ahead); ++j) {
         const Slot& later = slots_[static_cast<std::size_t>(j)];
-        if (later.state != Slot::State::kIdle || next == 1) QueueLocked(j, s.plyAlpha[1]);
+        if (later.state != Slot::State::kIdle) QueueLocked(j, s.plyAlpha[1]);
       }
-      work_.notify_all();
-    } else if (next == 1) {
-      // The young brothers, now that the eldest has given the bound.
-      for (int j = 2; j <= n; ++j) QueueLocked(j, s.plyAlpha[1]);
-      work_.notify_all();
     }
     ++next;
+    // The young brothers once the eldest has given the bound, then one more
+    // for every move taken: so many moves at most are searched ahead of the
+    // one the results are taken at, which bounds the work a raised bound
+    // makes void.
+    for (int j = std::max(next, handedOut + 1); j <= std::min(n, next + ahead - 1); ++j) {
+      QueueLocked(j, s.plyAlpha[1]);
+      handedOut = j;
+    }
+    work_.notify_all();
   }
   s.plyValue[1] = s.plyBest[1];
   DropAfterLocked(0, lock);
