@@ -89,8 +89,8 @@ SearchState OnPool(SearchPool& pool, const Case& c, SearchObserver& observer) {
 // Early, middle and late positions on every board, with king moves and the
 // rook option, levels 1 to 6. A search whose tree does not fit the budget is
 // capped at the deepest iteration that does, so that every case runs to its
-// end on every thread count.
-std::vector<Case> Cases() {
+// end on every thread count. Every stride-th case of the table.
+std::vector<Case> Cases(int stride) {
   const int phases[] = {2, 5, 35, 60, 80};  // moves played, in percent of the squares
   std::vector<Case> cases;
   std::uint64_t seed = 100;
@@ -98,7 +98,7 @@ std::vector<Case> Cases() {
     const int squares = shape.rows * shape.cols;
     for (const int phase : phases) {
       for (int level = 1; level <= 6; ++level) {
-        ++seed;
+        if (++seed % static_cast<std::uint64_t>(stride) != 0) continue;
         Case c;
         c.shape = shape;
         c.game = korvaldo::testing::RandomGame(shape, seed, std::max(1, squares * phase / 100));
@@ -120,12 +120,11 @@ std::vector<Case> Cases() {
 }
 
 TEST(ParallelSearch, EveryThreadCountFindsWhatTheStraightforwardSearchFinds) {
-  std::vector<Case> cases = Cases();
 #ifdef KORVALDO_TSAN
   // The thread checker makes every search far slower: one case in eight.
-  std::vector<Case> some;
-  for (std::size_t k = 0; k < cases.size(); k += 8) some.push_back(cases[k]);
-  cases.swap(some);
+  const std::vector<Case> cases = Cases(8);
+#else
+  const std::vector<Case> cases = Cases(1);
 #endif
   std::vector<std::unique_ptr<SearchPool>> pools;
   for (const int threads : {1, 2, 3, 4, 8}) pools.push_back(std::make_unique<SearchPool>(threads));
