@@ -215,6 +215,44 @@ class FastSearch {
     (void)listing_[1].At(index);
     return LastMove(1);
   }
+  // Makes the root's move `index` of the iteration begun and lists the
+  // moves of the node it leads to (ply 2); returns their count.
+  int BeginRootMove(int index) {
+    LazyListing& root = listing_[1];
+    const LazyListing::Entry e = root.At(index);
+    node_[2] = node_[1];
+    MakeBitMove(node_[2], side_[1], root.From(), e.to, e.punch);
+    key_[2] = ChildKey(key_[1], index);
+    rules::Rng stream(key_[2]);
+    return listing_[2].List(masks_, node_[2], side_[2], stream);
+  }
+  // Searches the move `index` of the node BeginRootMove made, with that
+  // node's window (alpha, beta), as the whole search does when it gets to
+  // that move with that window (an iteration of at least 3 plies). Returns
+  // the move's value for the node; the state holds the evaluations counted
+  // and the best line below it.
+  int SearchSecondMove(int index, int alpha, int beta) {
+    s_.searchAbort = false;
+    s_.evalCount = 0;
+    for (int p = 3; p <= kMaxSearchDepth; ++p) s_.bestLine[Ix(p)].field[0] = 0;
+    s_.plyAlpha[2] = alpha;
+    s_.plyBeta[2] = beta;
+    s_.currentPly = 2;
+    LazyListing& list = listing_[2];
+    const LazyListing::Entry e = list.At(index);
+    BitBoard& child = node_[3];
+    child = node_[2];
+    MakeBitMove(child, side_[2], list.From(), e.to, e.punch);
+    key_[3] = ChildKey(key_[2], index);
+    SearchNode();
+    s_.currentPly = 0;
+    return -s_.plyValue[3];
+  }
+  // The move `index` of the node BeginRootMove made, as a move record.
+  rules::Move SecondMove(int index) {
+    (void)listing_[2].At(index);
+    return LastMove(2);
+  }
 
  private:
   static constexpr std::size_t Ix(int i) { return static_cast<std::size_t>(i); }

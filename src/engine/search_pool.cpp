@@ -1,5 +1,5 @@
 // The search on several threads: the workers, and the caller's thread taking
-// the root moves' results in the listing's order.
+// the results of the root's moves, and of the eldest's, in the listing's order.
 #include "engine/search_pool.h"
 
 #include <algorithm>
@@ -61,6 +61,7 @@ struct SearchPool::Worker {
   std::atomic<bool> cancel{false};
   std::atomic<std::int64_t> work{0};  // evaluations made in this search
   int index = 0;                      // in workers_
+  int secondSeen = -1;                // the split whose node BeginRootMove made last
   int searchSeen = 0;
   int iterationSeen = 0;
   std::thread thread;
@@ -109,19 +110,26 @@ std::int64_t SearchPool::WorkDone() const {
 void SearchPool::RunWorker(Worker& w) {
   std::unique_lock lock(m_);
   for (;;) {
-    work_.wait(lock, [&] { return quit_ || (active_ && queued_ > 0); });
+    work_.wait(lock, [&] {
+      return quit_ || (active_ && (root_.queued > 0 || (second_.open && second_.queued > 0)));
+    });
     if (quit_) return;
-    // The first root move in the listing's order that waits: the one the
-    // results are taken at comes first.
+    // The node of the root move the results are taken at comes first; in a
+    // node, the first move in the listing's order that waits.
+    const bool second = second_.open && second_.queued > 0;
+    Split& split = second ? second_ : root_;
     int k = 1;
-    while (slots_[static_cast<std::size_t>(k)].state != Slot::State::kQueued) ++k;
-    Slot& slot = slots_[static_cast<std::size_t>(k)];
+    while (split.slots[static_cast<std::size_t>(k)].state != Slot::State::kQueued) ++k;
+    Slot& slot = split.slots[static_cast<std::size_t>(k)];
     slot.state = Slot::State::kRunning;
     slot.runner = w.index;
-    --queued_;
+    --split.queued;
     ++running_;
     const int gen = slot.gen;
     const int alpha = slot.alpha;
+    const int beta = split.beta;
+    const int rootMove = split.rootMove;
+    const int splitGen = split.gen;
     const bool newSearch = w.searchSeen != searchGen_;
     if (newSearch) {
       w.shape = shape_;
@@ -142,8 +150,20 @@ void SearchPool::RunWorker(Worker& w) {
       (void)w.search.Prepare();
       w.hooks.before = 0;
     }
-    if (newIteration) (void)w.search.BeginIteration(seed, depth);
-    const int value = w.search.SearchRootMove(k, alpha);
+    if (newIteration) {
+      (void)w.search.BeginIteration(seed, depth);
+      w.secondSeen = -1;
+    }
+    int value = 0;
+    if (second) {
+      if (w.secondSeen != splitGen) (void)w.search.BeginRootMove(rootMove);
+      w.secondSeen = splitGen;
+      value = w.search.SearchSecondMove(k, alpha, beta);
+    } else {
+      // A root move's search goes through the node BeginRootMove made.
+      w.secondSeen = -1;
+      value = w.search.SearchRootMove(k, alpha);
+    }
     w.hooks.before += w.state.evalCount;
     w.work.store(w.hooks.before, std::memory_order_relaxed);
 
@@ -159,8 +179,8 @@ void SearchPool::RunWorker(Worker& w) {
   }
 }
 
-void SearchPool::QueueLocked(int k, int alpha) {
-  Slot& slot = slots_[static_cast<std::size_t>(k)];
+void SearchPool::QueueLocked(Split& split, int k, int alpha) {
+  Slot& slot = split.slots[static_cast<std::size_t>(k)];
   if (slot.state == Slot::State::kQueued) {
     slot.alpha = alpha;
     return;
@@ -171,13 +191,13 @@ void SearchPool::QueueLocked(int k, int alpha) {
   ++slot.gen;
   slot.state = Slot::State::kQueued;
   slot.alpha = alpha;
-  ++queued_;
+  ++split.queued;
 }
 
-void SearchPool::DropAfterLocked(int k, std::unique_lock<std::mutex>& lock) {
-  for (int j = k + 1; j <= count_; ++j) {
-    Slot& slot = slots_[static_cast<std::size_t>(j)];
-    if (slot.state == Slot::State::kQueued) --queued_;
+void SearchPool::DropAfterLocked(Split& split, int k) {
+  for (int j = k + 1; j <= split.count; ++j) {
+    Slot& slot = split.slots[static_cast<std::size_t>(j)];
+    if (slot.state == Slot::State::kQueued) --split.queued;
     if (slot.state == Slot::State::kRunning) {
       workers_[static_cast<std::size_t>(slot.runner)]->cancel.store(true,
                                                                     std::memory_order_relaxed);
@@ -185,8 +205,109 @@ void SearchPool::DropAfterLocked(int k, std::unique_lock<std::mutex>& lock) {
     ++slot.gen;
     slot.state = Slot::State::kIdle;
   }
-  active_ = false;
+}
+
+void SearchPool::WaitIdleLocked(std::unique_lock<std::mutex>& lock) {
   done_.wait(lock, [&] { return running_ == 0; });
+}
+
+bool SearchPool::WaitDone(const Slot& slot, SearchState& s, SearchObserver& observer,
+                          std::int64_t counted, std::unique_lock<std::mutex>& lock) {
+  while (slot.state != Slot::State::kDone) {
+    if (Clock::now() < nextPoll_) {
+      done_.wait_until(lock, nextPoll_);
+      continue;
+    }
+    lock.unlock();
+    s.evalCount = std::max(counted, WorkDone());
+    observer.Poll(s);
+    nextPoll_ = Clock::now() + kPollEvery;
+    lock.lock();
+    if (s.searchAbort) {
+      // Everything stops; the workers see it at their next fourth move.
+      stop_.store(true, std::memory_order_relaxed);
+      DropAfterLocked(second_, 0);
+      second_.open = false;
+      DropAfterLocked(root_, 0);
+      active_ = false;
+      WaitIdleLocked(lock);
+      stop_.store(false, std::memory_order_relaxed);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SearchPool::SplitRootMove(int k, int alpha, SearchState& s, SearchObserver& observer,
+                               std::int64_t& counted, int& value) {
+  Lead& lead = *lead_;
+  const int m = lead.search.BeginRootMove(k);
+  if (m < 1) {
+    // The opponent has no move there.
+    value = kWinValue;
+    return true;
+  }
+  const int beta = -alpha;
+  int nodeAlpha = kLossValue;
+  int best = kLossValue;
+  // Such a node is cut off after a few moves as often as not: the moves
+  // handed out ahead grow from one, doubling with every move taken.
+  const int mostAhead = kMovesAheadPerThread * threads_;
+  int ahead = 1;
+  std::unique_lock lock(m_);
+  ++second_.gen;
+  second_.rootMove = k;
+  second_.count = m;
+  second_.beta = beta;
+  second_.queued = 0;
+  for (int j = 1; j <= m; ++j) {
+    Slot& slot = second_.slots[static_cast<std::size_t>(j)];
+    ++slot.gen;
+    slot.state = Slot::State::kIdle;
+  }
+  second_.open = true;
+  QueueLocked(second_, 1, nodeAlpha);
+  int handedOut = 1;
+  work_.notify_one();
+  for (int next = 1; next <= m;) {
+    Slot& slot = second_.slots[static_cast<std::size_t>(next)];
+    if (!WaitDone(slot, s, observer, counted, lock)) return false;
+    if (slot.alpha != nodeAlpha) {
+      QueueLocked(second_, next, nodeAlpha);
+      work_.notify_one();
+      continue;
+    }
+    slot.state = Slot::State::kIdle;
+    counted += slot.evals;
+    for (int p = 3; p <= kMaxSearchDepth; ++p) {
+      const rules::Move& line = slot.line[static_cast<std::size_t>(p)];
+      if (line.InUse()) s.bestLine[static_cast<std::size_t>(p)] = line;
+    }
+    if (slot.value > best) {
+      best = slot.value;
+      s.bestLine[2] = lead.search.SecondMove(next);
+    }
+    if (best >= beta) break;
+    if (best > nodeAlpha) {
+      nodeAlpha = best;
+      for (int j = next + 1; j <= std::min(m, handedOut); ++j) {
+        if (second_.slots[static_cast<std::size_t>(j)].state != Slot::State::kIdle) {
+          QueueLocked(second_, j, nodeAlpha);
+        }
+      }
+    }
+    ++next;
+    ahead = std::min(mostAhead, 2 * ahead);
+    for (int j = std::max(next, handedOut + 1); j <= std::min(m, next + ahead - 1); ++j) {
+      QueueLocked(second_, j, nodeAlpha);
+      handedOut = j;
+    }
+    work_.notify_all();
+  }
+  DropAfterLocked(second_, 0);
+  second_.open = false;
+  value = -best;
+  return true;
 }
 
 bool SearchPool::RunIteration(int n, SearchState& s, SearchObserver& observer,
@@ -200,58 +321,56 @@ bool SearchPool::RunIteration(int n, SearchState& s, SearchObserver& observer,
     return true;
   }
   Lead& lead = *lead_;
+  // From 3 plies on the eldest is searched move by move: the others wait for
+  // its bound, and it is the largest subtree of all.
+  const bool splitting = s.iterDepth >= 3;
+  const int ahead = kMovesAheadPerThread * threads_;
   std::unique_lock lock(m_);
   ++iterGen_;
   iterDepth_ = s.iterDepth;
-  count_ = n;
+  root_.count = n;
+  root_.beta = kWinValue;
+  root_.queued = 0;
   for (int k = 1; k <= n; ++k) {
-    Slot& slot = slots_[static_cast<std::size_t>(k)];
+    Slot& slot = root_.slots[static_cast<std::size_t>(k)];
     ++slot.gen;
     slot.state = Slot::State::kIdle;
   }
-  // The eldest brother first, alone.
-  QueueLocked(1, kLossValue);
-  int handedOut = 1;
-  const int ahead = kMovesAheadPerThread * threads_;
   active_ = true;
-  work_.notify_one();
-
-  auto nextPoll = Clock::now() + kPollEvery;
+  int handedOut = 0;
+  if (!splitting) {
+    // The eldest brother first, alone.
+    QueueLocked(root_, 1, kLossValue);
+    handedOut = 1;
+    work_.notify_one();
+  }
   for (int next = 1; next <= n;) {
-    Slot& slot = slots_[static_cast<std::size_t>(next)];
-    if (slot.state != Slot::State::kDone) {
-      if (Clock::now() >= nextPoll) {
-        lock.unlock();
-        s.evalCount = std::max(counted, WorkDone());
-        observer.Poll(s);
-        nextPoll = Clock::now() + kPollEvery;
-        lock.lock();
-        if (s.searchAbort) {
-          stop_.store(true, std::memory_order_relaxed);
-          DropAfterLocked(0, lock);
-          stop_.store(false, std::memory_order_relaxed);
-          s.evalCount = counted;
-          return false;
-        }
+    Slot& slot = root_.slots[static_cast<std::size_t>(next)];
+    const int alpha = s.plyAlpha[1];
+    int value = 0;
+    if (splitting && next == 1) {
+      // (Never handed out whole.)
+      lock.unlock();
+      const bool whole = SplitRootMove(next, alpha, s, observer, counted, value);
+      lock.lock();
+      if (!whole) return false;
+    } else {
+      if (!WaitDone(slot, s, observer, counted, lock)) return false;
+      // Searched with a bound that has changed since: again, with the right one.
+      if (slot.alpha != alpha) {
+        QueueLocked(root_, next, alpha);
+        work_.notify_one();
         continue;
       }
-      done_.wait_until(lock, nextPoll);
-      continue;
-    }
-    // Searched with a bound that has changed since: again, with the right one.
-    if (slot.alpha != s.plyAlpha[1]) {
-      QueueLocked(next, s.plyAlpha[1]);
-      work_.notify_one();
-      continue;
-    }
-    slot.state = Slot::State::kIdle;
-    const int value = slot.value;
-    counted += slot.evals;
-    // What the subtree recorded below the root stands in the best line, as it
-    // would after the one-thread search had searched it.
-    for (int p = 2; p <= kMaxSearchDepth; ++p) {
-      const rules::Move& m = slot.line[static_cast<std::size_t>(p)];
-      if (m.InUse()) s.bestLine[static_cast<std::size_t>(p)] = m;
+      slot.state = Slot::State::kIdle;
+      value = slot.value;
+      counted += slot.evals;
+      // What the subtree recorded below the root stands in the best line, as
+      // it would after the one-thread search had searched it.
+      for (int p = 2; p <= kMaxSearchDepth; ++p) {
+        const rules::Move& m = slot.line[static_cast<std::size_t>(p)];
+        if (m.InUse()) s.bestLine[static_cast<std::size_t>(p)] = m;
+      }
     }
     s.plyTry[1] = next;
     s.plyValue[1] = value;
@@ -273,9 +392,10 @@ bool SearchPool::RunIteration(int n, SearchState& s, SearchObserver& observer,
     if (s.plyBest[1] > s.plyAlpha[1]) {
       s.plyAlpha[1] = s.plyBest[1];
       // Every later move handed out waits for, or was searched with, the old bound.
-      for (int j = next + 1; j <= std::min(n, next + ahead); ++j) {
-        const Slot& later = slots_[static_cast<std::size_t>(j)];
-        if (later.state != Slot::State::kIdle) QueueLocked(j, s.plyAlpha[1]);
+      for (int j = next + 1; j <= std::min(n, handedOut); ++j) {
+        if (root_.slots[static_cast<std::size_t>(j)].state != Slot::State::kIdle) {
+          QueueLocked(root_, j, s.plyAlpha[1]);
+        }
       }
     }
     ++next;
@@ -283,14 +403,17 @@ bool SearchPool::RunIteration(int n, SearchState& s, SearchObserver& observer,
     // for every move taken: so many moves at most are searched ahead of the
     // one the results are taken at, which bounds the work a raised bound
     // makes void.
-    for (int j = std::max(next, handedOut + 1); j <= std::min(n, next + ahead - 1); ++j) {
-      QueueLocked(j, s.plyAlpha[1]);
+    const int first = std::max(next, handedOut + 1);
+    for (int j = first; j <= std::min(n, next + ahead - 1); ++j) {
+      QueueLocked(root_, j, s.plyAlpha[1]);
       handedOut = j;
     }
     work_.notify_all();
   }
   s.plyValue[1] = s.plyBest[1];
-  DropAfterLocked(0, lock);
+  DropAfterLocked(root_, 0);
+  active_ = false;
+  WaitIdleLocked(lock);
   return true;
 }
 
@@ -328,6 +451,7 @@ void SearchPool::Search(const rules::BoardShape& shape, rules::Plies& plies, rul
   }
   // The first keyboard check comes before any move is tried.
   observer.Poll(s);
+  nextPoll_ = Clock::now() + kPollEvery;
   std::int64_t counted = 0;
   for (s.iterDepth = 1; s.iterDepth <= lastDepth && !s.searchAbort; ++s.iterDepth) {
     for (int p = 0; p <= kMaxSearchDepth; ++p) {

@@ -1,14 +1,21 @@
 // The search on several threads. The root's moves of each iteration are
 // searched by a pool of workers, the first one alone and then the others at
 // once (the young brothers wait for their eldest), each with the lower bound
-// that the moves before it give. Results are taken in the listing's order,
-// exactly as the one-thread search takes them: a move searched with a bound
-// that a better move before it has since raised is searched again with the
-// right one, and work on moves the one-thread search would not search (after
-// a win is proved) is dropped. Every node lists from its own stream
-// (node_stream.h), so a root move's subtree is the same whoever searches it
-// and whenever, and the chosen move, its value, the root's value and the
-// evaluation count are those of the one-thread search.
+// that the moves before it give. From three plies on, the eldest itself is
+// split the same way one ply down: the moves of the node it leads to are
+// searched by the workers, that node's first move alone, then the others a
+// few at a time, more as the node goes on without a cut-off.
+//
+// Results are taken in the listing's order, exactly as the one-thread search
+// takes them: a move searched with a bound that a better move before it has
+// since raised is searched again with the right one, and work on moves the
+// one-thread search would not search (after a cut-off, or a proved win at
+// the root) is dropped. Every node lists from its own stream (node_stream.h),
+// so a move's subtree is the same whoever searches it and whenever, and the
+// chosen move, its value, the root's value and the evaluation count are
+// those of the one-thread search. At most two moves per thread are handed
+// out past the one the results are taken at: a raised bound voids the work
+// done on them.
 //
 // The workers are started with the pool and wait on a condition variable
 // between searches. The caller's thread only takes results in order and,
@@ -19,6 +26,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -81,26 +89,54 @@ class SearchPool {
  private:
   struct Worker;
   struct Lead;
-  // One root move of the iteration in progress.
+  // One move of a node being split: a root move of the iteration in
+  // progress, or a move of the node a root move leads to.
   struct Slot {
     enum class State : std::uint8_t { kIdle, kQueued, kRunning, kDone };
     State state = State::kIdle;
-    int alpha = 0;           // the root's lower bound it is (to be) searched with
+    int alpha = 0;           // the node's lower bound it is (to be) searched with
     int gen = 0;             // bumped whenever what is running for it is dropped
     int runner = 0;          // the worker searching it
-    int value = 0;           // when done: its value for the root,
+    int value = 0;           // when done: its value for the node,
     std::int64_t evals = 0;  // the evaluations of its subtree,
     std::array<rules::Move, kMaxSearchDepth + 1> line{};  // and its best line
   };
+  // The moves of a node taken in order: the root (level 1), or the node the
+  // eldest root move leads to (level 2).
+  struct Split {
+    std::array<Slot, rules::kMaxMoves + 1> slots{};
+    int count = 0;
+    int beta = 0;  // the node's upper bound
+    int queued = 0;
+    int rootMove = 0;   // level 2: the root move whose node this is
+    int gen = 0;        // level 2: bumped for every root move split
+    bool open = false;  // level 2: its slots may be taken
+  };
+  // The outcome of taking a node's moves in order.
+  struct Taken {
+    bool stopped = false;
+    int best = 0;
+  };
 
   void RunWorker(Worker& w);
-  // One iteration of n root moves; false when it was stopped.
+  // The root moves of one iteration (n of them); false when it was stopped.
   bool RunIteration(int n, SearchState& s, SearchObserver& observer, std::int64_t& counted);
-  // With the lock held: queue slot k with bound alpha, dropping whatever ran
-  // for it before.
-  void QueueLocked(int k, int alpha);
-  // With the lock held: drop every slot after k, then wait for the workers.
-  void DropAfterLocked(int k, std::unique_lock<std::mutex>& lock);
+  // The node of root move k searched move by move, with the root's bound
+  // alpha; its value for the root in `value`. False when stopped.
+  bool SplitRootMove(int k, int alpha, SearchState& s, SearchObserver& observer,
+                     std::int64_t& counted, int& value);
+  // With the lock held: waits until `slot` is done, looking
+  // at the events as it goes; false when the observer stopped the search
+  // (every worker is then back and waiting).
+  bool WaitDone(const Slot& slot, SearchState& s, SearchObserver& observer, std::int64_t counted,
+                std::unique_lock<std::mutex>& lock);
+  // With the lock held: queue slot k of `split` with bound alpha, dropping
+  // whatever ran for it before.
+  void QueueLocked(Split& split, int k, int alpha);
+  // With the lock held: drop every slot of `split` after k.
+  void DropAfterLocked(Split& split, int k);
+  // With the lock held: wait until no worker searches.
+  void WaitIdleLocked(std::unique_lock<std::mutex>& lock);
   [[nodiscard]] std::int64_t WorkDone() const;
 
   const int threads_;
@@ -120,12 +156,13 @@ class SearchPool {
   int searchGen_ = 0;
   int iterDepth_ = 0;
   int iterGen_ = 0;
-  int count_ = 0;
   bool active_ = false;  // slots may be taken
   bool quit_ = false;
-  int queued_ = 0;
   int running_ = 0;
-  std::array<Slot, rules::kMaxMoves + 1> slots_{};
+  Split root_;
+  Split second_;
+  // The caller's thread: when it looks at the events next.
+  std::chrono::steady_clock::time_point nextPoll_{};
   // Seen by the workers at every fourth move they try.
   std::atomic<bool> stop_{false};
 };
