@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/diagram.h"
@@ -41,6 +42,18 @@ struct Turn {
   }
   void Play(SearchPool* pool) { ComputerMove(w.ui, search, pool); }
   [[nodiscard]] bool Moved() const { return w.game.gamePosition != start; }
+  // Once the search has a best move, runs action at the next look at the events.
+  void OnceChosen(std::function<void()> action) {
+    w.terminal.Then(
+        [this, action] {
+          if (search.chosenMove.InUse()) {
+            action();
+          } else {
+            OnceChosen(action);
+          }
+        },
+        0.001);
+  }
   [[nodiscard]] std::string Row(int side, int from, int to) const {
     return w.Row(ui::MessageLinePos(w.shape, side).row, from, to);
   }
@@ -86,14 +99,16 @@ TEST(ParallelTurn, EscAsksAboutTheBestMoveOfTheMovesTakenInOrderAndStops) {
     Turn t(kEarly, 4, 7);
     std::string question;
     rules::Move offered;
-    t.w.terminal.Press(platform::Key::Char(platform::kEsc), 0.01)
-        .Then(
-            [&] {
-              question = t.Row(rules::kBlack, 29, 60);
-              offered = t.search.chosenMove;
-            },
-            0.01)
-        .Type(std::string(1, answer), 0.01);
+    t.OnceChosen([&] {
+      t.w.terminal.Press(platform::Key::Char(platform::kEsc), 0)
+          .Then(
+              [&] {
+                question = t.Row(rules::kBlack, 29, 60);
+                offered = t.search.chosenMove;
+              },
+              0.01)
+          .Type(std::string(1, answer), 0.01);
+    });
     t.Play(&pool);
     EXPECT_EQ(t.w.terminal.Remaining(), 0u) << answer;
     ASSERT_EQ(question, "ACCEPT CURRENT BEST MOVE (Y/N)? ") << answer;
