@@ -96,6 +96,8 @@ SearchPool::~SearchPool() {
   {
     const std::lock_guard lock(m_);
     quit_ = true;
+    // A search left by an exception may still have workers at it.
+    stop_.store(true, std::memory_order_relaxed);
   }
   work_.notify_all();
   for (auto& w : workers_) w->thread.join();
@@ -449,6 +451,26 @@ void SearchPool::Search(const rules::BoardShape& shape, rules::Plies& plies, rul
     ++searchGen_;
     for (auto& w : workers_) w->work.store(0, std::memory_order_relaxed);
   }
+  try {
+    SearchIterations(lastDepth, seed, s, observer);
+  } catch (...) {
+    // The observer's events may end the run from inside the search (a
+    // request to terminate): the workers are stopped before it goes on.
+    std::unique_lock lock(m_);
+    stop_.store(true, std::memory_order_relaxed);
+    DropAfterLocked(second_, 0);
+    second_.open = false;
+    DropAfterLocked(root_, 0);
+    active_ = false;
+    WaitIdleLocked(lock);
+    stop_.store(false, std::memory_order_relaxed);
+    throw;
+  }
+}
+
+void SearchPool::SearchIterations(int lastDepth, std::uint64_t seed, SearchState& s,
+                                  SearchObserver& observer) {
+  Lead& lead = *lead_;
   // The first keyboard check comes before any move is tried.
   observer.Poll(s);
   nextPoll_ = Clock::now() + kPollEvery;

@@ -119,6 +119,9 @@ class SearchPool {
   };
 
   void RunWorker(Worker& w);
+  // Every iteration of the search set up by Search.
+  void SearchIterations(int lastDepth, std::uint64_t seed, SearchState& s,
+                        SearchObserver& observer);
   // The root moves of one iteration (n of them); false when it was stopped.
   bool RunIteration(int n, SearchState& s, SearchObserver& observer, std::int64_t& counted);
   // The node of root move k searched move by move, with the root's bound

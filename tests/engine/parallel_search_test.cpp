@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/fast_search.h"
@@ -182,7 +183,7 @@ struct StopAt : SearchObserver {
   int stopAt = 0;
 };
 
-TEST(ParallelSearch, AStopFromTheCallerEndsTheSearchAndThePoolSearchesOnAsNew) {
+TEST(ParallelSearch, AStopOrAnExceptionFromTheCallerEndsTheSearchAndThePoolSearchesOnAsNew) {
   // A search of some seconds on one thread: early in a 6 x 8 game.
   Case c;
   c.shape = {6, 8, false, false};
@@ -203,6 +204,15 @@ TEST(ParallelSearch, AStopFromTheCallerEndsTheSearchAndThePoolSearchesOnAsNew) {
       EXPECT_FALSE(s.chosenMove.InUse());
     }
   }
+  // The events may end the run from inside the search (a request to
+  // terminate throws): the workers are stopped, and the pool goes on.
+  struct Ends : SearchObserver {
+    void Poll(SearchState&) override {
+      if (++polls == 20) throw std::runtime_error("terminated");
+    }
+    int polls = 0;
+  } ends;
+  EXPECT_THROW((void)OnPool(pool, c, ends), std::runtime_error);
   // Afterwards a whole search, capped so that the oracle can follow, agrees.
   c.depthLimit = 2;
   SearchObserver quiet;
