@@ -2,12 +2,14 @@
 // (KORVALDO.TMP files) and prints, one record per file, both sides' listed
 // moves and static scores, the listed moves of the side to move, or what the
 // computer's search (the fast one the game plays) chooses and how fast it
-// gets there. Or writes, from the record of every game (KORVALDO.LOG), the
-// saved game of the moment after a move of a recorded game.
+// gets there, on as many threads as --threads gives (by default
+// KORVALDO_THREADS, or every core the machine has). Or writes, from the
+// record of every game (KORVALDO.LOG), the saved game of the moment after a
+// move of a recorded game.
 //
 //   korvaldo-bench scores FILE...
 //   korvaldo-bench moves [--seed N] FILE...
-//   korvaldo-bench search --level L [--seed N] [--depth D] FILE...
+//   korvaldo-bench search --level L [--seed N] [--depth D] [--threads N] FILE...
 //   korvaldo-bench position LOGFILE --game N --move K
 //
 // A file that cannot be read, is damaged or holds a board size out of range
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -28,6 +31,7 @@
 #include "engine/evaluate.h"
 #include "engine/fast_search.h"
 #include "engine/search.h"
+#include "engine/search_pool.h"
 #include "match/game_record.h"
 #include "match/saved_game.h"
 #include "rules/board.h"
@@ -44,7 +48,7 @@ void Usage() {
   std::fputs(
       "usage: korvaldo-bench scores FILE...\n"
       "       korvaldo-bench moves [--seed N] FILE...\n"
-      "       korvaldo-bench search --level L [--seed N] [--depth D] FILE...\n"
+      "       korvaldo-bench search --level L [--seed N] [--depth D] [--threads N] FILE...\n"
       "       korvaldo-bench position LOGFILE --game N --move K\n",
       stderr);
 }
@@ -54,8 +58,9 @@ struct Options {
   int level = 0;
   std::uint64_t seed = 1;
   int depth = 0;
-  int game = 0;   // position: the game's place in the log, from 1
-  int move = -1;  // position: after this move (0: before the first)
+  int game = 0;     // position: the game's place in the log, from 1
+  int move = -1;    // position: after this move (0: before the first)
+  int threads = 0;  // search: 0 is KORVALDO_THREADS, or every core
   std::vector<std::string> files;
 };
 
@@ -101,6 +106,10 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
       const auto v = value(0, 32767);
       if (!v) return std::nullopt;
       o.move = static_cast<int>(*v);
+    } else if (arg == "--threads" && o.command == "search") {
+      const auto v = value(1, 1024);
+      if (!v) return std::nullopt;
+      o.threads = static_cast<int>(*v);
     } else if (arg == "--seed" && o.command != "scores" && o.command != "position") {
       const auto v = value(0, 999'999'999'999'999'999LL);
       if (!v) return std::nullopt;
@@ -173,7 +182,18 @@ void Moves(const std::string& file, const Game& g, std::uint64_t seed) {
   }
 }
 
-void SearchFile(const std::string& file, const Game& g, const Options& o) {
+// The threads of the search: --threads, else KORVALDO_THREADS (1 to 1024),
+// else every core.
+int ThreadsFor(const Options& o) {
+  if (o.threads > 0) return o.threads;
+  if (const char* text = std::getenv("KORVALDO_THREADS")) {
+    if (const auto n = ParseNumber(text, 1, 1024)) return static_cast<int>(*n);
+  }
+  return engine::HardwareThreads();
+}
+
+void SearchFile(const std::string& file, const Game& g, const Options& o,
+                engine::SearchPool& pool) {
   rules::Plies plies;
   rules::Rng rng(o.seed);
   engine::SearchState s;
@@ -181,9 +201,14 @@ void SearchFile(const std::string& file, const Game& g, const Options& o) {
   s.depthLimit = o.depth;
   engine::ClearSearchResult(s);
   rules::LoadPosition(g.shape, plies, g.position, g.sideToMove);
-  engine::NullHooks hooks;
   const auto start = std::chrono::steady_clock::now();
-  engine::FastSearchBestMove(g.shape, plies, rng, s, hooks);
+  if (pool.Threads() > 1) {
+    engine::SearchObserver quiet;
+    pool.Search(g.shape, plies, rng, s, quiet);
+  } else {
+    engine::NullHooks hooks;
+    engine::FastSearchBestMove(g.shape, plies, rng, s, hooks);
+  }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const auto& f = s.chosenMove.field;
@@ -243,6 +268,8 @@ int main(int argc, char** argv) {
     return Position(options->files[0], options->game, options->move);
   }
   int status = 0;
+  // The workers start once, for every file.
+  engine::SearchPool pool(options->command == "search" ? ThreadsFor(*options) : 1);
   for (const std::string& file : options->files) {
     const std::optional<Game> g = Load(file);
     if (!g) {
@@ -254,7 +281,7 @@ int main(int argc, char** argv) {
     } else if (options->command == "moves") {
       Moves(file, *g, options->seed);
     } else {
-      SearchFile(file, *g, *options);
+      SearchFile(file, *g, *options, pool);
     }
     std::fflush(stdout);
   }

@@ -22,20 +22,6 @@ using namespace korvaldo;
 using bench::BenchPosition;
 using bench::CpuSeconds;
 
-// Gives Search's leaf listings a generator of their own (see the fast
-// search's tests): the generator is put back at every leaf, so both builds
-// search the same tree.
-struct OwnLeafStream : engine::NullHooks {
-  explicit OwnLeafStream(rules::Rng& r) : rng(r) {}
-  int DiagLevel() {
-    atEntry = rng;
-    return 0;
-  }
-  void OnEvaluated(const engine::SearchState&) { rng = atEntry; }
-  rules::Rng& rng;
-  rules::Rng atEntry;
-};
-
 constexpr std::uint64_t kSeed = 20240601;
 constexpr int kSlowRuns = 3;
 constexpr int kMinFastRuns = 5;
@@ -54,8 +40,7 @@ struct Run {
   double seconds = 0;
 };
 
-// One search to the position's depth: the straightforward one with its leaf
-// listings on a stream of their own, the fast one bare.
+// One search to the position's depth, either build with hooks that do nothing.
 template <bool kFast>
 Run SearchOnce(const BenchPosition& b, const Game& g) {
   static rules::Plies plies;  // large; kept out of the stack
@@ -66,11 +51,10 @@ Run SearchOnce(const BenchPosition& b, const Game& g) {
   run.state.depthLimit = b.depth;
   engine::ClearSearchResult(run.state);
   const double start = CpuSeconds();
+  engine::NullHooks hooks;
   if constexpr (kFast) {
-    engine::NullHooks hooks;
     engine::FastSearchBestMove(g.shape, plies, rng, run.state, hooks);
   } else {
-    OwnLeafStream hooks(rng);
     engine::SearchBestMove(g.shape, plies, rng, run.state, hooks);
   }
   run.seconds = CpuSeconds() - start;

@@ -3,17 +3,23 @@
 // pumping of the game) on a scripted terminal and the virtual clock, against
 // the bare fast search with hooks that do nothing, on the same positions from
 // the same generator state. Prints both evaluations per second and the share
-// the turn keeps.
+// the turn keeps: on one thread (processor time), then with the search on
+// the workers of a pool of all threads, or of as many as the argument gives
+// (wall-clock time).
+//
+//   korvaldo-turn-bench [THREADS]
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "bench_support.h"
-#include "turn/computer_move.h"
 #include "engine/fast_search.h"
+#include "engine/search_pool.h"
 #include "engine/search_state.h"
 #include "rules/board.h"
 #include "rules/game_state.h"
 #include "support/world.h"
+#include "turn/computer_move.h"
 
 namespace {
 
@@ -56,15 +62,26 @@ struct Timed {
   double seconds = 0;
 };
 
+// The pool of the second table, when there is one.
+engine::SearchPool* pool = nullptr;
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+// Processor time on one thread; wall-clock time when the workers search.
+double Seconds() {
+  return pool == nullptr ? CpuSeconds() : WallSeconds();
+}
+
 // The computer's whole turn.
 Timed Turn(const TurnPosition& t) {
   static World w;
   SetUp(w, t);
   Timed run;
   run.state.depthLimit = t.depth;
-  const double start = CpuSeconds();
-  engine::ComputerMove(w.ui, run.state);
-  run.seconds = CpuSeconds() - start;
+  const double start = Seconds();
+  engine::ComputerMove(w.ui, run.state, pool);
+  run.seconds = Seconds() - start;
   return run;
 }
 
@@ -77,10 +94,15 @@ Timed Bare(const TurnPosition& t) {
   run.state.depthLimit = t.depth;
   engine::ClearSearchResult(run.state);
   rules::LoadPosition(w.shape, w.plies, w.game.gamePosition, w.game.sideToMove);
-  engine::NullHooks hooks;
-  const double start = CpuSeconds();
-  engine::FastSearchBestMove(w.shape, w.plies, w.rng, run.state, hooks);
-  run.seconds = CpuSeconds() - start;
+  const double start = Seconds();
+  if (pool == nullptr) {
+    engine::NullHooks hooks;
+    engine::FastSearchBestMove(w.shape, w.plies, w.rng, run.state, hooks);
+  } else {
+    engine::SearchObserver quiet;
+    pool->Search(w.shape, w.plies, w.rng, run.state, quiet);
+  }
+  run.seconds = Seconds() - start;
   return run;
 }
 
@@ -96,11 +118,9 @@ void Measure(const TurnPosition& t, Timed& bare, Timed& turn) {
   }
 }
 
-}  // namespace
-
-int main() {
-  std::printf("%-16s %5s %11s %14s %14s %7s\n", "position", "depth", "evals", "bare/s", "turn/s",
-              "kept");
+bool Table(const char* title) {
+  std::printf("%s\n%-16s %5s %11s %14s %14s %7s\n", title, "position", "depth", "evals", "bare/s",
+              "turn/s", "kept");
   bool same = true;
   for (const TurnPosition& t : kPositions) {
     Timed bare;
@@ -115,6 +135,22 @@ int main() {
         100.0 * (static_cast<double>(turn.state.evalCount) / turn.seconds) / (n / bare.seconds),
         turn.state.evalCount == bare.state.evalCount ? "" : "  COUNTS DIFFER");
     std::fflush(stdout);
+  }
+  return same;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int threads = argc > 1 ? std::atoi(argv[1]) : engine::HardwareThreads();
+  bool same = Table("one thread (processor time)");
+  if (threads > 1) {
+    engine::SearchPool workers(threads);
+    pool = &workers;
+    char title[64];
+    std::snprintf(title, sizeof title, "%d threads (wall-clock time)", threads);
+    same = Table(title) && same;
+    pool = nullptr;
   }
   return same ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/fatal.h"
+#include "engine/search_pool.h"
 #include "match/files.h"
 #include "match/program.h"
 #include "match/startup.h"
@@ -40,6 +41,18 @@ std::optional<std::uint64_t> SeedFromEnvironment() {
   const unsigned long long seed = std::strtoull(text->c_str(), &end, 10);
   if (end == text->c_str() || *end != '\0') return std::nullopt;
   return static_cast<std::uint64_t>(seed);
+}
+
+// KORVALDO_THREADS=N: the computer's search runs on N threads (1 to 1024);
+// otherwise, on as many as the machine runs at once.
+int ThreadsFromEnvironment() {
+  const std::optional<std::string> text = Environment("KORVALDO_THREADS");
+  if (text) {
+    char* end = nullptr;
+    const unsigned long long n = std::strtoull(text->c_str(), &end, 10);
+    if (end != text->c_str() && *end == '\0' && n >= 1 && n <= 1024) return static_cast<int>(n);
+  }
+  return korvaldo::engine::HardwareThreads();
 }
 
 // The terminal the halt of a program fault gives back before it reports.
@@ -75,6 +88,7 @@ int main(int argc, char** argv) {
   options.commandLine = std::move(arguments.commandLine);
   options.thinkLimit = arguments.thinkLimit;
   options.seed = SeedFromEnvironment();
+  options.threads = ThreadsFromEnvironment();
 
   // One game at a time in a folder: a second one would overwrite the first
   // one's totals and saved game. It ends before it touches the terminal.

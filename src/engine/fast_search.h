@@ -3,24 +3,26 @@
 // best line, chosen move and evaluation count, and the same calls of the hooks
 // with the same arguments. What differs is how it gets there:
 //   - positions are bit sets (bitboard.h), one small copy per node;
-//   - a leaf counts the moves of both sides instead of listing them, and so
-//     draws nothing from the random generator;
+//   - a leaf counts the moves of both sides instead of listing them (each
+//     node has a random stream of its own, node_stream.h, so a leaf that
+//     draws nothing changes no other node's order);
 //   - a node where moves are tried lists them lazily: the destination order
 //     at once, the punch squares of a destination only when the search gets
-//     to it, and the generator is moved on by as many numbers as the full
-//     listing would have drawn, so the next listing sees the same stream;
+//     to it;
 //   - the leaves below a step are scored from what they share (the other
 //     piece's reach and rings, and the mover's at the destination in hand)
 //     without being made.
 // Nothing is allocated: the search object holds fixed tables (about 14 kB).
-// With the listing's generator in the same state, it gives the results that
-// Search gives when Search's leaf listings draw from a stream of their own.
+// Besides the whole search it can search one root move of an iteration with
+// a given lower bound, as the one-thread search would when it got there: the
+// parallel search (search_pool.h) is made of such pieces.
 #pragma once
 
 #include <array>
 #include <cstdlib>
 
 #include "engine/bitboard.h"
+#include "engine/node_stream.h"
 #include "engine/search.h"
 #include "engine/search_state.h"
 #include "rules/board.h"
@@ -136,27 +138,18 @@ class FastSearch {
       : shape_(shape), plies_(plies), rng_(rng), s_(state), hooks_(hooks) {}
 
   // As Search::SearchBestMove, on the position in plies.board[0] with the sides
-  // of plies.sideAtPly. Reads plies and changes nothing in them.
+  // of plies.sideAtPly. Reads plies and changes nothing in them; draws one
+  // number from rng, the seed of the nodes' streams.
   void SearchBestMove() {
-    BuildMasks(shape_, masks_);
-    node_[0] = FromPosition(masks_, plies_.board[0]);
-    for (int p = 0; p < rules::kPlies; ++p) side_[Ix(p)] = plies_.sideAtPly[Ix(p)];
-    s_.maxDepth = MaxDepthFor(shape_, plies_.board[0], s_.level);
-    int lastDepth = s_.maxDepth;
-    if (s_.depthLimit > 0 && s_.depthLimit < lastDepth) lastDepth = s_.depthLimit;
+    const int lastDepth = Prepare();
     s_.completedDepth = 0;
     RecordBest(1, 0);
     s_.evalCount = 0;
     s_.pollCountdown = 0;
     hooks_.DiscardKeys();
+    const std::uint64_t searchSeed = rng_.Next();
     for (s_.iterDepth = 1; s_.iterDepth <= lastDepth; ++s_.iterDepth) {
-      for (int p = 0; p <= kMaxSearchDepth; ++p) {
-        s_.bestLine[Ix(p)].field[0] = 0;
-        s_.plyAlpha[Ix(p)] = kLossValue;
-        s_.plyBeta[Ix(p)] = kWinValue;
-      }
-      s_.currentPly = 0;
-      node_[1] = node_[0];
+      BeginRoot(searchSeed);
       SearchNode();
       if (s_.currentPly != 0) Fatal("search: the ply count is not back at 0 after an iteration");
       if (s_.searchAbort) break;
@@ -165,8 +158,117 @@ class FastSearch {
     }
   }
 
+  // The pieces of a search split at the root (search_pool.h).
+  //
+  // Takes in the position and the sides of plies, works out maxDepth; returns
+  // the depth of the last iteration (maxDepth, or the depth limit below it).
+  int Prepare() {
+    BuildMasks(shape_, masks_);
+    node_[0] = FromPosition(masks_, plies_.board[0]);
+    for (int p = 0; p < rules::kPlies; ++p) side_[Ix(p)] = plies_.sideAtPly[Ix(p)];
+    s_.maxDepth = MaxDepthFor(shape_, plies_.board[0], s_.level);
+    int lastDepth = s_.maxDepth;
+    if (s_.depthLimit > 0 && s_.depthLimit < lastDepth) lastDepth = s_.depthLimit;
+    return lastDepth;
+  }
+  // Starts iteration `depth` of the search seeded with searchSeed and lists
+  // the root's moves; returns their count.
+  int BeginIteration(std::uint64_t searchSeed, int depth) {
+    s_.iterDepth = depth;
+    BeginRoot(searchSeed);
+    rules::Rng stream(key_[1]);
+    return listing_[1].List(masks_, node_[1], side_[1], stream);
+  }
+  // Searches the root's move `index` of the iteration begun, with the root's
+  // lower bound alpha (its upper bound is always a win), as the whole search
+  // does when it gets to that move with that bound. Returns the move's value
+  // for the root; the state holds the evaluations counted and the best line
+  // below the root. A stop (searchAbort, set through the hooks) leaves a
+  // value of no use.
+  int SearchRootMove(int index, int alpha) {
+    s_.searchAbort = false;
+    s_.evalCount = 0;
+    for (int p = 2; p <= kMaxSearchDepth; ++p) s_.bestLine[Ix(p)].field[0] = 0;
+    s_.plyAlpha[1] = alpha;
+    s_.plyBeta[1] = kWinValue;
+    s_.currentPly = 1;
+    LazyListing& list = listing_[1];
+    const LazyListing::Entry e = list.At(index);
+    int value = 0;
+    if (s_.iterDepth < 2) {
+      BitBoard child = node_[1];
+      MakeBitMove(child, side_[1], list.From(), e.to, e.punch);
+      value = VisitLeaf(child, 0);
+    } else {
+      BitBoard& child = node_[2];
+      child = node_[1];
+      MakeBitMove(child, side_[1], list.From(), e.to, e.punch);
+      key_[2] = ChildKey(key_[1], index);
+      SearchNode();
+      value = s_.plyValue[2];
+    }
+    s_.currentPly = 0;
+    return -value;
+  }
+  // The root's move `index` of the iteration begun, as a move record.
+  rules::Move RootMove(int index) {
+    (void)listing_[1].At(index);
+    return LastMove(1);
+  }
+  // Makes the root's move `index` of the iteration begun and lists the
+  // moves of the node it leads to (ply 2); returns their count.
+  int BeginRootMove(int index) {
+    LazyListing& root = listing_[1];
+    const LazyListing::Entry e = root.At(index);
+    node_[2] = node_[1];
+    MakeBitMove(node_[2], side_[1], root.From(), e.to, e.punch);
+    key_[2] = ChildKey(key_[1], index);
+    rules::Rng stream(key_[2]);
+    return listing_[2].List(masks_, node_[2], side_[2], stream);
+  }
+  // Searches the move `index` of the node BeginRootMove made, with that
+  // node's window (alpha, beta), as the whole search does when it gets to
+  // that move with that window (an iteration of at least 3 plies). Returns
+  // the move's value for the node; the state holds the evaluations counted
+  // and the best line below it.
+  int SearchSecondMove(int index, int alpha, int beta) {
+    s_.searchAbort = false;
+    s_.evalCount = 0;
+    for (int p = 3; p <= kMaxSearchDepth; ++p) s_.bestLine[Ix(p)].field[0] = 0;
+    s_.plyAlpha[2] = alpha;
+    s_.plyBeta[2] = beta;
+    s_.currentPly = 2;
+    LazyListing& list = listing_[2];
+    const LazyListing::Entry e = list.At(index);
+    BitBoard& child = node_[3];
+    child = node_[2];
+    MakeBitMove(child, side_[2], list.From(), e.to, e.punch);
+    key_[3] = ChildKey(key_[2], index);
+    SearchNode();
+    s_.currentPly = 0;
+    return -s_.plyValue[3];
+  }
+  // The move `index` of the node BeginRootMove made, as a move record.
+  rules::Move SecondMove(int index) {
+    (void)listing_[2].At(index);
+    return LastMove(2);
+  }
+
  private:
   static constexpr std::size_t Ix(int i) { return static_cast<std::size_t>(i); }
+
+  // The root of an iteration: a fresh best line and windows, the position
+  // the search started from, the iteration's stream.
+  void BeginRoot(std::uint64_t searchSeed) {
+    for (int p = 0; p <= kMaxSearchDepth; ++p) {
+      s_.bestLine[Ix(p)].field[0] = 0;
+      s_.plyAlpha[Ix(p)] = kLossValue;
+      s_.plyBeta[Ix(p)] = kWinValue;
+    }
+    s_.currentPly = 0;
+    node_[1] = node_[0];
+    key_[1] = RootKey(searchSeed, s_.iterDepth);
+  }
 
   // One node at the ply below currentPly; its position is already in node_[p]
   // (the parent's position with the parent's move made).
@@ -197,7 +299,8 @@ class FastSearch {
 
     const int side = side_[Ix(p)];
     LazyListing& list = listing_[Ix(p)];
-    const int count = list.List(masks_, here, side, rng_);
+    rules::Rng stream(key_[Ix(p)]);
+    const int count = list.List(masks_, here, side, stream);
     s_.mobility[Ix(side)] = count;
     if (count < 1) here.noMoveBits |= static_cast<std::uint8_t>(1u << side);
 
@@ -250,6 +353,7 @@ class FastSearch {
         child = here;
         MakeBitMove(child, side, from, e.to, e.punch);
         if (diag > 0) ShowTry(diag, p, side, i, count, from, e.to, child, here);
+        key_[Ix(p + 1)] = ChildKey(key_[Ix(p)], i);
         SearchNode();
         value = s_.plyValue[Ix(p + 1)];
       }
@@ -491,6 +595,8 @@ class FastSearch {
   std::array<BitBoard, rules::kPlies> node_{};
   std::array<LazyListing, rules::kPlies> listing_{};
   std::array<int, rules::kPlies> side_{};
+  // The stream key of the node at each ply of the line being searched.
+  std::array<std::uint64_t, rules::kPlies> key_{};
   LeafFrame frame_;
 };
 

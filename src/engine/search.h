@@ -24,10 +24,13 @@
 //   WaitKey()
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/evaluate.h"
 #include "engine/fatal.h"
+#include "engine/node_stream.h"
 #include "engine/search_state.h"
 #include "rules/apply.h"
 #include "rules/board.h"
@@ -61,8 +64,9 @@ struct NullHooks {
 };
 
 // One search over plies (ply 0 loaded with LoadPosition, so ply 1 is the
-// side to move) with the listing's random generator rng: the same generator
-// state gives the same move, value and evaluation count.
+// side to move). It draws one number from rng, the seed of its nodes'
+// listing streams (node_stream.h): the same generator state gives the same
+// move, value and evaluation count.
 template <class Hooks>
 class Search {
  public:
@@ -81,6 +85,7 @@ class Search {
     s_.evalCount = 0;
     s_.pollCountdown = 0;
     hooks_.DiscardKeys();
+    const std::uint64_t searchSeed = rng_.Next();
     for (s_.iterDepth = 1; s_.iterDepth <= lastDepth; ++s_.iterDepth) {
       for (int p = 0; p <= kMaxSearchDepth; ++p) {
         s_.bestLine[Ix(p)].field[0] = 0;
@@ -88,6 +93,7 @@ class Search {
         s_.plyBeta[Ix(p)] = kWinValue;
       }
       s_.currentPly = 0;
+      key_[1] = RootKey(searchSeed, s_.iterDepth);
       SearchNode();
       if (s_.currentPly != 0) Fatal("search: the ply count is not back at 0 after an iteration");
       // A stopped search returns at once from every node: nothing more to do.
@@ -109,7 +115,8 @@ class Search {
     if (diag > 0) hooks_.ShowPlyBoard(Board(p));
 
     const int side = plies_.sideAtPly[Ix(p)];
-    const int count = rules::GenerateMoves(shape_, plies_, p, rng_);
+    rules::Rng stream(key_[Ix(p)]);
+    const int count = rules::GenerateMoves(shape_, plies_, p, stream);
     s_.mobility[Ix(side)] = count;
     if (count < 1) Board(p).SetNoMoveFlag(side, 1);
 
@@ -117,7 +124,7 @@ class Search {
       // A leaf: count the opponent's moves too, and score the position.
       const int other = rules::Opponent(side);
       plies_.sideAtPly[Ix(p)] = other;
-      const int otherCount = rules::GenerateMoves(shape_, plies_, p, rng_);
+      const int otherCount = rules::GenerateMoves(shape_, plies_, p, stream);
       s_.mobility[Ix(other)] = otherCount;
       if (otherCount < 1) Board(p).SetNoMoveFlag(other, 1);
       plies_.sideAtPly[Ix(p)] = side;
@@ -150,6 +157,7 @@ class Search {
       }
       (void)TryMove(1, p, i, diag);
       if (diag > 0) hooks_.ShowWindow(s_, p);
+      key_[Ix(p + 1)] = ChildKey(key_[Ix(p)], i);
       SearchNode();
       s_.plyValue[Ix(p)] = -s_.plyValue[Ix(p + 1)];
       UndoMove(0, p, i, diag);
@@ -249,6 +257,8 @@ class Search {
   rules::Rng& rng_;
   SearchState& s_;
   Hooks& hooks_;
+  // The stream key of the node at each ply of the line being searched.
+  std::array<std::uint64_t, rules::kPlies> key_{};
 };
 
 // Runs the whole search on the position loaded in ply 0 (see Search).

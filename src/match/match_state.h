@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/search_pool.h"
 #include "engine/search_state.h"
 #include "match/saved_game.h"
 #include "match/score_file.h"
@@ -49,6 +50,7 @@ struct MatchContext {
   ui::Ui& ui;
   engine::SearchState& search;
   MatchState& state;
+  engine::SearchPool* pool = nullptr;  // the computer's search threads, when there are any
 };
 
 // The path of a data file in the data directory.

@@ -22,8 +22,9 @@ Program::Program(platform::Terminal& terminal, platform::Clock& clock, ProgramOp
       options_(std::move(options)),
       console_(screen_, terminal, clock),
       sound_(clock),
+      pool_(options_.threads),
       ui_{screen_, console_, sound_, rng_, settings_, shape_, game_, plies_, mouse_, session_},
-      context_{ui_, search_, match_} {
+      context_{ui_, search_, match_, &pool_} {
   match_.dataDir = options_.dataDir;
   match_.titleText = kTitleText;
 }

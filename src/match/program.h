@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/search_pool.h"
 #include "engine/search_state.h"
 #include "match/match_state.h"
 #include "platform/clock.h"
@@ -31,6 +32,7 @@ struct ProgramOptions {
   std::optional<std::uint64_t> seed;  // a fixed seed makes the run reproducible
   std::string dataDir;                // where the data files live; empty: the current directory
   int thinkLimit = 0;                 // seconds the computer may think per move; 0: no limit
+  int threads = 1;                    // threads the computer's search runs on
 };
 
 // The exit status after a request to terminate (SIGTERM, SIGHUP, SIGQUIT, the terminal gone).
@@ -75,6 +77,7 @@ class Program {
   ui::MouseState mouse_;
   ui::Session session_;
   engine::SearchState search_;
+  engine::SearchPool pool_;
   MatchState match_;
   ui::Ui ui_;
   MatchContext context_;

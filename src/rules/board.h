@@ -119,6 +119,12 @@ class Rng {
   void Seed(std::uint64_t seed);
   // A uniform single-precision number in [0, 1) (24 random bits).
   float Uniform();
+  // One draw as a whole 64-bit number (the same step as Uniform), for
+  // seeding a generator of its own.
+  std::uint64_t Next() {
+    state_ += kStep;
+    return Mix(state_);
+  }
   // A uniform integer 1..n (n >= 1).
   int RandomInt(int n);
   // Moves on by `draws` numbers at once: the generator is then where that many
@@ -134,6 +140,11 @@ class Rng {
 
  private:
   static constexpr std::uint64_t kStep = 0x9E3779B97F4A7C15ULL;
+  static constexpr std::uint64_t Mix(std::uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
   // splitmix64's output for a state, cut to its top 24 bits. (Its last step,
   // z ^= z >> 31, leaves those bits as they are.)
   static constexpr std::uint64_t Bits24(std::uint64_t z) {

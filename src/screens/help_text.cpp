@@ -50,10 +50,13 @@ Some terminals keep F1 or F10 for themselves; use Alt+1 and Alt+0 there, or
 free the keys in the terminal's settings.
 
 Environment:
-  KORVALDO_SEED=N   play a reproducible run from seed N
+  KORVALDO_SEED=N         play a reproducible run from seed N
   KORVALDO_THINK=SECONDS  the thinking-time limit, when --think is not given
-  KORVALDO_WAV=FILE record all sound into the WAV file FILE
-  NO_COLOR          (set and not empty) monochrome display unless C is given
+  KORVALDO_THREADS=N      the computer thinks on N threads (default: every
+                          core; the moves are the same for any number)
+  KORVALDO_WAV=FILE       record all sound into the WAV file FILE
+  NO_COLOR                (set and not empty) monochrome display unless C
+                          is given
 
 Files, in the current directory:
   KORVALDO.SET  the settings: players, pace delay, level, orientation, colours

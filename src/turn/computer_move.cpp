@@ -5,6 +5,7 @@
 
 #include "engine/fast_search.h"
 #include "engine/search.h"
+#include "engine/search_pool.h"
 #include "turn/turn_hooks.h"
 #include "turn/turn_hooks_paced.h"
 #include "platform/key.h"
@@ -18,6 +19,30 @@ namespace korvaldo::engine {
 namespace {
 constexpr std::string_view kAcceptQuestion = "ACCEPT CURRENT BEST MOVE (Y/N)? ";
 constexpr std::string_view kAbortTune = "MBMLT255L64O3G#GF#FEDC";
+
+// The turn's hooks for the search on several threads, called on this thread
+// about every millisecond: the events are pumped (every time: the calls are
+// already that far apart), the EVALS figure shows the work done so far, and
+// the keyboard check and the thinking-time limit may stop the workers.
+class TurnObserver final : public SearchObserver {
+ public:
+  TurnObserver(ui::Ui& ui, TurnHooks& hooks) : console_(ui.console), hooks_(hooks) {}
+  void DiscardKeys() override { hooks_.DiscardKeys(); }
+  void Poll(SearchState& s) override {
+    console_.Pump();
+    hooks_.ShowFinalCount(s);
+    hooks_.CheckInterrupt(s);
+  }
+  void ClearBestLine() override { hooks_.ClearBestLine(); }
+  void ShowBestLine(const SearchState& s, int lastPly) override {
+    hooks_.ShowFinalCount(s);
+    hooks_.ShowBestLine(s, lastPly);
+  }
+
+ private:
+  platform::Console& console_;
+  TurnHooks& hooks_;
+};
 }  // namespace
 
 void CheckInterrupt(ui::Ui& ui, SearchState& s) {
@@ -66,8 +91,10 @@ namespace {
 
 // The search for the side to move on the real position, with its read-outs
 // and the thinking-time limit counted from thinkStart; the board is drawn
-// again afterwards (the trace may have drawn its own boards over it).
-void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart) {
+// again afterwards (the trace may have drawn its own boards over it). With a
+// pool of several threads the search runs on its workers while this thread
+// keeps the events going; the diagnostics trace needs the one-thread search.
+void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, SearchPool* pool) {
   s.searchAbort = false;
   ClearSearchResult(s);
   s.level = ui.settings.level;
@@ -85,7 +112,12 @@ void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart) {
       ~RefreshGuard() { console.SetBeforeRefresh({}); }
     } guard{ui.console};
     ui.console.SetBeforeRefresh([&hooks, &s] { hooks.ShowFinalCount(s); });
-    FastSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced);
+    if (pool != nullptr && pool->Threads() > 1 && ui.settings.diagLevel == 0) {
+      TurnObserver observer(ui, hooks);
+      pool->Search(ui.shape, ui.plies, ui.rng, s, observer);
+    } else {
+      FastSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced);
+    }
   }
   hooks.ShowFinalCount(s);
   ui::DrawBoard(ui, ui.game.gamePosition);
@@ -102,11 +134,11 @@ void FallBackMove(ui::Ui& ui, SearchState& s) {
 
 }  // namespace
 
-void ComputerMove(ui::Ui& ui, SearchState& s) {
+void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool) {
   // The minimum thinking time runs on the monotonic clock: a wait measured on
   // the time of day would end at once across midnight.
   const double thinkStart = ui.console.Now();
-  SearchRealPosition(ui, s, thinkStart);
+  SearchRealPosition(ui, s, thinkStart, pool);
   const bool timeUp = s.searchAbort && s.stopReason == kStopTimeLimit;
   if (s.searchAbort && s.stopReason != kStopAcceptBest && !timeUp) return;
 
@@ -132,8 +164,8 @@ void ComputerMove(ui::Ui& ui, SearchState& s) {
   }
 }
 
-std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s) {
-  SearchRealPosition(ui, s, ui.console.Now());
+std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s, SearchPool* pool) {
+  SearchRealPosition(ui, s, ui.console.Now(), pool);
   if (s.searchAbort && s.stopReason != kStopAcceptBest && s.stopReason != kStopTimeLimit) {
     return std::nullopt;
   }

@@ -12,21 +12,27 @@
 
 namespace korvaldo::engine {
 
+class SearchPool;
+
 // Plays the computer's move for the side to move on ui.game.gamePosition, or
 // returns with s.searchAbort set and s.stopReason 1 (Esc), 2 (game aborted)
 // or 3 (quit confirmed). Never answers before ui.settings.moveDelay seconds
 // have passed since it started, unless the user accepted the best move so far.
 // With a thinking-time limit (ui.settings.thinkLimit seconds) the search
 // stops at its best move so far once the limit has passed, or at its first
-// best move after that.
-void ComputerMove(ui::Ui& ui, SearchState& s);
+// best move after that. With a pool of several threads the search runs on its
+// workers while this thread keeps the events, the keyboard checks and the
+// read-outs going (the one-thread search runs instead while the diagnostics
+// trace is on).
+void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool = nullptr);
 
 // A hint for the side to move: the move the computer would play for it, found
 // by the same search with the same read-outs, keys and thinking-time limit,
 // but neither played nor waited for. Nothing when the search was stopped
 // without a move to give (s.searchAbort stays set and s.stopReason says why:
 // Esc with no best move accepted, the game aborted, or a quit confirmed).
-[[nodiscard]] std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s);
+[[nodiscard]] std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s,
+                                                  SearchPool* pool = nullptr);
 
 // Called by the search at the first move it tries and every fourth after: a
 // confirmed quit stops it; of the keyboard, Esc stops it (offering the best

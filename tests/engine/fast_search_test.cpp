@@ -216,19 +216,12 @@ TEST(CountedMoves, OneMorePunchIsForeseenForEverySquareItCouldHit) {
   EXPECT_GT(closedRings, 100);
 }
 
-// Hooks for comparing the two searches. Search lists at leaves from the shared
-// generator; the fast search draws nothing there. Putting the generator back
-// at every leaf (to where it was when the leaf was entered) gives Search's
-// leaf listings a stream of their own, so both see the same stream at the
-// nodes where moves are tried. The search can be stopped at a given keyboard
-// check, as Esc would.
+// Hooks for comparing the two searches: they count the moves tried, and can
+// stop the search at a given keyboard check, as Esc would. (Each node lists
+// from a stream of its own, so Search's leaf listings change nothing that the
+// fast search, which lists nothing there, would see.)
 struct Compared : NullHooks {
   explicit Compared(rules::Rng& r) : rng(r) {}
-  int DiagLevel() {
-    atEntry = rng;
-    return 0;
-  }
-  void OnEvaluated(const SearchState&) { rng = atEntry; }
   void Poll() { ++moves; }
   void CheckInterrupt(SearchState& s) {
     if (++checks == stopAtCheck) {
@@ -237,7 +230,6 @@ struct Compared : NullHooks {
     }
   }
   rules::Rng& rng;
-  rules::Rng atEntry;
   long long moves = 0;
   int checks = 0;
   int stopAtCheck = 0;  // 0: never
@@ -316,7 +308,6 @@ struct Recorder : Compared {
   using Compared::Compared;
   void Note(const std::string& s) { log.push_back(s); }
   int DiagLevel() {
-    (void)Compared::DiagLevel();
     const int level = ++entries < switchAt ? 0 : diag;
     Note("diag " + std::to_string(level));
     return level;
@@ -331,7 +322,6 @@ struct Recorder : Compared {
     Note("check");
   }
   void OnEvaluated(const SearchState& s) {
-    Compared::OnEvaluated(s);
     std::ostringstream o;
     o << "eval " << s.evalCount << " " << s.plyValue[static_cast<std::size_t>(s.currentPly)] << " "
       << s.mobility[1] << " " << s.mobility[2];

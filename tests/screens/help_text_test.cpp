@@ -53,6 +53,7 @@ TEST(HelpText, NamesTheLettersKeysEnvironmentAndFiles) {
                            "KORVALDO_WAV=FILE",
                            "--think=SECONDS",
                            "KORVALDO_THINK=SECONDS",
+                           "KORVALDO_THREADS=N",
                            "NO_COLOR",
                            "KORVALDO.SET",
                            "KORVALDO.SCR",

@@ -1,0 +1,495 @@
+// The search on several threads: the workers, and the caller's thread taking
+// the results of the root's moves, and of the eldest's, in the listing's order.
+#include "engine/search_pool.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "engine/fast_search.h"
+
+namespace korvaldo::engine {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// How often the caller's thread looks at the events while the workers think.
+constexpr std::chrono::microseconds kPollEvery{1000};
+// How many root moves past the one the results are taken at may be searched,
+// for each thread.
+constexpr int kMovesAheadPerThread = 2;
+
+// A worker's hooks: at every fourth move tried, publish the work done and
+// stop when the search is stopped or the root move in hand was dropped.
+struct WorkerHooks : NullHooks {
+  const std::atomic<bool>* stop = nullptr;
+  const std::atomic<bool>* cancel = nullptr;
+  std::atomic<std::int64_t>* work = nullptr;
+  std::int64_t before = 0;  // evaluations of this search's earlier root moves
+  void CheckInterrupt(SearchState& s) {
+    work->store(before + s.evalCount, std::memory_order_relaxed);
+    if (stop->load(std::memory_order_relaxed) || cancel->load(std::memory_order_relaxed)) {
+      s.searchAbort = true;
+    }
+  }
+};
+
+// The observer as the one-thread search's hooks (a pool of one thread).
+struct ObserverHooks : NullHooks {
+  explicit ObserverHooks(SearchObserver& o) : observer(o) {}
+  void DiscardKeys() { observer.DiscardKeys(); }
+  void CheckInterrupt(SearchState& s) { observer.Poll(s); }
+  void ClearBestLine() { observer.ClearBestLine(); }
+  void ShowBestLine(const SearchState& s, int lastPly) { observer.ShowBestLine(s, lastPly); }
+  SearchObserver& observer;
+};
+
+}  // namespace
+
+int HardwareThreads() {
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+// A searcher with the tables of its own: a copy of the position, its state.
+struct SearchPool::Worker {
+  rules::BoardShape shape{};
+  rules::Plies plies{};
+  rules::Rng rng;  // never drawn from: the split search gets its seed
+  SearchState state{};
+  WorkerHooks hooks;
+  FastSearch<WorkerHooks> search{shape, plies, rng, state, hooks};
+  std::atomic<bool> cancel{false};
+  std::atomic<std::int64_t> work{0};  // evaluations made in this search
+  int index = 0;                      // in workers_
+  int secondSeen = -1;                // the split whose node BeginRootMove made last
+  int searchSeen = 0;
+  int iterationSeen = 0;
+  std::thread thread;
+};
+
+// The caller's own view of the root: the depth rules and the root's listing.
+struct SearchPool::Lead {
+  rules::BoardShape shape{};
+  rules::Plies plies{};
+  rules::Rng rng;
+  SearchState state{};
+  NullHooks hooks;
+  FastSearch<NullHooks> search{shape, plies, rng, state, hooks};
+};
+
+SearchPool::SearchPool(int threads) : threads_(std::max(1, threads)) {
+  if (threads_ < 2) return;
+  lead_ = std::make_unique<Lead>();
+  workers_.reserve(static_cast<std::size_t>(threads_));
+  for (int k = 0; k < threads_; ++k) {
+    auto w = std::make_unique<Worker>();
+    w->hooks.stop = &stop_;
+    w->hooks.cancel = &w->cancel;
+    w->hooks.work = &w->work;
+    w->index = k;
+    workers_.push_back(std::move(w));
+  }
+  for (auto& w : workers_) w->thread = std::thread([this, &w] { RunWorker(*w); });
+}
+
+SearchPool::~SearchPool() {
+  {
+    const std::lock_guard lock(m_);
+    quit_ = true;
+    // A search left by an exception may still have workers at it.
+    stop_.store(true, std::memory_order_relaxed);
+  }
+  work_.notify_all();
+  for (auto& w : workers_) w->thread.join();
+}
+
+std::int64_t SearchPool::WorkDone() const {
+  std::int64_t sum = 0;
+  for (const auto& w : workers_) sum += w->work.load(std::memory_order_relaxed);
+  return sum;
+}
+
+void SearchPool::RunWorker(Worker& w) {
+  std::unique_lock lock(m_);
+  for (;;) {
+    work_.wait(lock, [&] {
+      return quit_ || (active_ && (root_.queued > 0 || (second_.open && second_.queued > 0)));
+    });
+    if (quit_) return;
+    // The node of the root move the results are taken at comes first; in a
+    // node, the first move in the listing's order that waits.
+    const bool second = second_.open && second_.queued > 0;
+    Split& split = second ? second_ : root_;
+    int k = 1;
+    while (split.slots[static_cast<std::size_t>(k)].state != Slot::State::kQueued) ++k;
+    Slot& slot = split.slots[static_cast<std::size_t>(k)];
+    slot.state = Slot::State::kRunning;
+    slot.runner = w.index;
+    --split.queued;
+    ++running_;
+    const int gen = slot.gen;
+    const int alpha = slot.alpha;
+    const int beta = split.beta;
+    const int rootMove = split.rootMove;
+    const int splitGen = split.gen;
+    const bool newSearch = w.searchSeen != searchGen_;
+    if (newSearch) {
+      w.shape = shape_;
+      w.plies.board[0] = board_;
+      w.plies.sideAtPly = sides_;
+      w.state.level = level_;
+      w.state.depthLimit = depthLimit_;
+      w.searchSeen = searchGen_;
+    }
+    const bool newIteration = newSearch || w.iterationSeen != iterGen_;
+    w.iterationSeen = iterGen_;
+    const int depth = iterDepth_;
+    const std::uint64_t seed = seed_;
+    w.cancel.store(false, std::memory_order_relaxed);
+    lock.unlock();
+
+    if (newSearch) {
+      (void)w.search.Prepare();
+      w.hooks.before = 0;
+    }
+    if (newIteration) {
+      (void)w.search.BeginIteration(seed, depth);
+      w.secondSeen = -1;
+    }
+    int value = 0;
+    if (second) {
+      if (w.secondSeen != splitGen) (void)w.search.BeginRootMove(rootMove);
+      w.secondSeen = splitGen;
+      value = w.search.SearchSecondMove(k, alpha, beta);
+    } else {
+      // A root move's search goes through the node BeginRootMove made.
+      w.secondSeen = -1;
+      value = w.search.SearchRootMove(k, alpha);
+    }
+    w.hooks.before += w.state.evalCount;
+    w.work.store(w.hooks.before, std::memory_order_relaxed);
+
+    lock.lock();
+    --running_;
+    if (slot.gen == gen && slot.state == Slot::State::kRunning && !w.state.searchAbort) {
+      slot.state = Slot::State::kDone;
+      slot.value = value;
+      slot.evals = w.state.evalCount;
+      slot.line = w.state.bestLine;
+    }
+    done_.notify_one();
+  }
+}
+
+void SearchPool::QueueLocked(Split& split, int k, int alpha) {
+  Slot& slot = split.slots[static_cast<std::size_t>(k)];
+  if (slot.state == Slot::State::kQueued) {
+    slot.alpha = alpha;
+    return;
+  }
+  if (slot.state == Slot::State::kRunning) {
+    workers_[static_cast<std::size_t>(slot.runner)]->cancel.store(true, std::memory_order_relaxed);
+  }
+  ++slot.gen;
+  slot.state = Slot::State::kQueued;
+  slot.alpha = alpha;
+  ++split.queued;
+}
+
+void SearchPool::DropAfterLocked(Split& split, int k) {
+  for (int j = k + 1; j <= split.count; ++j) {
+    Slot& slot = split.slots[static_cast<std::size_t>(j)];
+    if (slot.state == Slot::State::kQueued) --split.queued;
+    if (slot.state == Slot::State::kRunning) {
+      workers_[static_cast<std::size_t>(slot.runner)]->cancel.store(true,
+                                                                    std::memory_order_relaxed);
+    }
+    ++slot.gen;
+    slot.state = Slot::State::kIdle;
+  }
+}
+
+void SearchPool::WaitIdleLocked(std::unique_lock<std::mutex>& lock) {
+  done_.wait(lock, [&] { return running_ == 0; });
+}
+
+bool SearchPool::WaitDone(const Slot& slot, SearchState& s, SearchObserver& observer,
+                          std::int64_t counted, std::unique_lock<std::mutex>& lock) {
+  while (slot.state != Slot::State::kDone) {
+    if (Clock::now() < nextPoll_) {
+      done_.wait_until(lock, nextPoll_);
+      continue;
+    }
+    lock.unlock();
+    s.evalCount = std::max(counted, WorkDone());
+    observer.Poll(s);
+    nextPoll_ = Clock::now() + kPollEvery;
+    lock.lock();
+    if (s.searchAbort) {
+      // Everything stops; the workers see it at their next fourth move.
+      stop_.store(true, std::memory_order_relaxed);
+      DropAfterLocked(second_, 0);
+      second_.open = false;
+      DropAfterLocked(root_, 0);
+      active_ = false;
+      WaitIdleLocked(lock);
+      stop_.store(false, std::memory_order_relaxed);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SearchPool::SplitRootMove(int k, int alpha, SearchState& s, SearchObserver& observer,
+                               std::int64_t& counted, int& value) {
+  Lead& lead = *lead_;
+  const int m = lead.search.BeginRootMove(k);
+  if (m < 1) {
+    // The opponent has no move there.
+    value = kWinValue;
+    return true;
+  }
+  const int beta = -alpha;
+  int nodeAlpha = kLossValue;
+  int best = kLossValue;
+  // Such a node is cut off after a few moves as often as not: the moves
+  // handed out ahead grow from one, doubling with every move taken.
+  const int mostAhead = kMovesAheadPerThread * threads_;
+  int ahead = 1;
+  std::unique_lock lock(m_);
+  ++second_.gen;
+  second_.rootMove = k;
+  second_.count = m;
+  second_.beta = beta;
+  second_.queued = 0;
+  for (int j = 1; j <= m; ++j) {
+    Slot& slot = second_.slots[static_cast<std::size_t>(j)];
+    ++slot.gen;
+    slot.state = Slot::State::kIdle;
+  }
+  second_.open = true;
+  QueueLocked(second_, 1, nodeAlpha);
+  int handedOut = 1;
+  work_.notify_one();
+  for (int next = 1; next <= m;) {
+    Slot& slot = second_.slots[static_cast<std::size_t>(next)];
+    if (!WaitDone(slot, s, observer, counted, lock)) return false;
+    if (slot.alpha != nodeAlpha) {
+      QueueLocked(second_, next, nodeAlpha);
+      work_.notify_one();
+      continue;
+    }
+    slot.state = Slot::State::kIdle;
+    counted += slot.evals;
+    for (int p = 3; p <= kMaxSearchDepth; ++p) {
+      const rules::Move& line = slot.line[static_cast<std::size_t>(p)];
+      if (line.InUse()) s.bestLine[static_cast<std::size_t>(p)] = line;
+    }
+    if (slot.value > best) {
+      best = slot.value;
+      s.bestLine[2] = lead.search.SecondMove(next);
+    }
+    if (best >= beta) break;
+    if (best > nodeAlpha) {
+      nodeAlpha = best;
+      for (int j = next + 1; j <= std::min(m, handedOut); ++j) {
+        if (second_.slots[static_cast<std::size_t>(j)].state != Slot::State::kIdle) {
+          QueueLocked(second_, j, nodeAlpha);
+        }
+      }
+    }
+    ++next;
+    ahead = std::min(mostAhead, 2 * ahead);
+    for (int j = std::max(next, handedOut + 1); j <= std::min(m, next + ahead - 1); ++j) {
+      QueueLocked(second_, j, nodeAlpha);
+      handedOut = j;
+    }
+    work_.notify_all();
+  }
+  DropAfterLocked(second_, 0);
+  second_.open = false;
+  value = -best;
+  return true;
+}
+
+bool SearchPool::RunIteration(int n, SearchState& s, SearchObserver& observer,
+                              std::int64_t& counted) {
+  // The root's window, as the one-thread search sets it.
+  s.plyBeta[1] = kWinValue;
+  s.plyAlpha[1] = kLossValue;
+  s.plyBest[1] = kLossValue;
+  if (n < 1) {
+    s.plyValue[1] = kLossValue;
+    return true;
+  }
+  Lead& lead = *lead_;
+  // From 3 plies on the eldest is searched move by move: the others wait for
+  // its bound, and it is the largest subtree of all.
+  const bool splitting = s.iterDepth >= 3;
+  const int ahead = kMovesAheadPerThread * threads_;
+  std::unique_lock lock(m_);
+  ++iterGen_;
+  iterDepth_ = s.iterDepth;
+  root_.count = n;
+  root_.beta = kWinValue;
+  root_.queued = 0;
+  for (int k = 1; k <= n; ++k) {
+    Slot& slot = root_.slots[static_cast<std::size_t>(k)];
+    ++slot.gen;
+    slot.state = Slot::State::kIdle;
+  }
+  active_ = true;
+  int handedOut = 0;
+  if (!splitting) {
+    // The eldest brother first, alone.
+    QueueLocked(root_, 1, kLossValue);
+    handedOut = 1;
+    work_.notify_one();
+  }
+  for (int next = 1; next <= n;) {
+    Slot& slot = root_.slots[static_cast<std::size_t>(next)];
+    const int alpha = s.plyAlpha[1];
+    int value = 0;
+    if (splitting && next == 1) {
+      // (Never handed out whole.)
+      lock.unlock();
+      const bool whole = SplitRootMove(next, alpha, s, observer, counted, value);
+      lock.lock();
+      if (!whole) return false;
+    } else {
+      if (!WaitDone(slot, s, observer, counted, lock)) return false;
+      // Searched with a bound that has changed since: again, with the right one.
+      if (slot.alpha != alpha) {
+        QueueLocked(root_, next, alpha);
+        work_.notify_one();
+        continue;
+      }
+      slot.state = Slot::State::kIdle;
+      value = slot.value;
+      counted += slot.evals;
+      // What the subtree recorded below the root stands in the best line, as
+      // it would after the one-thread search had searched it.
+      for (int p = 2; p <= kMaxSearchDepth; ++p) {
+        const rules::Move& m = slot.line[static_cast<std::size_t>(p)];
+        if (m.InUse()) s.bestLine[static_cast<std::size_t>(p)] = m;
+      }
+    }
+    s.plyTry[1] = next;
+    s.plyValue[1] = value;
+    if (value > s.plyBest[1]) {
+      s.plyBest[1] = value;
+      s.bestLine[1] = lead.search.RootMove(next);
+      // The depth-1 iteration chooses nothing unless it proves a win or a loss.
+      if (!(s.iterDepth == 1 && std::abs(s.plyBest[1]) != kWinValue)) {
+        s.chosenMove = s.bestLine[1];
+        s.chosenScore = s.plyBest[1];
+        lock.unlock();
+        s.evalCount = std::max(counted, WorkDone());
+        observer.ShowBestLine(s, s.iterDepth - 1);
+        lock.lock();
+      }
+    }
+    // A proved win: the one-thread search tries no further root move.
+    if (s.plyBest[1] >= s.plyBeta[1]) break;
+    if (s.plyBest[1] > s.plyAlpha[1]) {
+      s.plyAlpha[1] = s.plyBest[1];
+      // Every later move handed out waits for, or was searched with, the old bound.
+      for (int j = next + 1; j <= std::min(n, handedOut); ++j) {
+        if (root_.slots[static_cast<std::size_t>(j)].state != Slot::State::kIdle) {
+          QueueLocked(root_, j, s.plyAlpha[1]);
+        }
+      }
+    }
+    ++next;
+    // The young brothers once the eldest has given the bound, then one more
+    // for every move taken: so many moves at most are searched ahead of the
+    // one the results are taken at, which bounds the work a raised bound
+    // makes void.
+    const int first = std::max(next, handedOut + 1);
+    for (int j = first; j <= std::min(n, next + ahead - 1); ++j) {
+      QueueLocked(root_, j, s.plyAlpha[1]);
+      handedOut = j;
+    }
+    work_.notify_all();
+  }
+  s.plyValue[1] = s.plyBest[1];
+  DropAfterLocked(root_, 0);
+  active_ = false;
+  WaitIdleLocked(lock);
+  return true;
+}
+
+void SearchPool::Search(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,
+                        SearchState& s, SearchObserver& observer) {
+  if (threads_ < 2) {
+    ObserverHooks hooks(observer);
+    FastSearchBestMove(shape, plies, rng, s, hooks);
+    return;
+  }
+  Lead& lead = *lead_;
+  lead.shape = shape;
+  lead.plies.board[0] = plies.board[0];
+  lead.plies.sideAtPly = plies.sideAtPly;
+  lead.state.level = s.level;
+  lead.state.depthLimit = s.depthLimit;
+  const int lastDepth = lead.search.Prepare();
+  s.maxDepth = lead.state.maxDepth;
+  s.completedDepth = 0;
+  observer.ClearBestLine();
+  s.evalCount = 0;
+  s.pollCountdown = 0;
+  observer.DiscardKeys();
+  const std::uint64_t seed = rng.Next();
+  {
+    const std::lock_guard lock(m_);
+    shape_ = shape;
+    board_ = plies.board[0];
+    sides_ = plies.sideAtPly;
+    level_ = s.level;
+    depthLimit_ = s.depthLimit;
+    seed_ = seed;
+    ++searchGen_;
+    for (auto& w : workers_) w->work.store(0, std::memory_order_relaxed);
+  }
+  try {
+    SearchIterations(lastDepth, seed, s, observer);
+  } catch (...) {
+    // The observer's events may end the run from inside the search (a
+    // request to terminate): the workers are stopped before it goes on.
+    std::unique_lock lock(m_);
+    stop_.store(true, std::memory_order_relaxed);
+    DropAfterLocked(second_, 0);
+    second_.open = false;
+    DropAfterLocked(root_, 0);
+    active_ = false;
+    WaitIdleLocked(lock);
+    stop_.store(false, std::memory_order_relaxed);
+    throw;
+  }
+}
+
+void SearchPool::SearchIterations(int lastDepth, std::uint64_t seed, SearchState& s,
+                                  SearchObserver& observer) {
+  Lead& lead = *lead_;
+  // The first keyboard check comes before any move is tried.
+  observer.Poll(s);
+  nextPoll_ = Clock::now() + kPollEvery;
+  std::int64_t counted = 0;
+  for (s.iterDepth = 1; s.iterDepth <= lastDepth && !s.searchAbort; ++s.iterDepth) {
+    for (int p = 0; p <= kMaxSearchDepth; ++p) {
+      s.bestLine[static_cast<std::size_t>(p)].field[0] = 0;
+      s.plyAlpha[static_cast<std::size_t>(p)] = kLossValue;
+      s.plyBeta[static_cast<std::size_t>(p)] = kWinValue;
+    }
+    s.currentPly = 0;
+    const int n = lead.search.BeginIteration(seed, s.iterDepth);
+    if (!RunIteration(n, s, observer, counted)) break;
+    s.evalCount = counted;
+    s.completedDepth = s.iterDepth;
+    if (std::abs(s.plyBest[1]) == kWinValue) break;
+  }
+  s.currentPly = 0;
+  s.evalCount = counted;
+}
+
+}  // namespace korvaldo::engine

@@ -1,0 +1,173 @@
+// The search on several threads. The root's moves of each iteration are
+// searched by a pool of workers, the first one alone and then the others at
+// once (the young brothers wait for their eldest), each with the lower bound
+// that the moves before it give. From three plies on, the eldest itself is
+// split the same way one ply down: the moves of the node it leads to are
+// searched by the workers, that node's first move alone, then the others a
+// few at a time, more as the node goes on without a cut-off.
+//
+// Results are taken in the listing's order, exactly as the one-thread search
+// takes them: a move searched with a bound that a better move before it has
+// since raised is searched again with the right one, and work on moves the
+// one-thread search would not search (after a cut-off, or a proved win at
+// the root) is dropped. Every node lists from its own stream (node_stream.h),
+// so a move's subtree is the same whoever searches it and whenever, and the
+// chosen move, its value, the root's value and the evaluation count are
+// those of the one-thread search. At most two moves per thread are handed
+// out past the one the results are taken at: a raised bound voids the work
+// done on them.
+//
+// The workers are started with the pool and wait on a condition variable
+// between searches. The caller's thread only takes results in order and,
+// about every millisecond, calls the observer, which pumps the game's events
+// and may stop the search; a stop reaches the workers at their next fourth
+// move tried.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/search_state.h"
+#include "rules/board.h"
+
+namespace korvaldo::engine {
+
+// What the search on several threads tells its caller and asks it, always on
+// the caller's thread.
+class SearchObserver {
+ public:
+  SearchObserver() = default;
+  SearchObserver(const SearchObserver&) = delete;
+  SearchObserver& operator=(const SearchObserver&) = delete;
+  virtual ~SearchObserver() = default;
+
+  // At the start: empty the keyboard buffer.
+  virtual void DiscardKeys() {}
+  // At the start and about every millisecond while the workers think: look
+  // at the events and the keyboard; may set s.searchAbort and s.stopReason.
+  // s.evalCount holds the evaluations all threads have made so far.
+  virtual void Poll(SearchState& s) { (void)s; }
+  virtual void ClearBestLine() {}
+  // A new best root move (as the one-thread search shows it).
+  virtual void ShowBestLine(const SearchState& s, int lastPly) {
+    (void)s;
+    (void)lastPly;
+  }
+};
+
+// The number of threads the machine can run at once (at least 1).
+[[nodiscard]] int HardwareThreads();
+
+class SearchPool {
+ public:
+  // threads: how many threads search; with fewer than 2 no worker is started
+  // and Search runs the one-thread search on the caller's thread.
+  explicit SearchPool(int threads);
+  ~SearchPool();
+  SearchPool(const SearchPool&) = delete;
+  SearchPool& operator=(const SearchPool&) = delete;
+  SearchPool(SearchPool&&) = delete;
+  SearchPool& operator=(SearchPool&&) = delete;
+
+  [[nodiscard]] int Threads() const { return threads_; }
+
+  // Runs the whole search on the position in plies.board[0] for the sides of
+  // plies.sideAtPly, as FastSearchBestMove does (one number drawn from rng,
+  // the result in s.chosenMove / chosenScore, which the caller has cleared,
+  // the root's value in s.plyBest[1]). A stop requested through the observer
+  // ends it with the best move the moves taken in order have given.
+  void Search(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng, SearchState& s,
+              SearchObserver& observer);
+
+ private:
+  struct Worker;
+  struct Lead;
+  // One move of a node being split: a root move of the iteration in
+  // progress, or a move of the node a root move leads to.
+  struct Slot {
+    enum class State : std::uint8_t { kIdle, kQueued, kRunning, kDone };
+    State state = State::kIdle;
+    int alpha = 0;           // the node's lower bound it is (to be) searched with
+    int gen = 0;             // bumped whenever what is running for it is dropped
+    int runner = 0;          // the worker searching it
+    int value = 0;           // when done: its value for the node,
+    std::int64_t evals = 0;  // the evaluations of its subtree,
+    std::array<rules::Move, kMaxSearchDepth + 1> line{};  // and its best line
+  };
+  // The moves of a node taken in order: the root (level 1), or the node the
+  // eldest root move leads to (level 2).
+  struct Split {
+    std::array<Slot, rules::kMaxMoves + 1> slots{};
+    int count = 0;
+    int beta = 0;  // the node's upper bound
+    int queued = 0;
+    int rootMove = 0;   // level 2: the root move whose node this is
+    int gen = 0;        // level 2: bumped for every root move split
+    bool open = false;  // level 2: its slots may be taken
+  };
+  // The outcome of taking a node's moves in order.
+  struct Taken {
+    bool stopped = false;
+    int best = 0;
+  };
+
+  void RunWorker(Worker& w);
+  // Every iteration of the search set up by Search.
+  void SearchIterations(int lastDepth, std::uint64_t seed, SearchState& s,
+                        SearchObserver& observer);
+  // The root moves of one iteration (n of them); false when it was stopped.
+  bool RunIteration(int n, SearchState& s, SearchObserver& observer, std::int64_t& counted);
+  // The node of root move k searched move by move, with the root's bound
+  // alpha; its value for the root in `value`. False when stopped.
+  bool SplitRootMove(int k, int alpha, SearchState& s, SearchObserver& observer,
+                     std::int64_t& counted, int& value);
+  // With the lock held: waits until `slot` is done, looking
+  // at the events as it goes; false when the observer stopped the search
+  // (every worker is then back and waiting).
+  bool WaitDone(const Slot& slot, SearchState& s, SearchObserver& observer, std::int64_t counted,
+                std::unique_lock<std::mutex>& lock);
+  // With the lock held: queue slot k of `split` with bound alpha, dropping
+  // whatever ran for it before.
+  void QueueLocked(Split& split, int k, int alpha);
+  // With the lock held: drop every slot of `split` after k.
+  void DropAfterLocked(Split& split, int k);
+  // With the lock held: wait until no worker searches.
+  void WaitIdleLocked(std::unique_lock<std::mutex>& lock);
+  [[nodiscard]] std::int64_t WorkDone() const;
+
+  const int threads_;
+  std::unique_ptr<Lead> lead_;
+  std::vector<std::unique_ptr<Worker>> workers_;
+
+  std::mutex m_;
+  std::condition_variable work_;  // workers wait here for a queued slot
+  std::condition_variable done_;  // the caller waits here for results
+  // Guarded by m_: the search in progress, as the workers take it in.
+  rules::BoardShape shape_{};
+  rules::Position board_{};
+  std::array<int, rules::kPlies> sides_{};
+  int level_ = 1;
+  int depthLimit_ = 0;
+  std::uint64_t seed_ = 0;
+  int searchGen_ = 0;
+  int iterDepth_ = 0;
+  int iterGen_ = 0;
+  bool active_ = false;  // slots may be taken
+  bool quit_ = false;
+  int running_ = 0;
+  Split root_;
+  Split second_;
+  // The caller's thread: when it looks at the events next.
+  std::chrono::steady_clock::time_point nextPoll_{};
+  // Seen by the workers at every fourth move they try.
+  std::atomic<bool> stop_{false};
+};
+
+}  // namespace korvaldo::engine

@@ -1,0 +1,176 @@
+// The computer's turn with its search on several threads, on a scripted
+// terminal and the virtual clock: it plays what the one-thread turn plays and
+// leaves the same figure, and the keys that stop the search (Esc with its
+// question, "!", a confirmed quit) and the thinking-time limit work while the
+// workers think.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/diagram.h"
+#include "engine/search_pool.h"
+#include "platform/key.h"
+#include "rules/board.h"
+#include "support/world.h"
+#include "turn/computer_move.h"
+#include "ui/message.h"
+
+namespace korvaldo::engine {
+namespace {
+
+using testing::FromDiagram;
+using testing::Layout;
+
+// Early in a game on the largest board: level 3 searches 4 plies deep, some
+// tenths of a second on one thread.
+const Layout kEarly =
+    FromDiagram({"........", ".#....W.", ".....#..", ".B......", "........", "........"});
+const Layout kMiddle = FromDiagram({"#.W#..", "##B..#", ".#.#..", "..#..."});
+
+struct Turn {
+  Turn(const Layout& layout, int level, std::uint64_t seed) {
+    w.shape = layout.shape;
+    w.game.gamePosition = layout.position;
+    w.game.sideToMove = rules::kWhite;
+    w.settings.playerKind = {0, 2, 1};
+    w.settings.level = level;
+    w.settings.soundOn = false;
+    w.settings.moveDelay = 0.1f;
+    w.rng.Seed(seed);
+    start = w.game.gamePosition;
+  }
+  void Play(SearchPool* pool) { ComputerMove(w.ui, search, pool); }
+  [[nodiscard]] bool Moved() const { return w.game.gamePosition != start; }
+  // Once the search has a best move, runs action at the next look at the events.
+  void OnceChosen(std::function<void()> action) {
+    w.terminal.Then(
+        [this, action] {
+          if (search.chosenMove.InUse()) {
+            action();
+          } else {
+            OnceChosen(action);
+          }
+        },
+        0.001);
+  }
+  [[nodiscard]] std::string Row(int side, int from, int to) const {
+    return w.Row(ui::MessageLinePos(w.shape, side).row, from, to);
+  }
+
+  korvaldo::testing::World w;
+  SearchState search;
+  rules::Position start;
+};
+
+std::string Figure(std::int64_t n) {
+  const std::string digits = std::to_string(n);
+  return "EVALS:" + std::string(9 - digits.size(), ' ') + digits;
+}
+
+TEST(ParallelTurn, PlaysWhatTheOneThreadTurnPlaysAndShowsTheSameScreen) {
+  SearchPool pool(4);
+  struct Case {
+    const Layout* layout;
+    int level;
+    std::uint64_t seed;
+  };
+  for (const Case c : {Case{&kEarly, 2, 1}, Case{&kEarly, 3, 2}, Case{&kMiddle, 3, 3}}) {
+    Turn one(*c.layout, c.level, c.seed);
+    one.Play(nullptr);
+    Turn many(*c.layout, c.level, c.seed);
+    many.Play(&pool);
+    ASSERT_TRUE(one.Moved());
+    EXPECT_EQ(many.w.game.chosenMove, one.w.game.chosenMove) << c.seed;
+    EXPECT_EQ(many.search.evalCount, one.search.evalCount) << c.seed;
+    EXPECT_EQ(many.search.chosenScore, one.search.chosenScore) << c.seed;
+    EXPECT_EQ(many.w.game.gamePosition, one.w.game.gamePosition) << c.seed;
+    // The whole count, the best-move display, the move played.
+    EXPECT_EQ(many.Row(rules::kWhite, 1, 15), Figure(one.search.evalCount)) << c.seed;
+    for (int row = 1; row <= platform::kScreenRows; ++row) {
+      EXPECT_EQ(many.w.Row(row), one.w.Row(row)) << "seed " << c.seed << " row " << row;
+    }
+  }
+}
+
+TEST(ParallelTurn, EscAsksAboutTheBestMoveOfTheMovesTakenInOrderAndStops) {
+  SearchPool pool(4);
+  for (const char answer : {'N', 'Y'}) {
+    Turn t(kEarly, 4, 7);
+    std::string question;
+    rules::Move offered;
+    t.OnceChosen([&] {
+      t.w.terminal.Press(platform::Key::Char(platform::kEsc), 0)
+          .Then(
+              [&] {
+                question = t.Row(rules::kBlack, 29, 60);
+                offered = t.search.chosenMove;
+              },
+              0.01)
+          .Type(std::string(1, answer), 0.01);
+    });
+    t.Play(&pool);
+    EXPECT_EQ(t.w.terminal.Remaining(), 0u) << answer;
+    ASSERT_EQ(question, "ACCEPT CURRENT BEST MOVE (Y/N)? ") << answer;
+    ASSERT_TRUE(offered.InUse());
+    EXPECT_EQ(t.search.stopReason, answer == 'Y' ? kStopAcceptBest : kStopEsc) << answer;
+    EXPECT_EQ(t.search.searchAbort, answer == 'N') << answer;
+    EXPECT_EQ(t.Moved(), answer == 'Y') << answer;
+    // The move offered is the move played.
+    if (answer == 'Y') {
+      EXPECT_EQ(t.w.game.chosenMove, offered);
+    }
+  }
+}
+
+TEST(ParallelTurn, TheThinkingTimeLimitStopsTheWorkersAtTheBestMoveSoFar) {
+  SearchPool pool(4);
+  Turn t(kEarly, 4, 7);
+  t.w.settings.thinkLimit = 5;
+  rules::Move bestThen{};
+  t.OnceChosen([&] {
+    // Nothing is typed: the time alone must be seen.
+    t.w.clock.Advance(6);
+    bestThen = t.search.chosenMove;
+  });
+  t.Play(&pool);
+  ASSERT_TRUE(bestThen.InUse());
+  EXPECT_EQ(t.search.stopReason, kStopTimeLimit);
+  EXPECT_TRUE(t.Moved());
+  EXPECT_EQ(t.w.game.chosenMove, t.search.chosenMove);
+  // Level 4 here is a search of seconds: it was stopped well before its end.
+  EXPECT_LT(t.search.completedDepth, t.search.maxDepth);
+}
+
+TEST(ParallelTurn, AbortAnsweredNoLetsTheWorkersGoOnAsIfNothingHappened) {
+  SearchPool pool(3);
+  Turn quiet(kEarly, 3, 4);
+  quiet.Play(nullptr);
+  Turn t(kEarly, 3, 4);
+  t.w.terminal.Press(platform::Key::Char('!'), 0.002).Type("N", 0.05);
+  t.Play(&pool);
+  EXPECT_EQ(t.w.terminal.Remaining(), 0u);
+  EXPECT_FALSE(t.search.searchAbort);
+  EXPECT_EQ(t.search.evalCount, quiet.search.evalCount);
+  EXPECT_EQ(t.w.game.chosenMove, quiet.w.game.chosenMove);
+  EXPECT_TRUE(t.Moved());
+}
+
+TEST(ParallelTurn, AConfirmedQuitStopsTheWorkers) {
+  SearchPool pool(4);
+  Turn t(kEarly, 4, 9);
+  // F1 stands for the quit prompt answered yes.
+  t.w.console.SetKeyHandler(1, [&] { t.w.session.quitRequested = true; });
+  t.w.console.EnableKey(1, true);
+  t.w.terminal.Function(1, 0.02);
+  t.Play(&pool);
+  EXPECT_TRUE(t.search.searchAbort);
+  EXPECT_EQ(t.search.stopReason, kStopQuit);
+  EXPECT_FALSE(t.Moved());
+  // Level 4 here is a search of seconds: it was stopped well before its end.
+  EXPECT_LT(t.search.completedDepth, t.search.maxDepth);
+}
+
+}  // namespace
+}  // namespace korvaldo::engine
