@@ -25,9 +25,7 @@ namespace {
 
 using platform::Key;
 
-// WHITE human, BLACK computer, a pace delay of 0.1 s, level 1.
-constexpr const char* kHumanAgainstComputer = "1,2,.1,1\r\n0\r\n7,4,2,3\r\n";
-constexpr const char* kComputerOnly = "2,2,.1,1\r\n0\r\n7,4,2,3\r\n";
+// Totals of an earlier match.
 constexpr const char* kTotals = " 3             12            4 \r\n";
 
 // No file of this process may grow beyond the given size while it lives: a
@@ -73,12 +71,6 @@ std::string GameInProgress() {
   g.gamePosition.SetPiece(rules::kWhite, 2, 2);
   g.gamePosition.SetPiece(rules::kBlack, 3, 5);
   return match::WriteSavedGame(g);
-}
-
-// Quits at the quit prompt: F1, then Y.
-void Quit(Scenario& s) {
-  s.Press(Key::Function(1));
-  s.Type("y");
 }
 
 // The three files a quit in the middle of a game writes, as they would be

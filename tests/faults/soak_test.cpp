@@ -21,7 +21,6 @@ namespace korvaldo::testing {
 namespace {
 
 constexpr int kGames = KORVALDO_SOAK_GAMES;
-constexpr const char* kComputerOnly = "2,2,.1,1\r\n0\r\n7,4,2,3\r\n";
 constexpr match::MatchTally kEarlierTotals{3, 12, 4};
 constexpr const char* kEarlierTotalsFile = " 3             12            4 \r\n";
 

@@ -22,7 +22,6 @@ using platform::InputEvent;
 
 // WHITE human, BLACK computer, a pace delay of 2 s, level 1.
 constexpr const char* kSlowComputer = "1,2,2,1\r\n0\r\n7,4,2,3\r\n";
-constexpr const char* kComputerOnly = "2,2,.1,1\r\n0\r\n7,4,2,3\r\n";
 
 void Terminate(Scenario& s) {
   s.Terminal().Event(InputEvent::Kind::Terminate, 0);

@@ -19,15 +19,8 @@ namespace {
 
 using platform::Key;
 
-// WHITE human, BLACK computer, a pace delay of 0.1 s, level 1.
-constexpr const char* kHumanAgainstComputer = "1,2,.1,1\r\n0\r\n7,4,2,3\r\n";
 // The computer on both sides, a pace delay of 1 s, level 1, board row 1 at the bottom.
 constexpr const char* kComputerOnlyFlipped = "2,2,1,1\r\n-1\r\n7,4,2,3\r\n";
-
-void Quit(Scenario& s) {
-  s.Press(Key::Function(1));
-  s.Type("y");
-}
 
 std::string Trimmed(std::string text) {
   const std::size_t first = text.find_first_not_of(' ');

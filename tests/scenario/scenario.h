@@ -12,6 +12,7 @@
 
 #include "match/program.h"
 #include "platform/clock.h"
+#include "platform/key.h"
 #include "platform/scripted_terminal.h"
 #include "rules/board.h"
 #include "rules/movegen.h"
@@ -176,5 +177,17 @@ class Scenario {
   std::unique_ptr<match::Program> program_;
   int answeredMove_ = -1;
 };
+
+// Settings files the scenarios start from, all with the level 1 and a pace
+// delay of 0.1 s: WHITE at the keyboard against the computer, and the
+// computer on both sides.
+inline constexpr const char* kHumanAgainstComputer = "1,2,.1,1\r\n0\r\n7,4,2,3\r\n";
+inline constexpr const char* kComputerOnly = "2,2,.1,1\r\n0\r\n7,4,2,3\r\n";
+
+// Quits at the quit prompt: F1, then Y.
+inline void Quit(Scenario& s) {
+  s.Press(platform::Key::Function(1));
+  s.Type("y");
+}
 
 }  // namespace korvaldo::testing

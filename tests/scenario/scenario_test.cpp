@@ -20,16 +20,6 @@ namespace {
 
 using platform::Key;
 
-// WHITE human, BLACK computer, a pace delay of 0.1 s, level 1.
-constexpr const char* kHumanAgainstComputer = "1,2,.1,1\r\n0\r\n7,4,2,3\r\n";
-constexpr const char* kComputerOnly = "2,2,.1,1\r\n0\r\n7,4,2,3\r\n";
-
-// Quits at the quit prompt: F1, then Y.
-void Quit(Scenario& s) {
-  s.Press(Key::Function(1));
-  s.Type("y");
-}
-
 TEST(Scenario, HumanAgainstComputerPlaysAGameToItsResult) {
   Scenario s;
   s.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);

@@ -28,7 +28,7 @@ struct NoteLog final : platform::SoundOutput {
 };
 
 // F1, then "Y" once the prompt's tone has played (keys typed before are dropped).
-void Quit(Scenario& s) {
+void QuitAfterTheTone(Scenario& s) {
   s.Terminal().Function(1, 0.1).Type("y", 0.5);
 }
 
@@ -74,7 +74,7 @@ TEST(TakeBack, AgainstTheComputerGoesBackTwoMovesAtATimeToTheStartOfTheGame) {
     EXPECT_EQ(std::vector<double>(notes.begin() + static_cast<long>(notesAtLastU), notes.end()),
               (std::vector<double>{50, 0}));
     nothingLeftChecked = true;
-    Quit(s);
+    QuitAfterTheTone(s);
     return false;
   };
   EXPECT_EQ(s.Run(), 0);
@@ -119,7 +119,7 @@ TEST(TakeBack, BetweenTwoHumansGoesBackOneMoveAtATimeAcrossADrawCountdown) {
       if (g.moveNumber == 2) {
         stage = Stage::kDone;
         quitState = match::SaveGameState(g, s.Program().Shape(), s.Program().Match().clocks);
-        Quit(s);
+        QuitAfterTheTone(s);
         return false;
       }
     } else {
@@ -163,7 +163,7 @@ TEST(TakeBack, AResumedGameTakesBackTheMovesOfTheRunBeforeFromItsRecord) {
       played[g.moveNumber] = MomentOf(s);
       return true;
     }
-    Quit(s);
+    QuitAfterTheTone(s);
     return false;
   };
   EXPECT_EQ(s.Run(), 0);
@@ -179,7 +179,7 @@ TEST(TakeBack, AResumedGameTakesBackTheMovesOfTheRunBeforeFromItsRecord) {
       if (s.Clock().Monotonic() < pressedTime + 30) return false;
       ADD_FAILURE() << "U took nothing back at move " << g.moveNumber;
       pressedAt = -1;
-      Quit(s);
+      QuitAfterTheTone(s);
       return false;
     }
     if (pressedAt < 0) return false;
@@ -188,7 +188,7 @@ TEST(TakeBack, AResumedGameTakesBackTheMovesOfTheRunBeforeFromItsRecord) {
       EXPECT_EQ(MomentOf(s), played.at(g.moveNumber)) << g.moveNumber;
     }
     if (g.moveNumber == 1) {
-      Quit(s);
+      QuitAfterTheTone(s);
       return false;
     }
     pressedAt = g.moveNumber;
