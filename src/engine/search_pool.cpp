@@ -196,17 +196,18 @@ void SearchPool::QueueLocked(Split& split, int k, int alpha) {
   ++split.queued;
 }
 
-void SearchPool::DropAfterLocked(Split& split, int k) {
-  for (int j = k + 1; j <= split.count; ++j) {
-    Slot& slot = split.slots[static_cast<std::size_t>(j)];
-    if (slot.state == Slot::State::kQueued) --split.queued;
-    if (slot.state == Slot::State::kRunning) {
-      workers_[static_cast<std::size_t>(slot.runner)]->cancel.store(true,
-                                                                    std::memory_order_relaxed);
-    }
-    ++slot.gen;
-    slot.state = Slot::State::kIdle;
+void SearchPool::DropLocked(Split& split, int k) {
+  Slot& slot = split.slots[static_cast<std::size_t>(k)];
+  if (slot.state == Slot::State::kQueued) --split.queued;
+  if (slot.state == Slot::State::kRunning) {
+    workers_[static_cast<std::size_t>(slot.runner)]->cancel.store(true, std::memory_order_relaxed);
   }
+  ++slot.gen;
+  slot.state = Slot::State::kIdle;
+}
+
+void SearchPool::DropAfterLocked(Split& split, int k) {
+  for (int j = k + 1; j <= split.count; ++j) DropLocked(split, j);
 }
 
 void SearchPool::WaitIdleLocked(std::unique_lock<std::mutex>& lock) {
@@ -350,8 +351,13 @@ bool SearchPool::RunIteration(int n, SearchState& s, SearchObserver& observer,
     Slot& slot = root_.slots[static_cast<std::size_t>(next)];
     const int alpha = s.plyAlpha[1];
     int value = 0;
-    if (splitting && next == 1) {
-      // (Never handed out whole.)
+    // A move that no worker has in hand with the right bound is split: the
+    // eldest always, and the move after each raise of the bound, which is
+    // as likely as not to raise it again and so to need all its moves.
+    const bool inHand = (slot.state == Slot::State::kRunning || slot.state == Slot::State::kDone) &&
+                        slot.alpha == alpha;
+    if (splitting && !inHand) {
+      DropLocked(root_, next);
       lock.unlock();
       const bool whole = SplitRootMove(next, alpha, s, observer, counted, value);
       lock.lock();
@@ -391,7 +397,8 @@ bool SearchPool::RunIteration(int n, SearchState& s, SearchObserver& observer,
     }
     // A proved win: the one-thread search tries no further root move.
     if (s.plyBest[1] >= s.plyBeta[1]) break;
-    if (s.plyBest[1] > s.plyAlpha[1]) {
+    const bool raised = s.plyBest[1] > s.plyAlpha[1];
+    if (raised) {
       s.plyAlpha[1] = s.plyBest[1];
       // Every later move handed out waits for, or was searched with, the old bound.
       for (int j = next + 1; j <= std::min(n, handedOut); ++j) {
@@ -410,6 +417,7 @@ bool SearchPool::RunIteration(int n, SearchState& s, SearchObserver& observer,
       QueueLocked(root_, j, s.plyAlpha[1]);
       handedOut = j;
     }
+    if (splitting && raised && next <= n) DropLocked(root_, next);
     work_.notify_all();
   }
   s.plyValue[1] = s.plyBest[1];

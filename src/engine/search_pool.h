@@ -136,6 +136,8 @@ class SearchPool {
   // With the lock held: queue slot k of `split` with bound alpha, dropping
   // whatever ran for it before.
   void QueueLocked(Split& split, int k, int alpha);
+  // With the lock held: drop slot k of `split`, and whatever runs for it.
+  void DropLocked(Split& split, int k);
   // With the lock held: drop every slot of `split` after k.
   void DropAfterLocked(Split& split, int k);
   // With the lock held: wait until no worker searches.
