@@ -19,8 +19,10 @@ constexpr std::chrono::microseconds kPollEvery{1000};
 // for each thread.
 constexpr int kMovesAheadPerThread = 2;
 // Below the root, a node's head move is split one ply further down when the
-// nodes its moves lead to are so many plies above the leaves, or more.
-constexpr int kSplitMargin = 1;
+// subtrees of its moves are guessed to take so many evaluations (some
+// milliseconds), or more: below that, handing them out costs more than it
+// gains.
+constexpr double kSplitEvals = 50000;
 
 // A worker's hooks: at every fourth move tried, publish the work done and
 // stop when the search is stopped or the root move in hand was dropped.
@@ -274,7 +276,7 @@ bool SearchPool::WaitDone(const Slot& slot, SearchState& s, SearchObserver& obse
 }
 
 bool SearchPool::SplitNode(int p, int k, int alpha, int beta, SearchState& s,
-                          SearchObserver& observer, std::int64_t& counted, int& value) {
+                           SearchObserver& observer, std::int64_t& counted, int& value) {
   Lead& lead = *lead_;
   const int m = lead.search.BeginMoveAt(p - 1, k);
   if (m < 1) {
@@ -283,7 +285,8 @@ bool SearchPool::SplitNode(int p, int k, int alpha, int beta, SearchState& s,
     return true;
   }
   // The head move is split a ply further down where its subtree pays for it.
-  const bool deeper = p + 1 < kMaxSearchDepth && s.iterDepth >= p + 2 + kSplitMargin;
+  const bool deeper = p + 1 < kMaxSearchDepth && s.iterDepth >= p + 2 &&
+                      subtreeGuess_[static_cast<std::size_t>(p + 2)] >= kSplitEvals;
   int nodeAlpha = alpha;
   int best = kLossValue;
   // Such a node is cut off after a few moves as often as not: the moves
@@ -536,6 +539,8 @@ void SearchPool::SearchIterations(int lastDepth, std::uint64_t seed, SearchState
   observer.Poll(s);
   nextPoll_ = Clock::now() + kPollEvery;
   std::int64_t counted = 0;
+  // The evaluations of each iteration.
+  std::array<std::int64_t, kMaxSearchDepth + 1> iterationEvals{};
   for (s.iterDepth = 1; s.iterDepth <= lastDepth && !s.searchAbort; ++s.iterDepth) {
     for (int p = 0; p <= kMaxSearchDepth; ++p) {
       s.bestLine[static_cast<std::size_t>(p)].field[0] = 0;
@@ -543,8 +548,19 @@ void SearchPool::SearchIterations(int lastDepth, std::uint64_t seed, SearchState
       s.plyBeta[static_cast<std::size_t>(p)] = kWinValue;
     }
     s.currentPly = 0;
+    // How many evaluations a subtree below each ply will take, guessed from
+    // the iterations before: as many as the whole iteration of its height.
+    for (int q = 1; q <= kMaxSearchDepth + 1; ++q) {
+      const int height = s.iterDepth - q + 1;
+      subtreeGuess_[static_cast<std::size_t>(q)] =
+          height >= 1 && height < s.iterDepth
+              ? static_cast<double>(iterationEvals[static_cast<std::size_t>(height)])
+              : 0.0;
+    }
+    const std::int64_t before = counted;
     const int n = lead.search.BeginIteration(seed, s.iterDepth);
     if (!RunIteration(n, s, observer, counted)) break;
+    iterationEvals[static_cast<std::size_t>(s.iterDepth)] = counted - before;
     s.evalCount = counted;
     s.completedDepth = s.iterDepth;
     if (std::abs(s.plyBest[1]) == kWinValue) break;

@@ -176,6 +176,9 @@ class SearchPool {
   // open one (1: none).
   std::unique_ptr<std::array<Split, kMaxSearchDepth + 1>> splits_;
   int deepest_ = 1;
+  // The caller's thread: the evaluations a subtree below each ply is
+  // guessed to take in the iteration in progress.
+  std::array<double, kMaxSearchDepth + 2> subtreeGuess_{};
   // The caller's thread: when it looks at the events next.
   std::chrono::steady_clock::time_point nextPoll_{};
   // Seen by the workers at every fourth move they try.
