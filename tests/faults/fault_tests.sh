@@ -597,8 +597,9 @@ shrink_and_restore() {
   }
 }
 
-# The evaluation count of the computer's search in progress.
-evals() { tt_line "$1" "$BLACK_LINE" | sed -nE 's/^EVALS: *([0-9]+).*/\1/p'; }
+# The evaluation count of the computer's search in progress (past nine
+# digits the field shows it after the overflow mark, "%").
+evals() { tt_line "$1" "$BLACK_LINE" | sed -nE 's/^EVALS:[ %]*([0-9]+).*/\1/p'; }
 
 # resize_during_the_search SESSION: the search shows a rising evaluation
 # count after the terminal was small for a second; then Esc and Y play the
