@@ -215,43 +215,46 @@ class FastSearch {
     (void)listing_[1].At(index);
     return LastMove(1);
   }
-  // Makes the root's move `index` of the iteration begun and lists the
-  // moves of the node it leads to (ply 2); returns their count.
-  int BeginRootMove(int index) {
-    LazyListing& root = listing_[1];
-    const LazyListing::Entry e = root.At(index);
-    node_[2] = node_[1];
-    MakeBitMove(node_[2], side_[1], root.From(), e.to, e.punch);
-    key_[2] = ChildKey(key_[1], index);
-    rules::Rng stream(key_[2]);
-    return listing_[2].List(masks_, node_[2], side_[2], stream);
+  // Makes the move `index` of the node at ply p (the root, or one a chain of
+  // BeginMoveAt made) and lists the moves of the node it leads to, at ply
+  // p + 1; returns their count.
+  int BeginMoveAt(int p, int index) {
+    LazyListing& list = listing_[Ix(p)];
+    const LazyListing::Entry e = list.At(index);
+    BitBoard& child = node_[Ix(p + 1)];
+    child = node_[Ix(p)];
+    MakeBitMove(child, side_[Ix(p)], list.From(), e.to, e.punch);
+    key_[Ix(p + 1)] = ChildKey(key_[Ix(p)], index);
+    rules::Rng stream(key_[Ix(p + 1)]);
+    return listing_[Ix(p + 1)].List(masks_, child, side_[Ix(p + 1)], stream);
   }
-  // Searches the move `index` of the node BeginRootMove made, with that
-  // node's window (alpha, beta), as the whole search does when it gets to
-  // that move with that window (an iteration of at least 3 plies). Returns
-  // the move's value for the node; the state holds the evaluations counted
-  // and the best line below it.
-  int SearchSecondMove(int index, int alpha, int beta) {
+  // Searches the move `index` of the node at ply p >= 2 that BeginMoveAt
+  // made, with that node's window (alpha, beta), as the whole search does
+  // when it gets to that move with that window (the node below it must not
+  // be a leaf: iterDepth > p). Returns the move's value for the node; the
+  // state holds the evaluations counted and the best line below it.
+  int SearchMoveAt(int p, int index, int alpha, int beta) {
     s_.searchAbort = false;
     s_.evalCount = 0;
-    for (int p = 3; p <= kMaxSearchDepth; ++p) s_.bestLine[Ix(p)].field[0] = 0;
-    s_.plyAlpha[2] = alpha;
-    s_.plyBeta[2] = beta;
-    s_.currentPly = 2;
-    LazyListing& list = listing_[2];
+    for (int q = p + 1; q <= kMaxSearchDepth; ++q) s_.bestLine[Ix(q)].field[0] = 0;
+    s_.plyAlpha[Ix(p)] = alpha;
+    s_.plyBeta[Ix(p)] = beta;
+    s_.currentPly = p;
+    LazyListing& list = listing_[Ix(p)];
     const LazyListing::Entry e = list.At(index);
-    BitBoard& child = node_[3];
-    child = node_[2];
-    MakeBitMove(child, side_[2], list.From(), e.to, e.punch);
-    key_[3] = ChildKey(key_[2], index);
+    BitBoard& child = node_[Ix(p + 1)];
+    child = node_[Ix(p)];
+    MakeBitMove(child, side_[Ix(p)], list.From(), e.to, e.punch);
+    key_[Ix(p + 1)] = ChildKey(key_[Ix(p)], index);
     SearchNode();
     s_.currentPly = 0;
-    return -s_.plyValue[3];
+    return -s_.plyValue[Ix(p + 1)];
   }
-  // The move `index` of the node BeginRootMove made, as a move record.
-  rules::Move SecondMove(int index) {
-    (void)listing_[2].At(index);
-    return LastMove(2);
+  // The move `index` of the node at ply p that BeginMoveAt made, as a move
+  // record.
+  rules::Move MoveAt(int p, int index) {
+    (void)listing_[Ix(p)].At(index);
+    return LastMove(p);
   }
 
  private:

@@ -18,6 +18,11 @@ constexpr std::chrono::microseconds kPollEvery{1000};
 // How many root moves past the one the results are taken at may be searched,
 // for each thread.
 constexpr int kMovesAheadPerThread = 2;
+// Below the root, a node's head move is split one ply further down when the
+// subtrees of its moves are guessed to take so many evaluations (some
+// milliseconds), or more: below that, handing them out costs more than it
+// gains.
+constexpr double kSplitEvals = 50000;
 
 // A worker's hooks: at every fourth move tried, publish the work done and
 // stop when the search is stopped or the root move in hand was dropped.
@@ -61,7 +66,9 @@ struct SearchPool::Worker {
   std::atomic<bool> cancel{false};
   std::atomic<std::int64_t> work{0};  // evaluations made in this search
   int index = 0;                      // in workers_
-  int secondSeen = -1;                // the split whose node BeginRootMove made last
+  // For every ply below the root: the split whose node BeginMoveAt made
+  // there last (-1: none, or one since made over).
+  std::array<int, kMaxSearchDepth + 2> built{};
   int searchSeen = 0;
   int iterationSeen = 0;
   std::thread thread;
@@ -80,6 +87,7 @@ struct SearchPool::Lead {
 SearchPool::SearchPool(int threads) : threads_(std::max(1, threads)) {
   if (threads_ < 2) return;
   lead_ = std::make_unique<Lead>();
+  splits_ = std::make_unique<std::array<Split, kMaxSearchDepth + 1>>();
   workers_.reserve(static_cast<std::size_t>(threads_));
   for (int k = 0; k < threads_; ++k) {
     auto w = std::make_unique<Worker>();
@@ -109,17 +117,25 @@ std::int64_t SearchPool::WorkDone() const {
   return sum;
 }
 
+int SearchPool::TakePlyLocked() const {
+  for (int p = deepest_; p >= 2; --p) {
+    const Split& split = (*splits_)[static_cast<std::size_t>(p)];
+    if (split.open && split.queued > 0) return p;
+  }
+  return root_.queued > 0 ? 1 : 0;
+}
+
 void SearchPool::RunWorker(Worker& w) {
+  std::array<int, kMaxSearchDepth + 2> pathMove{};
+  std::array<int, kMaxSearchDepth + 2> pathGen{};
   std::unique_lock lock(m_);
   for (;;) {
-    work_.wait(lock, [&] {
-      return quit_ || (active_ && (root_.queued > 0 || (second_.open && second_.queued > 0)));
-    });
+    work_.wait(lock, [&] { return quit_ || (active_ && TakePlyLocked() > 0); });
     if (quit_) return;
-    // The node of the root move the results are taken at comes first; in a
-    // node, the first move in the listing's order that waits.
-    const bool second = second_.open && second_.queued > 0;
-    Split& split = second ? second_ : root_;
+    // The deepest node of the line the results are taken along comes first;
+    // in a node, the first move in the listing's order that waits.
+    const int ply = TakePlyLocked();
+    Split& split = ply == 1 ? root_ : (*splits_)[static_cast<std::size_t>(ply)];
     int k = 1;
     while (split.slots[static_cast<std::size_t>(k)].state != Slot::State::kQueued) ++k;
     Slot& slot = split.slots[static_cast<std::size_t>(k)];
@@ -130,8 +146,12 @@ void SearchPool::RunWorker(Worker& w) {
     const int gen = slot.gen;
     const int alpha = slot.alpha;
     const int beta = split.beta;
-    const int rootMove = split.rootMove;
-    const int splitGen = split.gen;
+    // The line from the root to the node.
+    for (int q = 2; q <= ply; ++q) {
+      const Split& above = (*splits_)[static_cast<std::size_t>(q)];
+      pathMove[static_cast<std::size_t>(q)] = above.move;
+      pathGen[static_cast<std::size_t>(q)] = above.gen;
+    }
     const bool newSearch = w.searchSeen != searchGen_;
     if (newSearch) {
       w.shape = shape_;
@@ -154,17 +174,23 @@ void SearchPool::RunWorker(Worker& w) {
     }
     if (newIteration) {
       (void)w.search.BeginIteration(seed, depth);
-      w.secondSeen = -1;
+      w.built.fill(-1);
     }
     int value = 0;
-    if (second) {
-      if (w.secondSeen != splitGen) (void)w.search.BeginRootMove(rootMove);
-      w.secondSeen = splitGen;
-      value = w.search.SearchSecondMove(k, alpha, beta);
-    } else {
-      // A root move's search goes through the node BeginRootMove made.
-      w.secondSeen = -1;
+    if (ply == 1) {
       value = w.search.SearchRootMove(k, alpha);
+      // It went through the nodes below the root.
+      w.built.fill(-1);
+    } else {
+      for (int q = 2; q <= ply; ++q) {
+        const auto at = static_cast<std::size_t>(q);
+        if (w.built[at] == pathGen[at]) continue;
+        (void)w.search.BeginMoveAt(q - 1, pathMove[at]);
+        w.built[at] = pathGen[at];
+        std::fill(w.built.begin() + q + 1, w.built.end(), -1);
+      }
+      value = w.search.SearchMoveAt(ply, k, alpha, beta);
+      std::fill(w.built.begin() + ply + 1, w.built.end(), -1);
     }
     w.hooks.before += w.state.evalCount;
     w.work.store(w.hooks.before, std::memory_order_relaxed);
@@ -196,21 +222,37 @@ void SearchPool::QueueLocked(Split& split, int k, int alpha) {
   ++split.queued;
 }
 
-void SearchPool::DropAfterLocked(Split& split, int k) {
-  for (int j = k + 1; j <= split.count; ++j) {
-    Slot& slot = split.slots[static_cast<std::size_t>(j)];
-    if (slot.state == Slot::State::kQueued) --split.queued;
-    if (slot.state == Slot::State::kRunning) {
-      workers_[static_cast<std::size_t>(slot.runner)]->cancel.store(true,
-                                                                    std::memory_order_relaxed);
-    }
-    ++slot.gen;
-    slot.state = Slot::State::kIdle;
+void SearchPool::DropLocked(Split& split, int k) {
+  Slot& slot = split.slots[static_cast<std::size_t>(k)];
+  if (slot.state == Slot::State::kQueued) --split.queued;
+  if (slot.state == Slot::State::kRunning) {
+    workers_[static_cast<std::size_t>(slot.runner)]->cancel.store(true, std::memory_order_relaxed);
   }
+  ++slot.gen;
+  slot.state = Slot::State::kIdle;
+}
+
+void SearchPool::DropAfterLocked(Split& split, int k) {
+  for (int j = k + 1; j <= split.count; ++j) DropLocked(split, j);
 }
 
 void SearchPool::WaitIdleLocked(std::unique_lock<std::mutex>& lock) {
   done_.wait(lock, [&] { return running_ == 0; });
+}
+
+void SearchPool::StopAllLocked(std::unique_lock<std::mutex>& lock) {
+  // The workers see it at their next fourth move.
+  stop_.store(true, std::memory_order_relaxed);
+  for (int p = deepest_; p >= 2; --p) {
+    Split& split = (*splits_)[static_cast<std::size_t>(p)];
+    DropAfterLocked(split, 0);
+    split.open = false;
+  }
+  deepest_ = 1;
+  DropAfterLocked(root_, 0);
+  active_ = false;
+  WaitIdleLocked(lock);
+  stop_.store(false, std::memory_order_relaxed);
 }
 
 bool SearchPool::WaitDone(const Slot& slot, SearchState& s, SearchObserver& observer,
@@ -226,89 +268,108 @@ bool SearchPool::WaitDone(const Slot& slot, SearchState& s, SearchObserver& obse
     nextPoll_ = Clock::now() + kPollEvery;
     lock.lock();
     if (s.searchAbort) {
-      // Everything stops; the workers see it at their next fourth move.
-      stop_.store(true, std::memory_order_relaxed);
-      DropAfterLocked(second_, 0);
-      second_.open = false;
-      DropAfterLocked(root_, 0);
-      active_ = false;
-      WaitIdleLocked(lock);
-      stop_.store(false, std::memory_order_relaxed);
+      StopAllLocked(lock);
       return false;
     }
   }
   return true;
 }
 
-bool SearchPool::SplitRootMove(int k, int alpha, SearchState& s, SearchObserver& observer,
-                               std::int64_t& counted, int& value) {
+bool SearchPool::SplitNode(int p, int k, int alpha, int beta, SearchState& s,
+                           SearchObserver& observer, std::int64_t& counted, int& value) {
   Lead& lead = *lead_;
-  const int m = lead.search.BeginRootMove(k);
+  const int m = lead.search.BeginMoveAt(p - 1, k);
   if (m < 1) {
-    // The opponent has no move there.
-    value = kWinValue;
+    // The side to move has no move there.
+    value = kLossValue;
     return true;
   }
-  const int beta = -alpha;
-  int nodeAlpha = kLossValue;
+  // The head move is split a ply further down where its subtree pays for it.
+  const bool deeper = p + 1 < kMaxSearchDepth && s.iterDepth >= p + 2 &&
+                      subtreeGuess_[static_cast<std::size_t>(p + 2)] >= kSplitEvals;
+  int nodeAlpha = alpha;
   int best = kLossValue;
   // Such a node is cut off after a few moves as often as not: the moves
   // handed out ahead grow from one, doubling with every move taken.
   const int mostAhead = kMovesAheadPerThread * threads_;
   int ahead = 1;
   std::unique_lock lock(m_);
-  ++second_.gen;
-  second_.rootMove = k;
-  second_.count = m;
-  second_.beta = beta;
-  second_.queued = 0;
+  Split& split = (*splits_)[static_cast<std::size_t>(p)];
+  ++split.gen;
+  split.move = k;
+  split.count = m;
+  split.beta = beta;
+  split.queued = 0;
   for (int j = 1; j <= m; ++j) {
-    Slot& slot = second_.slots[static_cast<std::size_t>(j)];
+    Slot& slot = split.slots[static_cast<std::size_t>(j)];
     ++slot.gen;
     slot.state = Slot::State::kIdle;
   }
-  second_.open = true;
-  QueueLocked(second_, 1, nodeAlpha);
-  int handedOut = 1;
-  work_.notify_one();
+  split.open = true;
+  deepest_ = p;
+  int handedOut = 0;
   for (int next = 1; next <= m;) {
-    Slot& slot = second_.slots[static_cast<std::size_t>(next)];
-    if (!WaitDone(slot, s, observer, counted, lock)) return false;
-    if (slot.alpha != nodeAlpha) {
-      QueueLocked(second_, next, nodeAlpha);
-      work_.notify_one();
-      continue;
+    Slot& slot = split.slots[static_cast<std::size_t>(next)];
+    int v = 0;
+    // As at the root: a head move no worker has in hand with the right bound
+    // is split.
+    const bool inHand = (slot.state == Slot::State::kRunning || slot.state == Slot::State::kDone) &&
+                        slot.alpha == nodeAlpha;
+    if (deeper && !inHand) {
+      DropLocked(split, next);
+      lock.unlock();
+      int below = 0;
+      const bool whole = SplitNode(p + 1, next, -beta, -nodeAlpha, s, observer, counted, below);
+      lock.lock();
+      if (!whole) return false;
+      v = -below;
+    } else {
+      if (slot.state == Slot::State::kIdle) {
+        QueueLocked(split, next, nodeAlpha);
+        handedOut = std::max(handedOut, next);
+        work_.notify_one();
+      }
+      if (!WaitDone(slot, s, observer, counted, lock)) return false;
+      if (slot.alpha != nodeAlpha) {
+        QueueLocked(split, next, nodeAlpha);
+        work_.notify_one();
+        continue;
+      }
+      slot.state = Slot::State::kIdle;
+      counted += slot.evals;
+      for (int q = p + 1; q <= kMaxSearchDepth; ++q) {
+        const rules::Move& line = slot.line[static_cast<std::size_t>(q)];
+        if (line.InUse()) s.bestLine[static_cast<std::size_t>(q)] = line;
+      }
+      v = slot.value;
     }
-    slot.state = Slot::State::kIdle;
-    counted += slot.evals;
-    for (int p = 3; p <= kMaxSearchDepth; ++p) {
-      const rules::Move& line = slot.line[static_cast<std::size_t>(p)];
-      if (line.InUse()) s.bestLine[static_cast<std::size_t>(p)] = line;
-    }
-    if (slot.value > best) {
-      best = slot.value;
-      s.bestLine[2] = lead.search.SecondMove(next);
+    if (v > best) {
+      best = v;
+      s.bestLine[static_cast<std::size_t>(p)] = lead.search.MoveAt(p, next);
     }
     if (best >= beta) break;
-    if (best > nodeAlpha) {
+    const bool raised = best > nodeAlpha;
+    if (raised) {
       nodeAlpha = best;
       for (int j = next + 1; j <= std::min(m, handedOut); ++j) {
-        if (second_.slots[static_cast<std::size_t>(j)].state != Slot::State::kIdle) {
-          QueueLocked(second_, j, nodeAlpha);
+        if (split.slots[static_cast<std::size_t>(j)].state != Slot::State::kIdle) {
+          QueueLocked(split, j, nodeAlpha);
         }
       }
     }
     ++next;
     ahead = std::min(mostAhead, 2 * ahead);
     for (int j = std::max(next, handedOut + 1); j <= std::min(m, next + ahead - 1); ++j) {
-      QueueLocked(second_, j, nodeAlpha);
+      QueueLocked(split, j, nodeAlpha);
       handedOut = j;
     }
+    if (deeper && raised && next <= m) DropLocked(split, next);
     work_.notify_all();
   }
-  DropAfterLocked(second_, 0);
-  second_.open = false;
-  value = -best;
+  DropAfterLocked(split, 0);
+  split.open = false;
+  deepest_ = p - 1;
+  value = best;
   return true;
 }
 
@@ -350,12 +411,19 @@ bool SearchPool::RunIteration(int n, SearchState& s, SearchObserver& observer,
     Slot& slot = root_.slots[static_cast<std::size_t>(next)];
     const int alpha = s.plyAlpha[1];
     int value = 0;
-    if (splitting && next == 1) {
-      // (Never handed out whole.)
+    // A move that no worker has in hand with the right bound is split: the
+    // eldest always, and the move after each raise of the bound, which is
+    // as likely as not to raise it again and so to need all its moves.
+    const bool inHand = (slot.state == Slot::State::kRunning || slot.state == Slot::State::kDone) &&
+                        slot.alpha == alpha;
+    if (splitting && !inHand) {
+      DropLocked(root_, next);
       lock.unlock();
-      const bool whole = SplitRootMove(next, alpha, s, observer, counted, value);
+      int below = 0;
+      const bool whole = SplitNode(2, next, kLossValue, -alpha, s, observer, counted, below);
       lock.lock();
       if (!whole) return false;
+      value = -below;
     } else {
       if (!WaitDone(slot, s, observer, counted, lock)) return false;
       // Searched with a bound that has changed since: again, with the right one.
@@ -391,7 +459,8 @@ bool SearchPool::RunIteration(int n, SearchState& s, SearchObserver& observer,
     }
     // A proved win: the one-thread search tries no further root move.
     if (s.plyBest[1] >= s.plyBeta[1]) break;
-    if (s.plyBest[1] > s.plyAlpha[1]) {
+    const bool raised = s.plyBest[1] > s.plyAlpha[1];
+    if (raised) {
       s.plyAlpha[1] = s.plyBest[1];
       // Every later move handed out waits for, or was searched with, the old bound.
       for (int j = next + 1; j <= std::min(n, handedOut); ++j) {
@@ -410,6 +479,7 @@ bool SearchPool::RunIteration(int n, SearchState& s, SearchObserver& observer,
       QueueLocked(root_, j, s.plyAlpha[1]);
       handedOut = j;
     }
+    if (splitting && raised && next <= n) DropLocked(root_, next);
     work_.notify_all();
   }
   s.plyValue[1] = s.plyBest[1];
@@ -457,13 +527,7 @@ void SearchPool::Search(const rules::BoardShape& shape, rules::Plies& plies, rul
     // The observer's events may end the run from inside the search (a
     // request to terminate): the workers are stopped before it goes on.
     std::unique_lock lock(m_);
-    stop_.store(true, std::memory_order_relaxed);
-    DropAfterLocked(second_, 0);
-    second_.open = false;
-    DropAfterLocked(root_, 0);
-    active_ = false;
-    WaitIdleLocked(lock);
-    stop_.store(false, std::memory_order_relaxed);
+    StopAllLocked(lock);
     throw;
   }
 }
@@ -475,6 +539,8 @@ void SearchPool::SearchIterations(int lastDepth, std::uint64_t seed, SearchState
   observer.Poll(s);
   nextPoll_ = Clock::now() + kPollEvery;
   std::int64_t counted = 0;
+  // The evaluations of each iteration.
+  std::array<std::int64_t, kMaxSearchDepth + 1> iterationEvals{};
   for (s.iterDepth = 1; s.iterDepth <= lastDepth && !s.searchAbort; ++s.iterDepth) {
     for (int p = 0; p <= kMaxSearchDepth; ++p) {
       s.bestLine[static_cast<std::size_t>(p)].field[0] = 0;
@@ -482,8 +548,19 @@ void SearchPool::SearchIterations(int lastDepth, std::uint64_t seed, SearchState
       s.plyBeta[static_cast<std::size_t>(p)] = kWinValue;
     }
     s.currentPly = 0;
+    // How many evaluations a subtree below each ply will take, guessed from
+    // the iterations before: as many as the whole iteration of its height.
+    for (int q = 1; q <= kMaxSearchDepth + 1; ++q) {
+      const int height = s.iterDepth - q + 1;
+      subtreeGuess_[static_cast<std::size_t>(q)] =
+          height >= 1 && height < s.iterDepth
+              ? static_cast<double>(iterationEvals[static_cast<std::size_t>(height)])
+              : 0.0;
+    }
+    const std::int64_t before = counted;
     const int n = lead.search.BeginIteration(seed, s.iterDepth);
     if (!RunIteration(n, s, observer, counted)) break;
+    iterationEvals[static_cast<std::size_t>(s.iterDepth)] = counted - before;
     s.evalCount = counted;
     s.completedDepth = s.iterDepth;
     if (std::abs(s.plyBest[1]) == kWinValue) break;

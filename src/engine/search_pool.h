@@ -1,10 +1,13 @@
 // The search on several threads. The root's moves of each iteration are
 // searched by a pool of workers, the first one alone and then the others at
 // once (the young brothers wait for their eldest), each with the lower bound
-// that the moves before it give. From three plies on, the eldest itself is
-// split the same way one ply down: the moves of the node it leads to are
-// searched by the workers, that node's first move alone, then the others a
-// few at a time, more as the node goes on without a cut-off.
+// that the moves before it give. From three plies on, the eldest itself, and
+// the move after each raise of the root's bound, is split the same way one
+// ply down: the moves of the node it leads to are searched by the workers,
+// that node's first move alone, then the others a few at a time, more as the
+// node goes on without a cut-off. Such a node splits its own head move the
+// same way, and so on down, as long as the subtrees are guessed (from the
+// iterations before) to be large enough to pay for handing them out.
 //
 // Results are taken in the listing's order, exactly as the one-thread search
 // takes them: a move searched with a bound that a better move before it has
@@ -101,16 +104,16 @@ class SearchPool {
     std::int64_t evals = 0;  // the evaluations of its subtree,
     std::array<rules::Move, kMaxSearchDepth + 1> line{};  // and its best line
   };
-  // The moves of a node taken in order: the root (level 1), or the node the
-  // eldest root move leads to (level 2).
+  // The moves of a node taken in order: the root, or a node on the line the
+  // results are taken along (the head move of the node above it).
   struct Split {
     std::array<Slot, rules::kMaxMoves + 1> slots{};
     int count = 0;
     int beta = 0;  // the node's upper bound
     int queued = 0;
-    int rootMove = 0;   // level 2: the root move whose node this is
-    int gen = 0;        // level 2: bumped for every root move split
-    bool open = false;  // level 2: its slots may be taken
+    int move = 0;       // below the root: the move of the node above that leads here
+    int gen = 0;        // below the root: bumped for every node split at this ply
+    bool open = false;  // below the root: its slots may be taken
   };
   // The outcome of taking a node's moves in order.
   struct Taken {
@@ -124,10 +127,17 @@ class SearchPool {
                         SearchObserver& observer);
   // The root moves of one iteration (n of them); false when it was stopped.
   bool RunIteration(int n, SearchState& s, SearchObserver& observer, std::int64_t& counted);
-  // The node of root move k searched move by move, with the root's bound
-  // alpha; its value for the root in `value`. False when stopped.
-  bool SplitRootMove(int k, int alpha, SearchState& s, SearchObserver& observer,
-                     std::int64_t& counted, int& value);
+  // The node at ply p (2 or more) that move k of the node above leads to,
+  // searched move by move with the window (alpha, beta); its value in
+  // `value`. False when stopped.
+  bool SplitNode(int p, int k, int alpha, int beta, SearchState& s, SearchObserver& observer,
+                 std::int64_t& counted, int& value);
+  // With the lock held: the ply of the node whose queued move a worker takes
+  // next (the deepest open split that has one, else the root, 1), 0 for none.
+  [[nodiscard]] int TakePlyLocked() const;
+  // With the lock held: stop the workers, drop every slot, close every split
+  // and wait until no worker searches.
+  void StopAllLocked(std::unique_lock<std::mutex>& lock);
   // With the lock held: waits until `slot` is done, looking
   // at the events as it goes; false when the observer stopped the search
   // (every worker is then back and waiting).
@@ -136,6 +146,8 @@ class SearchPool {
   // With the lock held: queue slot k of `split` with bound alpha, dropping
   // whatever ran for it before.
   void QueueLocked(Split& split, int k, int alpha);
+  // With the lock held: drop slot k of `split`, and whatever runs for it.
+  void DropLocked(Split& split, int k);
   // With the lock held: drop every slot of `split` after k.
   void DropAfterLocked(Split& split, int k);
   // With the lock held: wait until no worker searches.
@@ -163,7 +175,13 @@ class SearchPool {
   bool quit_ = false;
   int running_ = 0;
   Split root_;
-  Split second_;
+  // The splits below the root, by ply (2..kMaxSearchDepth), and the deepest
+  // open one (1: none).
+  std::unique_ptr<std::array<Split, kMaxSearchDepth + 1>> splits_;
+  int deepest_ = 1;
+  // The caller's thread: the evaluations a subtree below each ply is
+  // guessed to take in the iteration in progress.
+  std::array<double, kMaxSearchDepth + 2> subtreeGuess_{};
   // The caller's thread: when it looks at the events next.
   std::chrono::steady_clock::time_point nextPoll_{};
   // Seen by the workers at every fourth move they try.
