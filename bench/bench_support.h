@@ -1,5 +1,6 @@
-// What the search benchmarks share: the processor time of a thread, and the
-// bench positions: early, middle and late
+// What the search benchmarks share: the processor time of a thread, the
+// choice of positions from the command line, the comparison of two searches'
+// results, and the bench positions: early, middle and late
 // game on the three board sizes, king moves and the rook option, taken from
 // games the fast search played against itself (rook games are decided
 // sooner, so their late positions have fewer holes). Each carries the
@@ -12,6 +13,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "engine/search_state.h"
 #include "rules/board.h"
 
 namespace korvaldo::bench {
@@ -96,6 +98,24 @@ inline rules::Position PositionOf(const BenchPosition& b) {
     }
   }
   return position;
+}
+
+// Whether two searches of one position found the same: the move, its value,
+// the root's best, the depths and the count.
+inline bool Same(const engine::SearchState& a, const engine::SearchState& b) {
+  return a.chosenMove == b.chosenMove && a.chosenScore == b.chosenScore &&
+         a.plyBest[1] == b.plyBest[1] && a.maxDepth == b.maxDepth && a.evalCount == b.evalCount &&
+         a.completedDepth == b.completedDepth;
+}
+
+// Whether the position named is one to run: every one when the command line
+// names none.
+inline bool Wanted(const char* name, int argc, char** argv) {
+  if (argc < 2) return true;
+  for (int k = 1; k < argc; ++k) {
+    if (std::strcmp(argv[k], name) == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace korvaldo::bench

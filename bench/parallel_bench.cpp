@@ -24,6 +24,8 @@ namespace {
 
 using namespace korvaldo;
 using bench::BenchPosition;
+using bench::Same;
+using bench::Wanted;
 
 constexpr std::uint64_t kSeed = 20240601;
 constexpr double kLeastSeconds = 0.5;
@@ -58,20 +60,6 @@ Run SearchOnce(const BenchPosition& b, int depth, engine::SearchPool* pool) {
   }
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return run;
-}
-
-bool Same(const engine::SearchState& a, const engine::SearchState& b) {
-  return a.chosenMove == b.chosenMove && a.chosenScore == b.chosenScore &&
-         a.plyBest[1] == b.plyBest[1] && a.maxDepth == b.maxDepth && a.evalCount == b.evalCount &&
-         a.completedDepth == b.completedDepth;
-}
-
-bool Wanted(const char* name, int argc, char** argv) {
-  if (argc < 2) return true;
-  for (int k = 1; k < argc; ++k) {
-    if (std::strcmp(argv[k], name) == 0) return true;
-  }
-  return false;
 }
 
 }  // namespace
