@@ -5,71 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
-#include "engine/diagram.h"
-#include "turn/computer_move.h"
 #include "engine/fast_search.h"
-#include "turn/turn_hooks_paced.h"
 #include "platform/key.h"
 #include "rules/board.h"
-#include "support/world.h"
-#include "ui/message.h"
+#include "turn/turn_fixture.h"
+#include "turn/turn_hooks_paced.h"
 
 namespace korvaldo::engine {
 namespace {
 
-using testing::FromDiagram;
 using testing::Layout;
-
-// Early in a game on the largest board: level 2 searches 3 plies deep, some
-// hundred thousand positions, far past the moves tried before the pace.
-const Layout kEarly =
-    FromDiagram({"........", ".#....W.", ".....#..", ".B......", "........", "........"});
-const Layout kMiddle = FromDiagram({"#.W#..", "##B..#", ".#.#..", "..#..."});
-
-struct Turn {
-  Turn(const Layout& layout, int level, std::uint64_t seed) {
-    w.shape = layout.shape;
-    w.game.gamePosition = layout.position;
-    w.game.sideToMove = rules::kWhite;
-    w.settings.playerKind = {0, 2, 1};
-    w.settings.level = level;
-    w.settings.soundOn = false;
-    w.settings.moveDelay = 0.1f;
-    w.rng.Seed(seed);
-  }
-  void Play() { ComputerMove(w.ui, search); }
-  // Once the search has scored `evals` positions, runs action at the next
-  // look at the events.
-  void OnceScored(std::int64_t evals, std::function<void()> action) {
-    w.terminal.Then(
-        [this, evals, action] {
-          if (search.evalCount >= evals) {
-            action();
-          } else {
-            OnceScored(evals, action);
-          }
-        },
-        0.001);
-  }
-  [[nodiscard]] std::string EvalsText() const {
-    return w.Row(ui::MessageLinePos(w.shape, rules::kWhite).row, 1, 15);
-  }
-
-  korvaldo::testing::World w;
-  SearchState search;
-};
 
 // Past the moves tried before the pace sets in.
 constexpr std::int64_t kPaced = 50'000;
-
-// The read-out of a count: "EVALS:" and the count right-aligned in nine places.
-std::string Figure(std::int64_t n) {
-  const std::string digits = std::to_string(n);
-  return "EVALS:" + std::string(9 - digits.size(), ' ') + digits;
-}
 
 TEST(PacedTurn, PlaysWhatTheBareSearchFinds) {
   struct Case {

@@ -6,68 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
-#include "engine/diagram.h"
 #include "engine/search_pool.h"
 #include "platform/key.h"
 #include "rules/board.h"
-#include "support/world.h"
-#include "turn/computer_move.h"
-#include "ui/message.h"
+#include "turn/turn_fixture.h"
 
 namespace korvaldo::engine {
 namespace {
 
-using testing::FromDiagram;
 using testing::Layout;
-
-// Early in a game on the largest board: level 3 searches 4 plies deep, some
-// tenths of a second on one thread.
-const Layout kEarly =
-    FromDiagram({"........", ".#....W.", ".....#..", ".B......", "........", "........"});
-const Layout kMiddle = FromDiagram({"#.W#..", "##B..#", ".#.#..", "..#..."});
-
-struct Turn {
-  Turn(const Layout& layout, int level, std::uint64_t seed) {
-    w.shape = layout.shape;
-    w.game.gamePosition = layout.position;
-    w.game.sideToMove = rules::kWhite;
-    w.settings.playerKind = {0, 2, 1};
-    w.settings.level = level;
-    w.settings.soundOn = false;
-    w.settings.moveDelay = 0.1f;
-    w.rng.Seed(seed);
-    start = w.game.gamePosition;
-  }
-  void Play(SearchPool* pool) { ComputerMove(w.ui, search, pool); }
-  [[nodiscard]] bool Moved() const { return w.game.gamePosition != start; }
-  // Once the search has a best move, runs action at the next look at the events.
-  void OnceChosen(std::function<void()> action) {
-    w.terminal.Then(
-        [this, action] {
-          if (search.chosenMove.InUse()) {
-            action();
-          } else {
-            OnceChosen(action);
-          }
-        },
-        0.001);
-  }
-  [[nodiscard]] std::string Row(int side, int from, int to) const {
-    return w.Row(ui::MessageLinePos(w.shape, side).row, from, to);
-  }
-
-  korvaldo::testing::World w;
-  SearchState search;
-  rules::Position start;
-};
-
-std::string Figure(std::int64_t n) {
-  const std::string digits = std::to_string(n);
-  return "EVALS:" + std::string(9 - digits.size(), ' ') + digits;
-}
 
 TEST(ParallelTurn, PlaysWhatTheOneThreadTurnPlaysAndShowsTheSameScreen) {
   SearchPool pool(4);
