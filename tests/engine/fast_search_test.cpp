@@ -24,17 +24,7 @@
 namespace korvaldo::engine {
 namespace {
 
-std::vector<rules::BoardShape> AllShapes() {
-  std::vector<rules::BoardShape> shapes;
-  for (const bool rook : {false, true}) {
-    for (int rows = rules::kMinBoardRows; rows <= rules::kMaxBoardRows; ++rows) {
-      for (int cols = rules::kMinBoardCols; cols <= rules::kMaxBoardCols; ++cols) {
-        shapes.push_back({rows, cols, rook, false});
-      }
-    }
-  }
-  return shapes;
-}
+using korvaldo::testing::AllShapes;
 
 // A random position: holes with the given chance, each piece placed on a
 // square that is not a hole or left unplaced, the piece record as

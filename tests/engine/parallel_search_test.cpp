@@ -29,19 +29,8 @@
 namespace korvaldo::engine {
 namespace {
 
+using korvaldo::testing::AllShapes;
 using Played = korvaldo::testing::GamePosition;
-
-std::vector<rules::BoardShape> AllShapes() {
-  std::vector<rules::BoardShape> shapes;
-  for (const bool rook : {false, true}) {
-    for (int rows = rules::kMinBoardRows; rows <= rules::kMaxBoardRows; ++rows) {
-      for (int cols = rules::kMinBoardCols; cols <= rules::kMaxBoardCols; ++cols) {
-        shapes.push_back({rows, cols, rook, false});
-      }
-    }
-  }
-  return shapes;
-}
 
 // Stops a one-thread search at a given keyboard check.
 struct Budget : NullHooks {

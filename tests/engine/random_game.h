@@ -1,14 +1,29 @@
-// Reproducible positions for the engine tests: a game played from the empty
-// board by taking the first listed move each turn, with a seeded generator.
+// Reproducible positions for the engine tests: every board shape, and a game
+// played from the empty board by taking the first listed move each turn, with
+// a seeded generator.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "rules/apply.h"
 #include "rules/board.h"
 #include "rules/movegen.h"
 
 namespace korvaldo::testing {
+
+// Every board size, with king moves and with the rook option.
+inline std::vector<rules::BoardShape> AllShapes() {
+  std::vector<rules::BoardShape> shapes;
+  for (const bool rook : {false, true}) {
+    for (int rows = rules::kMinBoardRows; rows <= rules::kMaxBoardRows; ++rows) {
+      for (int cols = rules::kMinBoardCols; cols <= rules::kMaxBoardCols; ++cols) {
+        shapes.push_back({rows, cols, rook, false});
+      }
+    }
+  }
+  return shapes;
+}
 
 struct GamePosition {
   rules::BoardShape shape;
