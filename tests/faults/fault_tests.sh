@@ -373,17 +373,26 @@ kill_trials() {
   echo "$trials $failures $saving $("$CHECK" "$dir" | sed -n 's/^temporary //p')" >"$TT_DIR/lane-$lane"
 }
 
-test_sigkill_leaves_whole_files() {
-  local lanes=6 deadline=$((SECONDS + 50)) lane
+# run_lanes LANES SECONDS FUNCTION PREFIX: FUNCTION LANE DEADLINE in LANES
+# lanes side by side, each writing four counts to $TT_DIR/PREFIX-LANE; their
+# sums are left in LANE_SUMS.
+LANE_SUMS=()
+run_lanes() {
+  local lanes=$1 deadline=$((SECONDS + $2)) lane a b c d
   tt_shell s || return 1  # keeps the server up between the lanes' windows
-  for ((lane = 1; lane <= lanes; lane++)); do kill_trials "$lane" "$deadline" & done
+  for ((lane = 1; lane <= lanes; lane++)); do "$3" "$lane" "$deadline" & done
   wait
-  local trials=0 failures=0 saving=0 leftover=0 t f k l
+  LANE_SUMS=(0 0 0 0)
   for ((lane = 1; lane <= lanes; lane++)); do
-    [[ -s "$TT_DIR/lane-$lane" ]] || { tt_fail "lane $lane did not finish"; return 1; }
-    read -r t f k l <"$TT_DIR/lane-$lane"
-    trials=$((trials + t)) failures=$((failures + f)) saving=$((saving + k)) leftover=$((leftover + l))
+    [[ -s "$TT_DIR/$4-$lane" ]] || { tt_fail "lane $lane did not finish"; return 1; }
+    read -r a b c d <"$TT_DIR/$4-$lane"
+    LANE_SUMS=($((LANE_SUMS[0] + a)) $((LANE_SUMS[1] + b)) $((LANE_SUMS[2] + c)) $((LANE_SUMS[3] + d)))
   done
+}
+
+test_sigkill_leaves_whole_files() {
+  run_lanes 6 50 kill_trials lane || return 1
+  local trials=${LANE_SUMS[0]} failures=${LANE_SUMS[1]} saving=${LANE_SUMS[2]} leftover=${LANE_SUMS[3]}
   echo "SIGKILL: $trials trials ($saving killed after a SIGTERM, before it ended), $failures failed;" \
     "$leftover temporary files left by unfinished replacements"
   ((trials >= 30)) || { tt_fail "only $trials trials ran"; return 1; }
@@ -522,16 +531,8 @@ resume_lane() {
 # SIGKILL at random moments of a computer-only match, in lanes side by side:
 # after every kill the next start resumes the game with its totals intact.
 test_sigkill_resumes_the_game() {
-  local lanes=7 deadline=$((SECONDS + 75)) lane
-  tt_shell s || return 1  # keeps the server up between the lanes' windows
-  for ((lane = 1; lane <= lanes; lane++)); do resume_lane "$lane" "$deadline" & done
-  wait
-  local kills=0 resumed=0 failures=0 games=0 k r f g
-  for ((lane = 1; lane <= lanes; lane++)); do
-    [[ -s "$TT_DIR/result-$lane" ]] || { tt_fail "lane $lane did not finish"; return 1; }
-    read -r k r f g <"$TT_DIR/result-$lane"
-    kills=$((kills + k)) resumed=$((resumed + r)) failures=$((failures + f)) games=$((games + g))
-  done
+  run_lanes 7 75 resume_lane result || return 1
+  local kills=${LANE_SUMS[0]} resumed=${LANE_SUMS[1]} failures=${LANE_SUMS[2]} games=${LANE_SUMS[3]}
   echo "SIGKILL: $kills kills; $resumed starts resumed the killed game at its turn;" \
     "$games games finished and counted; $failures failed"
   ((kills >= 100)) || { tt_fail "only $kills kills ran"; return 1; }
