@@ -86,14 +86,16 @@ void TitleScreen(ui::Ui& ui, std::string_view titleLine) {
 
   ui.console.Pause(1.0);
 
+  // Keys typed during the pause are dropped before the prompt shows, so a
+  // key pressed the moment it shows counts.
+  ui.console.DiscardKeys();
   PrintLine(s, "");
   s.Print(kTitlePrompt);
 
   Spinner spinner(ui);
-  spinner.ShowNext(false);
+  spinner.ShowNext(true);
   ui::ToneThenRest(ui, 50, 0.1);
 
-  ui.console.DiscardKeys();
   while (!ui.console.KeyWaiting()) spinner.ShowNext(true);
   (void)ui.console.ReadKey();
 }

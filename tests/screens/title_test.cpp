@@ -123,24 +123,35 @@ TEST(TitleScreen, SpinnerTurnsOneFrameInOrderAtEveryClockTick) {
   EXPECT_GT(distinct, 2);
 }
 
-TEST(TitleScreen, KeysBeforeTheSpinnerTurnsAreDiscardedAndTheNextKeyIsConsumed) {
+TEST(TitleScreen, KeysBeforeThePromptAreDiscardedAndTheFirstKeyAfterItIsConsumed) {
+  // The keyboard is emptied before the prompt shows: a key during the pause
+  // is dropped, a key the moment the prompt and the first frame are up ends
+  // the screen.
   struct Case {
-    double earlyKeyAt;  // seconds after the start: during the pause, or during the first frame
-    Key endingKey;
+    double keyAt;  // seconds after the start: during the pause, or as the prompt shows
+    Key key;
+    bool ends;  // this key ends the screen; otherwise the one a second later does
   } const cases[] = {
-      {0.05, Key::Char(' ')},
-      {0.95, Key::Char('q')},
-      {1.02, Key::Function(5)},
-      {1.02, Key::Char(platform::kEsc)},
+      {0.05, Key::Char(' '), false},
+      {0.95, Key::Char('q'), false},
+      {1.01, Key::Char(' '), true},
+      {1.02, Key::Function(5), true},
+      {1.02, Key::Char(platform::kEsc), true},
   };
   for (const auto& c : cases) {
     World w;
     const double start = w.console.Now();
-    w.terminal.Type("x", c.earlyKeyAt).Press(c.endingKey, 2.0).Type("z", 100);
+    w.terminal.Press(c.key, c.keyAt).Type("y", 1.0).Type("z", 100);
     TitleScreen(w.ui, "KORVALDO");
-    EXPECT_EQ(w.terminal.Remaining(), 1u) << c.earlyKeyAt;  // only "z" is left in the script
-    EXPECT_GE(w.console.Now() - start, c.earlyKeyAt + 2.0) << c.earlyKeyAt;
-    EXPECT_TRUE(w.console.ReadKey().Empty()) << c.earlyKeyAt;  // the ending key was taken
+    const double took = w.console.Now() - start;
+    if (c.ends) {
+      EXPECT_EQ(w.terminal.Remaining(), 2u) << c.keyAt;  // "y" and "z" are left in the script
+      EXPECT_LT(took, c.keyAt + 1.0) << c.keyAt;
+    } else {
+      EXPECT_EQ(w.terminal.Remaining(), 1u) << c.keyAt;  // only "z" is left
+      EXPECT_GE(took, c.keyAt + 1.0) << c.keyAt;
+    }
+    EXPECT_TRUE(w.console.ReadKey().Empty()) << c.keyAt;  // the ending key was taken
   }
 }
 
