@@ -61,8 +61,14 @@ void CheckInterrupt(ui::Ui& ui, SearchState& s) {
       ui::ShowMessage(ui, other, kAcceptQuestion, ui::kStyleBright);
       ui::ToneThenRest(ui, 1900, 1);
       ui::WaitMusicDone(ui);
-      if (ui::AskYesNo(ui) == 'Y') s.stopReason = kStopAcceptBest;
+      if (ui::AskYesNo(ui, true) == 'Y') s.stopReason = kStopAcceptBest;
       ui::ShowMessage(ui, other, "", ui::kStyleBright);
+      if (ui.session.quitRequested) {
+        // The quit ended the question; it is acted on at once.
+        s.stopReason = kStopQuit;
+        s.searchAbort = true;
+        return;
+      }
     }
     ui::ToneThenRest(ui, 1666, 0.5);
     ui::WaitMusicDone(ui);

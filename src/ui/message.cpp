@@ -80,7 +80,7 @@ void MouseYesNo(const Ui& ui, std::string& answer, int promptRow, int promptEndC
   if (ui.mouse.mouseCol == promptEndCol - 4) answer = "N";
 }
 
-char AskYesNo(Ui& ui) {
+char AskYesNo(Ui& ui, bool quitAnswersNo) {
   const int r0 = ui.screen.CursorRow();
   const int c0 = ui.screen.CursorCol();
   const platform::ScopedCursor caret(ui.screen, true);  // at the end of the question
@@ -97,6 +97,8 @@ char AskYesNo(Ui& ui) {
         MouseWaitRelease(ui);
         MouseYesNo(ui, answer, r0, c0);
       }
+      // A quit confirmed meanwhile (F1 runs inside this wait) answers no.
+      if (quitAnswersNo && ui.session.quitRequested) answer = "N";
       if (answer.empty() && key.Empty() && !report) ui.console.Idle();
     }
     MouseHide(ui);

@@ -49,8 +49,9 @@ ScreenPos MessageAreaPos(Ui& ui, int k, int side);
 // Waits for "Y" or "N" by key (either case) or by a click on the Y or N of a
 // question ending in "(Y/N)? " just before the cursor; echoes "YES" or "NO" (or
 // the single letter near column 80) at the cursor in the bright colour of the
-// side to move. Returns 'Y' or 'N'.
-char AskYesNo(Ui& ui);
+// side to move. Returns 'Y' or 'N'. With quitAnswersNo, a quit confirmed
+// while it waits ends it as if "N" had been typed.
+char AskYesNo(Ui& ui, bool quitAnswersNo = false);
 
 // A click on the question row at promptEndCol - 6 answers "Y", at
 // promptEndCol - 4 "N" (the letters of "(Y/N)? "); anything else leaves the

@@ -235,6 +235,29 @@ TEST(ComputerMove, EscWithABestMoveAsksOnTheOtherSidesLine) {
   }
 }
 
+TEST(ComputerMove, AQuitConfirmedDuringTheAcceptQuestionEndsItAsNoAndStopsTheTurn) {
+  // The quit prompt (F1) sets quitRequested while the question waits; the
+  // question must not wait for its answer any longer.
+  Turn t(kMiddle, 2);
+  t.w.settings.moveDelay = 5.0f;
+  double quitAt = 0;
+  t.w.terminal.Press(platform::Key::Char(platform::kEsc), 0.1)
+      .Then(
+          [&] {
+            quitAt = t.w.console.Now();
+            t.w.session.quitRequested = true;
+          },
+          0.1)
+      .Type("n", 10.0);
+  t.Play();
+  EXPECT_EQ(t.w.terminal.Remaining(), 1u);  // the "n" was never needed
+  EXPECT_LT(t.w.console.Now() - quitAt, 1.0);
+  EXPECT_TRUE(t.search.searchAbort);
+  EXPECT_EQ(t.search.stopReason, kStopQuit);
+  EXPECT_FALSE(t.Moved());
+  EXPECT_EQ(t.MessageLine(rules::kBlack), kBlankLine);
+}
+
 TEST(ComputerMove, QuestionsDuringTheSearchTakeTheirAnswerAtTheQuestionWithSoundOn) {
   // The tone before each question lets the screen be shown, and the EVALS
   // figure be written for it: the question still ends where its text ends,
