@@ -354,40 +354,47 @@ std::string ResultLine(std::string_view resultText) {
 
 // --- Reading ---------------------------------------------------------------
 
+void GameRecordReader::ReadLine(std::string_view line) {
+  ++lineNumber_;
+  // A byte-order mark an editor put before the first line is no part of it.
+  if (lineNumber_ == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+  while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+  const std::vector<std::string_view> tokens = Tokens(line);
+  if (!tokens.empty() && tokens[0] == "GAME") {
+    // A header cut short still ends the record before it: what follows
+    // belongs to the game it began.
+    open_ = false;
+    if (std::optional<RecordHeader> h = ParseHeader(tokens)) {
+      records_.push_back(GameRecord{lineNumber_, std::move(*h), {}, std::nullopt});
+      open_ = true;
+    }
+    return;
+  }
+  if (!open_) return;
+  if (IsResult(line)) {
+    records_.back().result = std::string(line);
+    open_ = false;
+  } else if (std::optional<RecordEntry> e = ParseEntry(tokens)) {
+    e->line = lineNumber_;
+    records_.back().entries.push_back(*e);
+  }
+}
+
+std::size_t GameRecordReader::Finished() const {
+  return records_.size() - (open_ ? 1 : 0);
+}
+
 std::vector<GameRecord> ReadGameRecords(std::string_view text) {
-  std::vector<GameRecord> records;
-  bool open = false;  // the last record takes entries
-  int lineNumber = 0;
+  GameRecordReader reader;
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
+    reader.ReadLine(text.substr(pos, end - pos));
     pos = end + 1;
-    ++lineNumber;
-    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-
-    const std::vector<std::string_view> tokens = Tokens(line);
-    if (!tokens.empty() && tokens[0] == "GAME") {
-      // A header cut short still ends the record before it: what follows
-      // belongs to the game it began.
-      open = false;
-      if (std::optional<RecordHeader> h = ParseHeader(tokens)) {
-        records.push_back(GameRecord{lineNumber, std::move(*h), {}, std::nullopt});
-        open = true;
-      }
-      continue;
-    }
-    if (!open) continue;
-    if (IsResult(line)) {
-      records.back().result = std::string(line);
-      open = false;
-    } else if (std::optional<RecordEntry> e = ParseEntry(tokens)) {
-      e->line = lineNumber;
-      records.back().entries.push_back(*e);
-    }
   }
-  return records;
+  return std::move(reader.Records());
 }
 
 Replay ReplayGame(const GameRecord& record) {

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,8 +89,26 @@ struct GameRecord {
 
 // Every record in the text, in order. Lines that are not record lines (a
 // foreign file, a line cut short, damage) are skipped; lines after a result
-// and before the next header belong to no game.
+// and before the next header belong to no game. A byte-order mark before the
+// first line is skipped.
 [[nodiscard]] std::vector<GameRecord> ReadGameRecords(std::string_view text);
+
+// The same reader a line at a time, for a log read as a stream: the caller
+// may drop the finished records (the first Finished() of Records()) as it
+// goes, so that no more than one record is held.
+class GameRecordReader {
+ public:
+  // One line of the file without its '\n'.
+  void ReadLine(std::string_view line);
+  [[nodiscard]] std::vector<GameRecord>& Records() { return records_; }
+  // How many of Records() take no more lines: all but an open last one.
+  [[nodiscard]] std::size_t Finished() const;
+
+ private:
+  std::vector<GameRecord> records_;
+  bool open_ = false;  // the last record takes entries
+  int lineNumber_ = 0;
+};
 
 // A recorded game played again with the rules: states[k] is the game after
 // k moves of its line as it stands, as KORVALDO.TMP holds it when the next

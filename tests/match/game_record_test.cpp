@@ -218,6 +218,19 @@ TEST(GameRecordReader, SkipsForeignLinesAndStartsARecordAtEveryHeader) {
   EXPECT_EQ(ReadGameRecords("").size(), 0u);
 }
 
+TEST(GameRecordReader, SkipsAByteOrderMarkBeforeTheFirstGame) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string whole = Lines(0, kGameLines.size());
+  const std::vector<GameRecord> plain = ReadGameRecords(whole);
+  const std::vector<GameRecord> marked = ReadGameRecords(bom + whole);
+  ASSERT_EQ(marked.size(), 1u);
+  EXPECT_EQ(marked[0].header, plain[0].header);
+  EXPECT_EQ(marked[0].entries.size(), plain[0].entries.size());
+  EXPECT_EQ(marked[0].result, plain[0].result);
+  // Only at the start of the file: a mark before a later header spoils that line.
+  EXPECT_EQ(ReadGameRecords(whole + bom + whole).size(), 1u);
+}
+
 SavedGame GameInProgress() {
   SavedGame g;
   g.gameTime = 40;
