@@ -541,16 +541,18 @@ test_sigkill_resumes_the_game() {
 
 # Two games in one folder: the second says that one runs there and ends,
 # leaving the terminal as it was; the first plays on and keeps its files.
+# WHITE is played at the keyboard, so that the first game waits at its move
+# prompt however slowly the test goes: a computer-only game could end before
+# the quit, and a game that has ended leaves no saved game behind.
 test_two_games_in_one_folder() {
   local dir="$TT_DIR/two"
   mkdir -p "$dir"
-  settings "$dir" 2 2 .1 1
+  settings "$dir" 1 2 .1 1
   tt_shell first || return 1
   tt_run first "$(game_command "$dir" S)"
   pass_title first || return 1
-  answer first 'ROOK OPTION \(Y/N\)\? *$' n || return 1
-  answer_level first || return 1
-  tt_wait_for first '^GAME: +1  ROUND:' 10 || return 1
+  answer_setup first || return 1
+  tt_wait_for first "$WHITE_PROMPT" 20 || return 1
 
   tt_shell second || return 1
   tt_run second "$(game_command "$dir" S)"
@@ -562,7 +564,7 @@ test_two_games_in_one_folder() {
   }
   tt_expect_restored second || return 1
 
-  tt_screen first | grep -Eq '^GAME: +1  ROUND:' || { tt_fail "the first game stopped"; return 1; }
+  tt_screen first | grep -Eq "$WHITE_PROMPT" || { tt_fail "the first game stopped"; return 1; }
   quit first || return 1
   tt_expect_restored first || return 1
   check "$dir" | grep -q '^KORVALDO.TMP complete' || { tt_fail "the first game's files are not whole"; return 1; }
