@@ -1,6 +1,8 @@
 // Reading and writing the data files with the program's state.
 #include "match/files.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +15,7 @@
 #include "match/status.h"
 #include "match/take_back.h"
 #include "platform/data_file.h"
+#include "ui/message.h"
 
 namespace korvaldo::match {
 
@@ -20,6 +23,30 @@ std::string DataPath(const MatchState& state, const char* name) {
   if (state.dataDir.empty()) return name;
   return state.dataDir + "/" + name;
 }
+
+namespace {
+
+// The files whose failed writes are said, in MatchState::writeFailureShown.
+enum WrittenFile : std::size_t { kSavedGame, kScore, kSettings, kRecord };
+constexpr const char* kWrittenName[] = {kSavedGameFileName, kScoreFileName, kSettingsFileName,
+                                        kGameRecordFileName};
+
+// After a write of the file: a failure is noted once, until a write of that
+// file works again, for ShowWriteNotices to say. errno still holds the reason.
+void NoteWrite(MatchContext& m, WrittenFile file, bool ok) {
+  const int error = errno;
+  bool& noted = m.state.writeFailureShown[file];
+  if (ok) {
+    noted = false;
+    return;
+  }
+  if (noted) return;
+  noted = true;
+  m.state.writeNotices.push_back(std::string("CANNOT WRITE ") + kWrittenName[file] + ": " +
+                                 platform::WriteFailureText(error));
+}
+
+}  // namespace
 
 bool ReadSavedGameFile(MatchContext& m) {
   std::optional<std::string> text = platform::ReadWholeFile(DataPath(m.state, kSavedGameFileName));
@@ -33,13 +60,35 @@ bool ReadSavedGameFile(MatchContext& m) {
 
 void WriteSavedGameFile(MatchContext& m) {
   const SavedGame saved = SaveGameState(m.ui.game, m.ui.shape, m.state.clocks);
-  (void)platform::ReplaceFile(DataPath(m.state, kSavedGameFileName), WriteSavedGame(saved));
+  const bool ok =
+      platform::ReplaceFile(DataPath(m.state, kSavedGameFileName), WriteSavedGame(saved));
+  NoteWrite(m, kSavedGame, ok);
+  m.state.lastSaveFailed = !ok;
 }
 
 void WriteTurnSave(MatchContext& m) {
   const SavedGame saved = SaveGameState(m.ui.game, m.ui.shape, m.state.clocks);
-  (void)platform::ReplaceFile(DataPath(m.state, kSavedGameFileName), WriteSavedGame(saved), {},
-                              false);
+  const bool ok = platform::ReplaceFile(DataPath(m.state, kSavedGameFileName),
+                                        WriteSavedGame(saved), {}, false);
+  NoteWrite(m, kSavedGame, ok);
+  m.state.lastSaveFailed = !ok;
+}
+
+void ShowWriteNotices(MatchContext& m, bool bothLines) {
+  ui::Ui& ui = m.ui;
+  std::vector<std::string>& notices = m.state.writeNotices;
+  const int opponent = ui.game.sideToMove == rules::kBlack ? rules::kWhite : rules::kBlack;
+  for (const int side : {opponent, rules::Opponent(opponent)}) {
+    if (notices.empty()) return;
+    std::string text = std::move(notices.front());
+    notices.erase(notices.begin());
+    // Kept on its line.
+    const auto room = static_cast<std::size_t>(platform::kScreenCols + 1 -
+                                               ui::MessageLinePos(ui, side).col);
+    text.resize(std::min(text.size(), room));
+    ui::ShowMessage(ui, side, text, ui::kStyleBright);
+    if (!bothLines) return;
+  }
 }
 
 void ReadScoreFileInto(MatchContext& m) {
@@ -48,16 +97,17 @@ void ReadScoreFileInto(MatchContext& m) {
 }
 
 void WriteScoreFileFrom(MatchContext& m) {
-  (void)platform::ReplaceFile(DataPath(m.state, kScoreFileName),
-                              WriteScoreFile(m.state.matchTally));
+  const bool ok = platform::ReplaceFile(DataPath(m.state, kScoreFileName),
+                                        WriteScoreFile(m.state.matchTally));
+  NoteWrite(m, kScore, ok);
 }
 
 void WriteScoreFileAndDeleteSavedGame(MatchContext& m) {
   const std::string savedGame = DataPath(m.state, kSavedGameFileName);
-  if (!platform::ReplaceFile(DataPath(m.state, kScoreFileName), WriteScoreFile(m.state.matchTally),
-                             savedGame)) {
-    platform::RemoveFile(savedGame);
-  }
+  const bool ok = platform::ReplaceFile(DataPath(m.state, kScoreFileName),
+                                        WriteScoreFile(m.state.matchTally), savedGame);
+  NoteWrite(m, kScore, ok);
+  if (!ok) platform::RemoveFile(savedGame);
 }
 
 void RemoveStaleTemporaries(MatchContext& m) {
@@ -71,8 +121,9 @@ void ReadSettings(MatchContext& m) {
 }
 
 void WriteSettings(MatchContext& m) {
-  (void)platform::ReplaceFile(DataPath(m.state, kSettingsFileName),
-                              WriteSettingsFile(m.ui.settings, m.ui.shape.flipRows));
+  const bool ok = platform::ReplaceFile(DataPath(m.state, kSettingsFileName),
+                                        WriteSettingsFile(m.ui.settings, m.ui.shape.flipRows));
+  NoteWrite(m, kSettings, ok);
 }
 
 namespace {
@@ -81,7 +132,7 @@ namespace {
 constexpr std::size_t kRecordTail = 4 * 1024 * 1024;
 
 void AppendToRecord(MatchContext& m, const std::string& line) {
-  (void)AppendRecordLine(DataPath(m.state, kGameRecordFileName), line);
+  NoteWrite(m, kRecord, AppendRecordLine(DataPath(m.state, kGameRecordFileName), line));
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 // start of the run and written at the start of every turn and when quitting
 // mid-game, the totals read at the start and written after every game and
 // when quitting, the settings read at start-up and written when quitting.
-// Every failure is silent.
+// A failed write is said once on the screen; the game goes on.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "match/match_state.h"
@@ -23,6 +24,14 @@ void WriteSavedGameFile(MatchContext& m);
 // folder, which would cost a second disk flush at every turn; a power loss may
 // then bring back the save of a turn or two before, whole.
 void WriteTurnSave(MatchContext& m);
+
+// A write of a data file that fails is noted once (until a write of that
+// file works again) as "CANNOT WRITE <FILE>: <REASON>". The notes are said on
+// the message lines at moments when those lines stay as they are for a
+// while: one at the start of a turn, on the line of the side not to move
+// (the other line is about to hold a prompt or the thinking notice); two,
+// one on each line, at the end of a game.
+void ShowWriteNotices(MatchContext& m, bool bothLines);
 
 // Reads KORVALDO.SCR over matchTally.
 void ReadScoreFileInto(MatchContext& m);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/data_file.h"
 #include "rules/apply.h"
 #include "rules/endgame.h"
 #include "rules/movegen.h"
@@ -464,7 +465,9 @@ bool AppendRecordLine(const std::string& path, std::string_view line) {
   if (fd < 0) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = errno;
     ::close(fd);
+    errno = S_ISREG(st.st_mode) ? error : platform::NotRegularError(st.st_mode);
     return false;
   }
   // A file that does not end with a line end gets one first, so that the
@@ -480,18 +483,34 @@ bool AppendRecordLine(const std::string& path, std::string_view line) {
     }
   }
   data += line;
-  ssize_t written = -1;
-  do {
-    written = ::write(fd, data.data(), data.size());
-  } while (written < 0 && errno == EINTR);
-  bool ok = written == static_cast<ssize_t>(data.size());
+  // One write; should it stop short, the rest is tried so that the reason
+  // (a full disk, a file size limit) is known.
+  std::size_t written = 0;
+  int error = 0;
+  while (written < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  bool ok = written == data.size();
   if (!ok && written > 0) {
     // Part of the line went out (a full disk): take it back, so the file
     // ends as it did.
     (void)::ftruncate(fd, st.st_size);
   }
-  if (ok) ok = ::fdatasync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
+  if (ok && ::fdatasync(fd) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) errno = error;
   return ok;
 }
 

@@ -152,6 +152,7 @@ void PlayGame(MatchContext& m) {
     if (ui.session.quitRequested) QuitSequence(m);
     ShowTurnLine(m);
     ui::ShowDrawCountdown(ui);
+    ShowWriteNotices(m, false);
     m.state.resumingGame = false;
     ui::ToneThenRest(ui, RandomPitch(m, 100, 10), 0.5);
     ui::WaitMusicDone(ui);
@@ -238,6 +239,7 @@ void EndOfGame(MatchContext& m) {
   ui::ToneThenRest(ui, RandomPitch(m, 1555, 300), 0.2);
   con.EnableKey(kF5, false);
   WriteScoreFileAndDeleteSavedGame(m);
+  ShowWriteNotices(m, true);
   con.EnableKey(kF5, true);
   con.EnableKey(kF1, true);
 }
@@ -382,8 +384,12 @@ void ShowClosingScreen(MatchContext& m) {
   centred(12, "MATCH TOTALS:  TIE " + std::to_string(t[0]) + "   WHITE " + std::to_string(t[1]) +
                   "   BLACK " + std::to_string(t[2]));
   screen.SetForeground(colour ? 11 : 7);
-  centred(14, m.ui.session.clockRunning ? "THE GAME IN PROGRESS IS SAVED FOR NEXT TIME."
-                                        : "SEE YOU NEXT TIME.");
+  const char* farewell = "SEE YOU NEXT TIME.";
+  if (m.ui.session.clockRunning) {
+    farewell = m.state.lastSaveFailed ? "THE GAME IN PROGRESS COULD NOT BE SAVED."
+                                      : "THE GAME IN PROGRESS IS SAVED FOR NEXT TIME.";
+  }
+  centred(14, farewell);
   ui::PlayMusic(ui, "MBT200L16O4CEG>C");
   ui::WaitMusicDone(ui);
   ui.console.Pause(0.8);

@@ -4,7 +4,9 @@
 // the match state).
 #pragma once
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "engine/search_pool.h"
 #include "engine/search_state.h"
@@ -44,6 +46,14 @@ struct MatchState {
   bool resultRecorded = false;
   // The game in progress before each of its moves, for taking them back.
   TakeBackHistory takeBack;
+  // The saved game, the totals, the settings and the record: the last write
+  // of the file failed and that was noted (a failure is said once, until a
+  // write of that file works again).
+  std::array<bool, 4> writeFailureShown{};
+  // The failures noted and not yet said on the screen.
+  std::vector<std::string> writeNotices;
+  // The last save of the game in progress failed.
+  bool lastSaveFailed = false;
 };
 
 struct MatchContext {

@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace korvaldo::platform {
 
@@ -53,6 +55,29 @@ int CreateTemporary(const std::string& path, std::string& tempPath) {
 
 }  // namespace
 
+int NotRegularError(unsigned mode) {
+  if (S_ISLNK(mode)) return ELOOP;
+  if (S_ISDIR(mode)) return EISDIR;
+  return ENOTSUP;
+}
+
+std::string WriteFailureText(int error) {
+  std::string text;
+  switch (error) {
+    case ELOOP:
+      text = "is a symbolic link";
+      break;
+    case ENOTSUP:
+      text = "is not a regular file";
+      break;
+    default:
+      text = std::strerror(error);
+      break;
+  }
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return text;
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
@@ -91,7 +116,10 @@ bool ReplaceFile(const std::string& path, std::string_view contents, const std::
                  bool syncFolder) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return false;  // a symbolic link, a directory, a device
+    if (!S_ISREG(st.st_mode)) {  // a symbolic link, a directory, a device
+      errno = NotRegularError(st.st_mode);
+      return false;
+    }
   } else if (errno != ENOENT) {
     return false;
   }
@@ -99,10 +127,18 @@ bool ReplaceFile(const std::string& path, std::string_view contents, const std::
   const int fd = CreateTemporary(path, tempPath);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, contents) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tempPath.c_str(), path.c_str()) == 0;
+  int error = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && ::rename(tempPath.c_str(), path.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
   if (!ok) {
     ::unlink(tempPath.c_str());
+    errno = error;
     return false;
   }
   if (!thenRemove.empty()) ::unlink(thenRemove.c_str());

@@ -24,7 +24,8 @@ inline constexpr std::size_t kDataFileLimit = 64 * 1024;
 [[nodiscard]] std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Replaces the file with contents. Refuses (false) when path is a symbolic
-// link or not a regular file; on any failure the previous file is unchanged.
+// link or not a regular file; on any failure the previous file is unchanged
+// and errno says why (NotRegularError for what stands in the file's place).
 // When thenRemove names a file, it is removed right after the new file takes
 // its place (and only then), so that a kill falls before both changes or after
 // both but hardly ever between them. Unless syncFolder is false, the folder is
@@ -32,6 +33,16 @@ inline constexpr std::size_t kDataFileLimit = 64 * 1024;
 // it a power loss may bring back the previous file, whole.
 [[nodiscard]] bool ReplaceFile(const std::string& path, std::string_view contents,
                                const std::string& thenRemove = {}, bool syncFolder = true);
+
+// The errno a write gives for something in a data file's place that is not a
+// regular file: ELOOP for a symbolic link, EISDIR for a directory, ENOTSUP
+// for anything else (a FIFO, a device, a socket).
+[[nodiscard]] int NotRegularError(unsigned mode);
+
+// Why a write failed, in the game's capitals: "NO SPACE LEFT ON DEVICE",
+// "FILE TOO LARGE", "IS A DIRECTORY", "IS A SYMBOLIC LINK", "IS NOT A
+// REGULAR FILE".
+[[nodiscard]] std::string WriteFailureText(int error);
 
 // Removes the file; a missing file is not an error (true).
 bool RemoveFile(const std::string& path);

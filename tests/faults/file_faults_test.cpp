@@ -1,7 +1,8 @@
 // The data files when they cannot be written: a disk that fills up in the
 // middle of each of the three writes (a file size limit stops a write part-way
 // the way a full disk does), and KORVALDO.TMP, KORVALDO.SCR and KORVALDO.SET
-// as symbolic links. The game goes on without a word, the previous files
+// as symbolic links, and a record that cannot be written. The game goes on,
+// says once for each file that it cannot be written, the previous files
 // survive whole, and nothing is written through a link.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,9 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "match/saved_game.h"
 #include "match/score_file.h"
@@ -158,6 +164,109 @@ TEST(FileFaults, AFullDiskAfterAGameKeepsThePreviousTotalsAndTheMatchGoesOn) {
   // No line of the record fitted, and none was left half-written.
   EXPECT_EQ(s.Dir().Read("KORVALDO.LOG"), "");
   EXPECT_EQ(s.Dir().EntryCount(), 3u);
+}
+
+// The disk is full from the start of a computer-only match that plays on into
+// its third game and is quit there. Every write fails; each file's failure is
+// said once on a message line with its reason, and the closing screen does
+// not claim the game was saved.
+TEST(FileFaults, AFullDiskIsSaidOnceForEachFileAndTheQuitSaysTheGameIsNotSaved) {
+  Scenario s;
+  s.Dir().Write("KORVALDO.SET", kComputerOnly);
+  std::optional<FileSizeLimit> full;
+  const std::vector<std::string> notices = {
+      "CANNOT WRITE KORVALDO.TMP: FILE TOO LARGE", "CANNOT WRITE KORVALDO.SCR: FILE TOO LARGE",
+      "CANNOT WRITE KORVALDO.SET: FILE TOO LARGE", "CANNOT WRITE KORVALDO.LOG: FILE TOO LARGE"};
+  std::vector<int> appearances(notices.size(), 0);
+  std::vector<bool> shown(notices.size(), false);
+  bool notSaved = false, saved = false;
+  s.onCreate = [&](match::Program&) {
+    full.emplace(1);
+    s.Terminal().SetOnPresent([&](const platform::TextScreen& frame) {
+      std::string text;
+      for (int row = 1; row <= platform::kScreenRows; ++row) text += frame.RowText(row);
+      for (std::size_t i = 0; i < notices.size(); ++i) {
+        const bool now = text.find(notices[i]) != std::string::npos;
+        if (now && !shown[i]) ++appearances[i];
+        shown[i] = now;
+      }
+      notSaved = notSaved || text.find("THE GAME IN PROGRESS COULD NOT BE SAVED.") != std::string::npos;
+      saved = saved || text.find("IS SAVED FOR NEXT TIME") != std::string::npos;
+    });
+  };
+  s.onLook = [&] {
+    const match::Program& p = s.Program();
+    if (p.Match().gameNumber < 3 || !p.Session().clockRunning || p.Game().moveNumber < 3) {
+      return true;
+    }
+    Quit(s);
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  full.reset();
+  EXPECT_EQ(s.Program().Match().gameNumber, 3);
+  EXPECT_EQ(appearances[0], 1) << notices[0];
+  EXPECT_EQ(appearances[1], 1) << notices[1];
+  // The settings are written only by the quit, whose closing screen follows at once.
+  EXPECT_EQ(appearances[3], 1) << notices[3];
+  EXPECT_TRUE(notSaved);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(s.Dir().EntryCount(), 2u);  // the settings, and the record that nothing fitted in
+}
+
+// The record of the games cannot be written: in its place a directory, a
+// FIFO, a symbolic link, or (for a user the permissions hold) a read-only
+// file. The match says so once, at its start, and plays on.
+TEST(FileFaults, ARecordThatCannotBeWrittenIsSaidOnceAtTheStart) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+       "CANNOT WRITE KORVALDO.LOG: IS A DIRECTORY"},
+      {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       "CANNOT WRITE KORVALDO.LOG: IS NOT A REGULAR FILE"},
+      {"symbolic link",
+       [](const std::filesystem::path& p) { std::filesystem::create_symlink("elsewhere", p); },
+       "CANNOT WRITE KORVALDO.LOG: IS A SYMBOLIC LINK"},
+      {"read-only file",
+       [](const std::filesystem::path& p) {
+         std::FILE* f = std::fopen(p.c_str(), "w");
+         ASSERT_NE(f, nullptr);
+         std::fclose(f);
+         std::filesystem::permissions(p, std::filesystem::perms::owner_read);
+       },
+       "CANNOT WRITE KORVALDO.LOG: PERMISSION DENIED"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string_view(c.name) == "read-only file" && ::geteuid() == 0) continue;  // root writes it
+    Scenario s;
+    s.Dir().Write("KORVALDO.SET", kComputerOnly);
+    c.make(s.Dir().Path() / "KORVALDO.LOG");
+    int appearances = 0;
+    bool shown = false;
+    s.onCreate = [&](match::Program&) {
+      s.Terminal().SetOnPresent([&](const platform::TextScreen& frame) {
+        bool now = false;
+        for (int row = 1; row <= platform::kScreenRows; ++row) {
+          now = now || frame.RowText(row).find(c.notice) != std::string_view::npos;
+        }
+        if (now && !shown) ++appearances;
+        shown = now;
+      });
+    };
+    s.onNextGamePrompt = [&] {
+      if (s.Program().Match().gameNumber < 2) return true;
+      Quit(s);
+      return false;
+    };
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(appearances, 1);
+    EXPECT_EQ(s.Program().Match().gameNumber, 2);
+  }
 }
 
 // The three data files as symbolic links, to files that hold a game, totals
