@@ -2,6 +2,7 @@
 // the curses terminal, the system clock, the sound device (and a WAV recorder
 // when asked), then the program object until the quit sequence ends it.
 #include <clocale>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +71,10 @@ void ReportProgramFault(const char* message) {
 int main(int argc, char** argv) {
   namespace platform = korvaldo::platform;
   namespace match = korvaldo::match;
+
+  // A write past a file size limit fails as on a full disk, and is said as
+  // one, instead of the signal ending the game with the terminal left raw.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
     std::fputs(korvaldo::screens::HelpText().c_str(), stdout);

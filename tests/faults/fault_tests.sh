@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Faults the real program must survive, in tmux, each checked by what the
-# player keeps: a read-only directory and a full disk (the previous files stay
-# whole and the game goes on); SIGTERM, SIGHUP, SIGQUIT and a closed terminal
+# player keeps: a read-only directory, a full disk and a file size limit (the
+# previous files stay whole and the game goes on); SIGTERM, SIGHUP, SIGQUIT and a closed terminal
 # in the middle of a game (the game is saved and the next run resumes it);
 # Ctrl-\ typed at a prompt (nothing happens); SIGKILL
 # at random moments (every data file is whole afterwards); the terminal
@@ -179,9 +179,9 @@ test_read_only_directory() {
 }
 
 # The files of a run that quit in the middle of a game lie on a file system
-# that is full. The next run resumes the game, and the quit writes the saved
-# game, the totals and the settings: each write fails and the previous file
-# survives whole. (That the game goes on after a write failed on a full disk
+# that is full. The next run resumes the game, says that it cannot write,
+# and the quit writes the saved game, the totals and the settings: each write
+# fails and the previous file survives whole. (That the game goes on after a write failed on a full disk
 # is shown in file_faults_test.cpp.)
 test_full_disk() {
   ((EUID == 0)) || { echo "only root can mount a small file system"; return $SKIP; }
@@ -204,6 +204,7 @@ test_full_disk() {
   answer_level s || return 1
   tt_wait_for s "$WHITE_PROMPT" 20 || return 1
   tt_wait_for s 'MATCHES: TIE: +0  WHITE: +0  BLACK: +0' || return 1
+  tt_wait_for s 'CANNOT WRITE KORVALDO\.(TMP|LOG): NO SPACE LEFT ON DEVICE' || return 1
   quit s || return 1
   tt_expect_restored s || return 1
   rm -f "$dir/filler"
@@ -212,6 +213,31 @@ test_full_disk() {
   diff -r -x KORVALDO.LOG "$TT_DIR/first" "$dir" >&2 || { tt_fail "a previous file did not survive the full disk"; return 1; }
   cmp -n "$(wc -c <"$TT_DIR/first/KORVALDO.LOG")" "$TT_DIR/first/KORVALDO.LOG" "$dir/KORVALDO.LOG" >&2 ||
     { tt_fail "the record of the games lost what it held"; return 1; }
+}
+
+# A file size limit of one block (ulimit -f 1): the saved game outgrows it,
+# and so does the record of the games, which is near it already. The game
+# goes on past the failed writes and says so, and a quit ends it cleanly:
+# status 0, the terminal restored, no temporary file.
+test_file_size_limit() {
+  local dir="$TT_DIR/limit"
+  mkdir -p "$dir"
+  settings "$dir" 1 2 .1 1
+  # Two notes to show whichever side opens: the one the line of the side not
+  # to move keeps while WHITE's prompt waits comes at WHITE's first turn.
+  head -c 1000 /dev/zero | tr '\0' 'x' >"$dir/KORVALDO.LOG"
+  printf '\r\n' >>"$dir/KORVALDO.LOG"
+  tt_shell s || return 1
+  tt_run s "ulimit -f 1; $(game_command "$dir" S)"
+  pass_title s || return 1
+  answer_setup s || return 1
+  tt_wait_for s "$WHITE_PROMPT" 20 || return 1
+  tt_wait_for s 'CANNOT WRITE KORVALDO\.(TMP|LOG): FILE TOO LARGE' 5 || return 1
+  quit s || return 1
+  tt_expect_restored s || return 1
+  local files
+  files="$("$CHECK" "$dir")"
+  grep -q '^temporary 0$' <<<"$files" || { tt_fail "temporary files left: $files"; return 1; }
 }
 
 # interrupt_mid_game HOW: a computer-only match is stopped in the middle of
@@ -707,6 +733,7 @@ test_no_sound_and_no_mouse() {
 all_tests=(
   read_only_directory
   full_disk
+  file_size_limit
   sigterm_saves_and_resumes
   sighup_saves_and_resumes
   sigquit_saves_and_resumes
