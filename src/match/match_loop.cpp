@@ -58,6 +58,7 @@ double RandomPitch(MatchContext& m, double base, double spread) {
 
 void RunMatch(MatchContext& m) {
   m.ui.session.beforeMove = [&m] { RememberBeforeMove(m); };
+  m.ui.session.drawRefused = [&m] { RecordDrawRefused(m); };
   m.ui.session.hint = [&m] { return HintForSideToMove(m); };
   m.state.resumingGame = false;
   ReadSavedGameFile(m);
@@ -189,9 +190,7 @@ bool PlayTurn(MatchContext& m) {
   for (;;) {
     bool done = false;
     if (!rules::IsComputer(ui.settings, g.sideToMove)) {
-      const bool countdownBefore = g.drawCountdownOn;
       done = ui::HumanMove(ui);
-      if (g.drawCountdownOn && !countdownBefore) RecordDrawRefused(m);
       if (done && !g.gameOver) RecordMove(m);
       if (g.gameOver) return false;
       // A quit during the entry leaves at once; one confirmed while a move

@@ -44,6 +44,9 @@ struct Session {
   // Run by ApplyMove just before a move changes the real position (the match
   // remembers the game as it stood, for taking the move back).
   std::function<void()> beforeMove;
+  // Run by the draw offer dialog the moment a refused offer has started the
+  // countdown (the match writes the refusal into the record at once).
+  std::function<void()> drawRefused;
   // "H" in the move entry: the move the computer would play for the side to
   // move, or nothing when its search was stopped (an abort confirmed meanwhile
   // has then ended the game). None set: "H" is ignored.

@@ -36,7 +36,10 @@ void DrawOfferDialog(Ui& ui) {
     game.gameOver = true;
     game.winner = 0;
   }
-  if (!game.gameOver) StartDrawCountdown(ui);
+  if (!game.gameOver) {
+    StartDrawCountdown(ui);
+    if (ui.session.drawRefused) ui.session.drawRefused();
+  }
 }
 
 }  // namespace korvaldo::ui

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "match/saved_game.h"
 #include "match/score_file.h"
@@ -212,6 +213,78 @@ TEST(Terminate, WhileTheResultIsShownCountsItAndKeepsNoGame) {
   expected[static_cast<std::size_t>(winner)] += 1;
   EXPECT_EQ(TallyIn(s), expected);
   EXPECT_FALSE(s.Dir().Exists("KORVALDO.TMP"));
+}
+
+// Lines of the record of the games that start with the text.
+int RecordLinesStarting(const Scenario& s, std::string_view start) {
+  const std::string log = s.Dir().Read("KORVALDO.LOG");
+  int n = 0;
+  for (std::size_t pos = 0; pos < log.size();) {
+    std::size_t end = log.find('\n', pos);
+    if (end == std::string::npos) end = log.size();
+    if (std::string_view(log).substr(pos, end - pos).rfind(start, 0) == 0) ++n;
+    pos = end + 1;
+  }
+  return n;
+}
+
+// WHITE offers a draw, BLACK (at the keyboard too) refuses it, and the window
+// is closed at WHITE's prompt after it: the refusal is in the record as the
+// saved game is, so the next run goes on in the game's record.
+TEST(Terminate, AfterARefusedDrawTheResumedGameJoinsItsRecord) {
+  Scenario s;
+  s.Dir().Write("KORVALDO.SET", "1,1,.1,1\r\n0\r\n7,4,2,3\r\n");
+  s.answers.playBlack = true;
+  int stage = 0;  // 0 the offer to make, 1 to confirm, 2 to refuse, 3 refused
+  const auto whiteLine = [&] {
+    const ui::ScreenPos at = ui::MessageLinePos(s.Program().Shape(), rules::kWhite);
+    return s.Row(at.row, at.col);
+  };
+  s.onPrompt = [&](int side) {
+    if (side != rules::kWhite || s.Program().Game().moveNumber < 3) return true;
+    if (stage == 0) {
+      s.Type("D");
+      stage = 1;
+      return false;
+    }
+    if (stage < 3 || !s.Program().Game().drawCountdownOn) return false;
+    Terminate(s);
+    stage = 4;
+    return false;
+  };
+  s.onLook = [&] {
+    if (stage == 1 && whiteLine().rfind("OFFER A DRAW (Y/N)? ", 0) == 0) {
+      s.Type("y");
+      stage = 2;
+    } else if (stage == 2 && whiteLine().rfind("ACCEPT A DRAW (Y/N)? ", 0) == 0) {
+      s.Type("n");
+      stage = 3;
+    }
+    return stage < 4;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  ASSERT_EQ(stage, 4);
+  const std::optional<match::SavedGame> saved = SavedGameIn(s);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_TRUE(saved->drawCountdownOn);
+  EXPECT_EQ(RecordLinesStarting(s, "ROUND "), 1);
+
+  // The next run resumes the game in its record: no second header, and the
+  // moves before the refusal can be taken back.
+  bool resumed = false;
+  s.onPrompt = nullptr;
+  s.onLook = [&] {
+    if (!s.Program().Session().clockRunning) return true;
+    resumed = true;
+    EXPECT_TRUE(s.Program().Game().drawCountdownOn);
+    EXPECT_FALSE(s.Program().Match().takeBack.Empty());
+    Quit(s);
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  EXPECT_TRUE(resumed);
+  EXPECT_EQ(RecordLinesStarting(s, "GAME "), 1);
+  EXPECT_EQ(RecordLinesStarting(s, "RESUMED "), 1);
 }
 
 // A kill: the run stops dead where it is, nothing more is written.
