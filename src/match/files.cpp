@@ -46,6 +46,13 @@ void NoteWrite(MatchContext& m, WrittenFile file, bool ok) {
                                  platform::WriteFailureText(error));
 }
 
+// Enough of the log's end to hold any game's record.
+constexpr std::size_t kRecordTail = 4 * 1024 * 1024;
+
+void AppendToRecord(MatchContext& m, const std::string& line) {
+  NoteWrite(m, kRecord, AppendRecordLine(DataPath(m.state, kGameRecordFileName), line));
+}
+
 }  // namespace
 
 bool ReadSavedGameFile(MatchContext& m) {
@@ -110,9 +117,40 @@ void WriteScoreFileAndDeleteSavedGame(MatchContext& m) {
   if (!ok) platform::RemoveFile(savedGame);
 }
 
+void WriteGameOver(MatchContext& m) {
+  const std::string marker = DataPath(m.state, kGameOverFileName);
+  const bool marked = platform::ReplaceFile(
+      marker, WriteScoreFile(m.state.matchTally) + ResultLine(ResultText(m)));
+  RecordResult(m);
+  WriteScoreFileAndDeleteSavedGame(m);
+  if (marked) platform::RemoveFile(marker);
+}
+
+void FinishInterruptedGameOver(MatchContext& m) {
+  const std::string marker = DataPath(m.state, kGameOverFileName);
+  const std::optional<std::string> text = platform::ReadWholeFile(marker);
+  if (!text) return;
+  MatchTally tally{};
+  if (ReadScoreFile(*text, tally)) {
+    // The result line follows the totals' line.
+    const std::size_t lineEnd = text->find('\n');
+    const std::string result = lineEnd == std::string::npos ? "" : text->substr(lineEnd + 1);
+    const std::optional<std::string> log =
+        ReadRecordFile(DataPath(m.state, kGameRecordFileName), kRecordTail);
+    if (log && !result.empty()) {
+      const std::vector<GameRecord> records = ReadGameRecords(*log);
+      if (!records.empty() && !records.back().result) AppendToRecord(m, result);
+    }
+    m.state.matchTally = tally;
+    WriteScoreFileAndDeleteSavedGame(m);
+  }
+  platform::RemoveFile(marker);
+}
+
 void RemoveStaleTemporaries(MatchContext& m) {
-  platform::RemoveStaleTemporaries(m.state.dataDir.empty() ? "." : m.state.dataDir,
-                                   {kSavedGameFileName, kScoreFileName, kSettingsFileName});
+  platform::RemoveStaleTemporaries(
+      m.state.dataDir.empty() ? "." : m.state.dataDir,
+      {kSavedGameFileName, kScoreFileName, kSettingsFileName, kGameOverFileName});
 }
 
 void ReadSettings(MatchContext& m) {
@@ -126,16 +164,6 @@ void WriteSettings(MatchContext& m) {
   NoteWrite(m, kSettings, ok);
 }
 
-namespace {
-
-// Enough of the log's end to hold any game's record.
-constexpr std::size_t kRecordTail = 4 * 1024 * 1024;
-
-void AppendToRecord(MatchContext& m, const std::string& line) {
-  NoteWrite(m, kRecord, AppendRecordLine(DataPath(m.state, kGameRecordFileName), line));
-}
-
-}  // namespace
 
 std::optional<std::vector<SavedGame>> ResumedGameHistory(MatchContext& m) {
   const std::optional<std::string> log =

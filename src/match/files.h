@@ -42,6 +42,21 @@ void WriteScoreFileFrom(MatchContext& m);
 // game is removed all the same.
 void WriteScoreFileAndDeleteSavedGame(MatchContext& m);
 
+// KORVALDO.END, which stands for a few moments at the end of every game: the
+// totals with the finished game counted, and its result line. It is written
+// whole before anything else of the end of the game, so from then on the
+// game is over in the files whatever happens.
+inline constexpr const char* kGameOverFileName = "KORVALDO.END";
+// The end of the game that matchTally has just counted, as one step a kill
+// cannot split: the marker, the result into the record, the totals, the saved
+// game removed, the marker removed.
+void WriteGameOver(MatchContext& m);
+// At the start of a run, before the saved game and the totals are read: a
+// marker left by a kill finishes its game's end (the result into the record
+// unless it is there already, the totals, the saved game removed), so the
+// finished game is neither resumed nor counted twice.
+void FinishInterruptedGameOver(MatchContext& m);
+
 // Removes the temporaries that replacements of the three files left behind
 // when their game was killed in the middle of a write.
 void RemoveStaleTemporaries(MatchContext& m);

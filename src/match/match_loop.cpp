@@ -61,6 +61,8 @@ void RunMatch(MatchContext& m) {
   m.ui.session.drawRefused = [&m] { RecordDrawRefused(m); };
   m.ui.session.hint = [&m] { return HintForSideToMove(m); };
   m.state.resumingGame = false;
+  // A game whose end a kill interrupted is finished first, never resumed.
+  FinishInterruptedGameOver(m);
   ReadSavedGameFile(m);
   m.state.matchTally = {0, 0, 0};
   ReadScoreFileInto(m);
@@ -231,15 +233,17 @@ void EndOfGame(MatchContext& m) {
   ShowTimePanel(m);
   ui::PlayMusic(ui, kEndOfGameMusic);
   ShowResult(m);
-  RecordResult(m);
-  con.Pause(static_cast<double>(ui.settings.moveDelay));
+  // The game is over in the files before the pause, so that a kill in it
+  // leaves nothing to resume and the result recorded and counted once; the
+  // match line shows the new totals after the pause.
+  con.EnableKey(kF5, false);
   CountResult(m);
+  WriteGameOver(m);
+  con.EnableKey(kF5, true);
+  con.Pause(static_cast<double>(ui.settings.moveDelay));
   ShowMatchLine(m);
   ui::ToneThenRest(ui, RandomPitch(m, 1555, 300), 0.2);
-  con.EnableKey(kF5, false);
-  WriteScoreFileAndDeleteSavedGame(m);
   ShowWriteNotices(m, true);
-  con.EnableKey(kF5, true);
   con.EnableKey(kF1, true);
 }
 
@@ -349,9 +353,8 @@ void SaveForTerminate(MatchContext& m) {
     // The game has ended and the end of the game has not counted it yet:
     // count it, and leave nothing to resume.
     m.ui.session.clockRunning = false;
-    RecordResult(m);
     CountResult(m);
-    WriteScoreFileAndDeleteSavedGame(m);
+    WriteGameOver(m);
   }
   SaveForExit(m);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "match/game_record.h"
 #include "match/saved_game.h"
 #include "match/score_file.h"
 #include "platform/data_file.h"
@@ -289,6 +290,94 @@ TEST(Terminate, AfterARefusedDrawTheResumedGameJoinsItsRecord) {
 
 // A kill: the run stops dead where it is, nothing more is written.
 struct Killed {};
+
+// A kill in the pause after a game's result is shown: the game is over in
+// the files already. The next run starts a new game instead of resuming the
+// finished one, and the record holds that game's result once, the totals
+// count it once.
+TEST(Kill, InThePauseAfterTheResultLeavesTheGameFinishedInTheFiles) {
+  Scenario s;
+  s.Dir().Write("KORVALDO.SET", "2,2,3,1\r\n0\r\n7,4,2,3\r\n");  // a pause of 3 s
+  s.Dir().Write("KORVALDO.SCR", " 3             12            4 \r\n");
+  int winner = -1;
+  s.onLook = [&] {
+    const bool shown = s.Row(22).find("GAME NUMBER 1") != std::string::npos;
+    if (!shown || s.Row(21).find("PRESS ANY KEY") != std::string::npos) return true;
+    winner = s.Program().Game().winner;
+    throw Killed{};
+  };
+  EXPECT_THROW(s.Run(), Killed);
+  ASSERT_GE(winner, 0);
+  match::MatchTally expected{3, 12, 4};
+  expected[static_cast<std::size_t>(winner)] += 1;
+
+  bool started = false;
+  s.onLook = [&] {
+    if (!s.Program().Session().clockRunning) return true;
+    started = true;
+    EXPECT_EQ(s.Program().Game().moveNumber, 1);  // a new game, not the finished one
+    EXPECT_EQ(s.Program().Match().matchTally, expected);
+    Quit(s);
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  EXPECT_TRUE(started);
+  EXPECT_EQ(TallyIn(s), expected);
+  EXPECT_EQ(RecordLinesStarting(s, "GAME "), 2);
+  EXPECT_EQ(RecordLinesStarting(s, "WHITE WINS") + RecordLinesStarting(s, "BLACK WINS") +
+                RecordLinesStarting(s, "DRAW IN"),
+            1);
+}
+
+// What a kill leaves at each step of a game's end once its marker is
+// written: the result in the record or not yet, the totals counted or not
+// yet, the saved game still there or removed. The next start finishes the
+// end: nothing is resumed, the totals count the game once, the record holds
+// its result once, and the marker is gone.
+TEST(Kill, DuringTheEndOfAGameTheNextStartFinishesIt) {
+  struct Case {
+    const char* name;
+    bool resultRecorded, totalsWritten, savedGameRemoved;
+  } const cases[] = {
+      {"marker only", false, false, false},
+      {"result recorded", true, false, false},
+      {"totals written", true, true, false},
+      {"saved game removed", true, true, true},
+  };
+  const std::string result = "DRAW IN GAME NUMBER 1 IN 17 ROUNDS (TIME: 300 SEC)\r\n";
+  match::RecordHeader h;
+  h.dateTime = "2026-12-25 10:00:00";
+  h.boardRows = 5;
+  h.boardCols = 7;
+  h.playerKind = {0, 1, 2};
+  h.firstSide = rules::kBlack;
+  h.from = BlackToMoveInRound17();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scenario s;
+    s.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);
+    s.Dir().Write("KORVALDO.SCR", c.totalsWritten ? " 4             12            4 \r\n"
+                                                  : " 3             12            4 \r\n");
+    if (!c.savedGameRemoved) {
+      s.Dir().Write("KORVALDO.TMP", match::WriteSavedGame(BlackToMoveInRound17()));
+    }
+    s.Dir().Write("KORVALDO.LOG", match::HeaderLine(h) + (c.resultRecorded ? result : ""));
+    s.Dir().Write("KORVALDO.END", " 4             12            4 \r\n" + result);
+    bool asked = false;
+    s.onLook = [&] {
+      if (s.RowStarts(5, "NO. OF BOARD ROWS")) asked = true;
+      if (!s.Program().Session().clockRunning) return true;
+      EXPECT_EQ(s.Program().Match().matchTally, (match::MatchTally{4, 12, 4}));
+      Quit(s);
+      return false;
+    };
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_TRUE(asked);  // a new game was set up
+    EXPECT_FALSE(s.Dir().Exists("KORVALDO.END"));
+    EXPECT_EQ(TallyIn(s), (match::MatchTally{4, 12, 4}));
+    EXPECT_EQ(RecordLinesStarting(s, "DRAW IN GAME NUMBER 1 IN 17 ROUNDS"), 1);
+  }
+}
 
 // A kill at any moment of a computer-only match loses at most the move in
 // progress: the saved game is the turn that was being played, as the start of
