@@ -97,12 +97,20 @@ int main(int argc, char** argv) {
 
   // One game at a time in a folder: a second one would overwrite the first
   // one's totals and saved game. It ends before it touches the terminal.
-  // Where no lock can be had (a read-only folder), the game plays on.
+  // Where no lock file can be made (a read-only folder), the game plays on;
+  // where something else has the lock file's name, it does not start.
   const platform::FolderLock lock(match::kLockFileName);
   if (lock.GetState() == platform::FolderLock::State::Busy) {
     std::fprintf(stderr,
                  "korvaldo: a game of KORVALDO is already running in this folder; finish it "
                  "there, or play in another folder.\n");
+    return 1;
+  }
+  if (lock.GetState() == platform::FolderLock::State::Refused) {
+    std::fprintf(stderr,
+                 "korvaldo: %s %s; the game keeps its lock there, so that no second game plays "
+                 "in this folder at the same time. Remove it, or play in another folder.\n",
+                 match::kLockFileName, lock.Problem().c_str());
     return 1;
   }
 

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace korvaldo::platform {
 
@@ -203,14 +204,61 @@ int RemoveStaleTemporaries(const std::string& folder, std::initializer_list<cons
   return removed;
 }
 
-FolderLock::FolderLock(const std::string& path) {
-  // Non-blocking, so that a FIFO put in its place cannot hold the game up.
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd_ < 0) return;
+namespace {
+
+// What stands in a lock file's place when it is not a regular file.
+std::string NotAFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "is a directory";
+  if (S_ISLNK(mode)) return "is a symbolic link";
+  if (S_ISFIFO(mode)) return "is a FIFO";
+  return "is not a regular file";
+}
+
+// A process id file's holder, when the file names one.
+std::optional<pid_t> ProcessIdIn(const std::string& path) {
+  const std::optional<std::string> text = ReadWholeFile(path);
+  if (!text) return std::nullopt;
+  char* end = nullptr;
+  const long pid = std::strtol(text->c_str(), &end, 10);
+  if (end == text->c_str() || pid <= 0 || (*end != '\n' && *end != '\0')) return std::nullopt;
+  return static_cast<pid_t>(pid);
+}
+
+// A process id file without an id is being written by a game that is
+// starting, unless it is older than this.
+constexpr time_t kUnfinishedLockAge = 10;
+
+}  // namespace
+
+FolderLock::FolderLock(const std::string& path, Method method) {
   struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    Refuse(NotAFile(st.st_mode));
+    return;
+  }
+  if (method == Method::kProcessIdFile) {
+    TakeProcessIdFile(path);
+    return;
+  }
+  // Non-blocking, so that a FIFO put in its place cannot hold the game up.
+  constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  bool created = true;
+  fd_ = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+  if (fd_ < 0 && errno == EEXIST) {
+    created = false;
+    fd_ = ::open(path.c_str(), kFlags);
+  }
+  if (fd_ < 0) {
+    const int error = errno;
+    if (::lstat(path.c_str(), &st) != 0) return;  // none could be made: the folder is read-only
+    Refuse(S_ISREG(st.st_mode) ? std::string("cannot be opened (") + std::strerror(error) + ")"
+                               : NotAFile(st.st_mode));
+    return;
+  }
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd_);
     fd_ = -1;
+    Refuse(NotAFile(st.st_mode));
     return;
   }
   int rc = 0;
@@ -221,13 +269,65 @@ FolderLock::FolderLock(const std::string& path) {
     state_ = State::Held;
     return;
   }
-  state_ = errno == EWOULDBLOCK ? State::Busy : State::Unavailable;
+  const int error = errno;
   ::close(fd_);
   fd_ = -1;
+  if (error == EWOULDBLOCK) {
+    state_ = State::Busy;
+    return;
+  }
+  // No advisory locks here (ENOLCK, EOPNOTSUPP, EINVAL...): the empty file
+  // just made for one goes, and a process id file takes its place.
+  if (created) ::unlink(path.c_str());
+  TakeProcessIdFile(path);
+}
+
+void FolderLock::Refuse(std::string problem) {
+  state_ = State::Refused;
+  problem_ = std::move(problem);
+}
+
+void FolderLock::TakeProcessIdFile(const std::string& path) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      const std::string id = std::to_string(::getpid()) + "\n";
+      const bool written = WriteAll(fd, id) && ::fsync(fd) == 0;
+      ::close(fd);
+      if (!written) {
+        ::unlink(path.c_str());  // a full disk: no lock can be had
+        return;
+      }
+      pidFile_ = path;
+      state_ = State::Held;
+      return;
+    }
+    struct stat st {};
+    if (errno != EEXIST || ::lstat(path.c_str(), &st) != 0) return;  // a read-only folder
+    if (!S_ISREG(st.st_mode)) {
+      Refuse(NotAFile(st.st_mode));
+      return;
+    }
+    const std::optional<pid_t> holder = ProcessIdIn(path);
+    if (holder) {
+      // Ours (a second lock in this process) or a live game's.
+      if (*holder == ::getpid() || ::kill(*holder, 0) == 0 || errno != ESRCH) {
+        state_ = State::Busy;
+        return;
+      }
+    } else if (std::time(nullptr) - st.st_mtime < kUnfinishedLockAge) {
+      state_ = State::Busy;  // a game that is starting has yet to write its id
+      return;
+    }
+    ::unlink(path.c_str());  // stale: its game is gone
+  }
+  state_ = State::Busy;
 }
 
 FolderLock::~FolderLock() {
   if (fd_ >= 0) ::close(fd_);
+  // The process id file goes, unless another game has taken it over since.
+  if (!pidFile_.empty() && ProcessIdIn(pidFile_) == ::getpid()) ::unlink(pidFile_.c_str());
 }
 
 }  // namespace korvaldo::platform

@@ -53,27 +53,43 @@ bool RemoveFile(const std::string& path);
 // of a live process are left alone. The number removed.
 int RemoveStaleTemporaries(const std::string& folder, std::initializer_list<const char*> names);
 
-// An advisory lock on a lock file, held for as long as the object lives, so
-// that a second game in the same folder does not overwrite the first one's
-// files. The system drops it when the process ends, however it ends, so a
-// kill leaves no stale lock.
+// A lock on a lock file, held for as long as the object lives, so that a
+// second game in the same folder does not overwrite the first one's files.
+// It is an advisory lock on the file, which the system drops when the process
+// ends, however it ends, so a kill leaves no stale lock. On a file system
+// without such locks the lock file is instead made anew with the holder's
+// process id (and removed when the object goes); one whose process is gone is
+// stale and taken over.
 class FolderLock {
  public:
   enum class State {
     Held,         // ours until the object goes
     Busy,         // another process holds it
-    Unavailable,  // no lock can be had here (a read-only folder, an odd file)
+    Unavailable,  // no lock file can be made here (a folder that cannot be written)
+    Refused,      // the name is taken by something else: Problem() says what
   };
-  explicit FolderLock(const std::string& path);
+  // kProcessIdFile takes the fall-back at once (for tests: it is otherwise
+  // used only where the file system has no advisory locks).
+  enum class Method { kAdvisory, kProcessIdFile };
+  explicit FolderLock(const std::string& path, Method method = Method::kAdvisory);
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
   ~FolderLock();
 
   [[nodiscard]] State GetState() const { return state_; }
+  // For Refused: what stands in the lock file's place, as "is a directory",
+  // "is a symbolic link", "is a FIFO", "is not a regular file", or "cannot
+  // be opened (Permission denied)".
+  [[nodiscard]] const std::string& Problem() const { return problem_; }
 
  private:
+  void Refuse(std::string problem);
+  void TakeProcessIdFile(const std::string& path);
+
   int fd_ = -1;
+  std::string pidFile_;  // the process id file made, when that is the lock held
   State state_ = State::Unavailable;
+  std::string problem_;
 };
 
 }  // namespace korvaldo::platform

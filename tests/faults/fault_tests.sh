@@ -603,6 +603,27 @@ test_two_games_in_one_folder() {
   quit second
 }
 
+# A directory where the lock file belongs: the game cannot lock the folder,
+# so it does not start, says what is in the way, and leaves the terminal as
+# it was; the folder's files are untouched.
+test_directory_as_lock_file() {
+  local dir="$TT_DIR/oddlock"
+  mkdir -p "$dir/KORVALDO.LCK"
+  settings "$dir" 2 2 .1 1
+  cp "$dir/KORVALDO.SET" "$TT_DIR/oddlock.SET"
+  tt_shell s || return 1
+  tt_run s "$(game_command "$dir" S)"
+  tt_wait_for s '^EXIT=1$' 10 || return 1
+  tt_screen s | grep -q 'KORVALDO.LCK is a directory' || {
+    tt_fail "the game did not say what is in the lock file's place"
+    tt_dump s
+    return 1
+  }
+  tt_expect_restored s || return 1
+  cmp -s "$dir/KORVALDO.SET" "$TT_DIR/oddlock.SET" || { tt_fail "the settings changed"; return 1; }
+  [[ "$(ls "$dir")" == $'KORVALDO.LCK\nKORVALDO.SET' ]] || { tt_fail "files were written: $(ls "$dir")"; return 1; }
+}
+
 # The pane with its changing figures (clocks, counters) made alike, and
 # blanks compared as blanks whatever their colours.
 steady_screen() { tt_screen "$1" | sed -E 's/[0-9]+/#/g; s/ +/ /g; s/ $//'; }
@@ -742,6 +763,7 @@ all_tests=(
   sigkill_leaves_whole_files
   sigkill_resumes_the_game
   two_games_in_one_folder
+  directory_as_lock_file
   resize_mid_game
   no_sound_and_no_mouse
 )

@@ -1,5 +1,6 @@
 #include "platform/data_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -7,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "temp_dir.h"
@@ -196,17 +199,75 @@ TEST(DataFile, AKilledHolderLeavesNoStaleLock) {
   ::close(ready[1]);
 }
 
-// No lock can be had: the folder is missing, or the lock file is no regular
-// file (a symbolic link, a FIFO, a directory). The game then plays unlocked.
-TEST(DataFile, AFolderLockIsUnavailableWhereNoLockFileCanBeOpened) {
+// No lock file can be made where the folder is missing (or cannot be
+// written): the game then plays unlocked. Something else in the lock file's
+// place (a symbolic link, one that leads nowhere, a FIFO, a directory, and
+// for a user the permissions hold, an unreadable file) is refused, saying
+// what it is, by both ways of locking.
+TEST(DataFile, AFolderLockRefusesWhatIsNotALockFile) {
   TempDir dir;
+  EXPECT_EQ(FolderLock(dir.File("missing/KORVALDO.LCK")).GetState(), FolderLock::State::Unavailable);
   dir.Write("target", "");
   std::filesystem::create_symlink(dir.File("target"), dir.File("link"));
+  std::filesystem::create_symlink(dir.File("nowhere"), dir.File("dangling"));
   ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
   std::filesystem::create_directory(dir.File("adir"));
-  for (const char* name : {"missing/KORVALDO.LCK", "link", "fifo", "adir"}) {
-    EXPECT_EQ(FolderLock(dir.File(name)).GetState(), FolderLock::State::Unavailable) << name;
+  dir.Write("unreadable", "");
+  std::filesystem::permissions(dir.File("unreadable"), std::filesystem::perms::none);
+  struct Case {
+    const char* name;
+    const char* problem;
+  } const cases[] = {
+      {"link", "is a symbolic link"},
+      {"dangling", "is a symbolic link"},
+      {"fifo", "is a FIFO"},
+      {"adir", "is a directory"},
+      {"unreadable", "cannot be opened (Permission denied)"},
+  };
+  for (const Case& c : cases) {
+    if (std::string_view(c.name) == "unreadable" && ::geteuid() == 0) continue;  // root reads it
+    for (const auto method : {FolderLock::Method::kAdvisory, FolderLock::Method::kProcessIdFile}) {
+      if (method == FolderLock::Method::kProcessIdFile && std::string_view(c.name) == "unreadable")
+        continue;  // the fall-back never opens an existing file to lock it
+      const FolderLock lock(dir.File(c.name), method);
+      EXPECT_EQ(lock.GetState(), FolderLock::State::Refused) << c.name;
+      EXPECT_EQ(lock.Problem(), c.problem) << c.name;
+    }
   }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("nowhere")));
+}
+
+// Where the file system has no advisory locks: a lock file made anew that
+// holds the process id. A second lock is busy while the first is held, and
+// the file goes with it; a file left by a process that is gone is stale and
+// taken over, and so is one without an id that is old, while a fresh one
+// without an id belongs to a game that is starting.
+TEST(DataFile, AProcessIdLockFileIsHeldByOneAndTakenOverWhenStale) {
+  TempDir dir;
+  const std::string path = dir.File("KORVALDO.LCK");
+  constexpr auto kPid = FolderLock::Method::kProcessIdFile;
+  {
+    const FolderLock first(path, kPid);
+    ASSERT_EQ(first.GetState(), FolderLock::State::Held);
+    EXPECT_EQ(dir.Read("KORVALDO.LCK"), std::to_string(::getpid()) + "\n");
+    EXPECT_EQ(FolderLock(path, kPid).GetState(), FolderLock::State::Busy);
+  }
+  EXPECT_FALSE(dir.Exists("KORVALDO.LCK"));
+
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  dir.Write("KORVALDO.LCK", std::to_string(child) + "\n");
+  {
+    const FolderLock taken(path, kPid);
+    EXPECT_EQ(taken.GetState(), FolderLock::State::Held);
+  }
+
+  dir.Write("KORVALDO.LCK", "");
+  EXPECT_EQ(FolderLock(path, kPid).GetState(), FolderLock::State::Busy);
+  const timespec old[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 60, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+  EXPECT_EQ(FolderLock(path, kPid).GetState(), FolderLock::State::Held);
 }
 
 TEST(DataFile, RemoveTakesAwayTheFileAndAcceptsAMissingOne) {
