@@ -90,8 +90,8 @@ void ShowWriteNotices(MatchContext& m, bool bothLines) {
     std::string text = std::move(notices.front());
     notices.erase(notices.begin());
     // Kept on its line.
-    const auto room = static_cast<std::size_t>(platform::kScreenCols + 1 -
-                                               ui::MessageLinePos(ui, side).col);
+    const auto room =
+        static_cast<std::size_t>(platform::kScreenCols + 1 - ui::MessageLinePos(ui, side).col);
     text.resize(std::min(text.size(), room));
     ui::ShowMessage(ui, side, text, ui::kStyleBright);
     if (!bothLines) return;
@@ -104,8 +104,8 @@ void ReadScoreFileInto(MatchContext& m) {
 }
 
 void WriteScoreFileFrom(MatchContext& m) {
-  const bool ok = platform::ReplaceFile(DataPath(m.state, kScoreFileName),
-                                        WriteScoreFile(m.state.matchTally));
+  const bool ok =
+      platform::ReplaceFile(DataPath(m.state, kScoreFileName), WriteScoreFile(m.state.matchTally));
   NoteWrite(m, kScore, ok);
 }
 
@@ -119,8 +119,8 @@ void WriteScoreFileAndDeleteSavedGame(MatchContext& m) {
 
 void WriteGameOver(MatchContext& m) {
   const std::string marker = DataPath(m.state, kGameOverFileName);
-  const bool marked = platform::ReplaceFile(
-      marker, WriteScoreFile(m.state.matchTally) + ResultLine(ResultText(m)));
+  const bool marked =
+      platform::ReplaceFile(marker, WriteScoreFile(m.state.matchTally) + ResultLine(ResultText(m)));
   RecordResult(m);
   WriteScoreFileAndDeleteSavedGame(m);
   if (marked) platform::RemoveFile(marker);
@@ -163,7 +163,6 @@ void WriteSettings(MatchContext& m) {
                                         WriteSettingsFile(m.ui.settings, m.ui.shape.flipRows));
   NoteWrite(m, kSettings, ok);
 }
-
 
 std::optional<std::vector<SavedGame>> ResumedGameHistory(MatchContext& m) {
   const std::optional<std::string> log =

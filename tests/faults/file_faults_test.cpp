@@ -190,7 +190,8 @@ TEST(FileFaults, AFullDiskIsSaidOnceForEachFileAndTheQuitSaysTheGameIsNotSaved) 
         if (now && !shown[i]) ++appearances[i];
         shown[i] = now;
       }
-      notSaved = notSaved || text.find("THE GAME IN PROGRESS COULD NOT BE SAVED.") != std::string::npos;
+      notSaved =
+          notSaved || text.find("THE GAME IN PROGRESS COULD NOT BE SAVED.") != std::string::npos;
       saved = saved || text.find("IS SAVED FOR NEXT TIME") != std::string::npos;
     });
   };
@@ -242,7 +243,8 @@ TEST(FileFaults, ARecordThatCannotBeWrittenIsSaidOnceAtTheStart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (std::string_view(c.name) == "read-only file" && ::geteuid() == 0) continue;  // root writes it
+    if (std::string_view(c.name) == "read-only file" && ::geteuid() == 0)
+      continue;  // root writes it
     Scenario s;
     s.Dir().Write("KORVALDO.SET", kComputerOnly);
     c.make(s.Dir().Path() / "KORVALDO.LOG");

@@ -206,7 +206,8 @@ TEST(DataFile, AKilledHolderLeavesNoStaleLock) {
 // what it is, by both ways of locking.
 TEST(DataFile, AFolderLockRefusesWhatIsNotALockFile) {
   TempDir dir;
-  EXPECT_EQ(FolderLock(dir.File("missing/KORVALDO.LCK")).GetState(), FolderLock::State::Unavailable);
+  EXPECT_EQ(FolderLock(dir.File("missing/KORVALDO.LCK")).GetState(),
+            FolderLock::State::Unavailable);
   dir.Write("target", "");
   std::filesystem::create_symlink(dir.File("target"), dir.File("link"));
   std::filesystem::create_symlink(dir.File("nowhere"), dir.File("dangling"));
