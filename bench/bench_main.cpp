@@ -3,7 +3,7 @@
 // moves and static scores, the listed moves of the side to move, or what the
 // computer's search (the fast one the game plays) chooses and how fast it
 // gets there, on as many threads as --threads gives (by default
-// KORVALDO_THREADS, or every core the machine has). Or writes, from the
+// KORVALDO_THREADS, or every CPU it may run on). Or writes, from the
 // record of every game (KORVALDO.LOG), the saved game of the moment after a
 // move of a recorded game.
 //
@@ -15,13 +15,21 @@
 // A file that cannot be read, is damaged or holds a board size out of range
 // is reported on stderr; the other files are still processed and the exit
 // status is 2. A record that cannot be followed to the move asked for is
-// reported on stderr, with status 2.
+// reported on stderr, with status 2; so are an option value out of range
+// (which is named), an output that cannot be written and a failure to get
+// memory. The record is read as a stream, one game at a time.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -32,6 +40,7 @@
 #include "engine/fast_search.h"
 #include "engine/search.h"
 #include "engine/search_pool.h"
+#include "engine/thread_count.h"
 #include "match/game_record.h"
 #include "match/saved_game.h"
 #include "rules/board.h"
@@ -60,7 +69,7 @@ struct Options {
   int depth = 0;
   int game = 0;     // position: the game's place in the log, from 1
   int move = -1;    // position: after this move (0: before the first)
-  int threads = 0;  // search: 0 is KORVALDO_THREADS, or every core
+  int threads = 0;  // search: 0 is KORVALDO_THREADS, or every CPU
   std::vector<std::string> files;
 };
 
@@ -76,45 +85,60 @@ std::optional<long long> ParseNumber(std::string_view text, long long lo, long l
   return v;
 }
 
-std::optional<Options> ParseArgs(int argc, char** argv) {
+// The options; on a fault, nothing, with error saying what is wrong (empty
+// when the usage alone says it).
+std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
   if (argc < 2) return std::nullopt;
   Options o;
   o.command = argv[1];
   if (o.command != "scores" && o.command != "moves" && o.command != "search" &&
       o.command != "position") {
+    error = "there is no command " + o.command;
     return std::nullopt;
   }
   for (int i = 2; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    const auto value = [&](long long lo, long long hi) -> std::optional<long long> {
-      if (i + 1 >= argc) return std::nullopt;
-      return ParseNumber(argv[++i], lo, hi);
+    // The option's number, from lo to hi; what it is is said in the error.
+    const auto value = [&](long long lo, long long hi,
+                           const char* what) -> std::optional<long long> {
+      const std::string range =
+          std::string(what) + " from " + std::to_string(lo) + " to " + std::to_string(hi);
+      if (i + 1 >= argc) {
+        error = std::string(arg) + " takes " + range;
+        return std::nullopt;
+      }
+      const std::string_view text = argv[++i];
+      const std::optional<long long> v = ParseNumber(text, lo, hi);
+      if (!v)
+        error = std::string(arg) + " takes " + range + "; \"" + std::string(text) + "\" is not one";
+      return v;
     };
     if (arg == "--level" && o.command == "search") {
-      const auto v = value(1, 9);
+      const auto v = value(1, 9, "a level");
       if (!v) return std::nullopt;
       o.level = static_cast<int>(*v);
     } else if (arg == "--depth" && o.command == "search") {
-      const auto v = value(1, engine::kMaxSearchDepth);
+      const auto v = value(1, engine::kMaxSearchDepth, "a depth");
       if (!v) return std::nullopt;
       o.depth = static_cast<int>(*v);
     } else if (arg == "--game" && o.command == "position") {
-      const auto v = value(1, 999'999'999);
+      const auto v = value(1, 999'999'999, "a game's place in the record");
       if (!v) return std::nullopt;
       o.game = static_cast<int>(*v);
     } else if (arg == "--move" && o.command == "position") {
-      const auto v = value(0, 32767);
+      const auto v = value(0, 32767, "a move number");
       if (!v) return std::nullopt;
       o.move = static_cast<int>(*v);
     } else if (arg == "--threads" && o.command == "search") {
-      const auto v = value(1, 1024);
+      const auto v = value(1, engine::kMaxThreads, "a number of threads");
       if (!v) return std::nullopt;
       o.threads = static_cast<int>(*v);
     } else if (arg == "--seed" && o.command != "scores" && o.command != "position") {
-      const auto v = value(0, 999'999'999'999'999'999LL);
+      const auto v = value(0, 999'999'999'999'999'999LL, "a seed");
       if (!v) return std::nullopt;
       o.seed = static_cast<std::uint64_t>(*v);
     } else if (arg.size() > 1 && arg[0] == '-') {
+      error = "the " + o.command + " command has no option " + std::string(arg);
       return std::nullopt;
     } else {
       o.files.emplace_back(arg);
@@ -183,13 +207,16 @@ void Moves(const std::string& file, const Game& g, std::uint64_t seed) {
 }
 
 // The threads of the search: --threads, else KORVALDO_THREADS (1 to 1024),
-// else every core.
+// else every CPU the process may run on. A KORVALDO_THREADS that is no such
+// number ends the command.
 int ThreadsFor(const Options& o) {
   if (o.threads > 0) return o.threads;
-  if (const char* text = std::getenv("KORVALDO_THREADS")) {
-    if (const auto n = ParseNumber(text, 1, 1024)) return static_cast<int>(*n);
+  const engine::ThreadCount t = engine::ThreadsFromEnvironment();
+  if (!t.error.empty()) {
+    std::fprintf(stderr, "korvaldo-bench: %s\n", t.error.c_str());
+    std::exit(kExitUsage);
   }
-  return engine::HardwareThreads();
+  return t.threads;
 }
 
 void SearchFile(const std::string& file, const Game& g, const Options& o,
@@ -220,20 +247,82 @@ void SearchFile(const std::string& file, const Game& g, const Options& o,
       f[2], f[3], f[4], f[5], f[6], s.chosenScore, s.plyBest[1], seconds, perSecond);
 }
 
+// A line of the record longer than this is read only as far as this; no
+// record line comes near it.
+constexpr std::size_t kLongestLine = 1 << 20;
+
+// Game N of the log, read as a stream: the records before it are dropped as
+// soon as they end, so that only the one asked for is held. Nothing when the
+// log holds fewer games; their number is then in `count`.
+struct Found {
+  std::optional<match::GameRecord> record;
+  std::size_t count = 0;
+};
+Found FindGame(std::FILE* in, std::size_t gameIndex) {
+  match::GameRecordReader reader;
+  std::vector<match::GameRecord>& records = reader.Records();
+  std::size_t dropped = 0;
+  Found found;
+  // One line to the reader; true once game N is whole.
+  const auto take = [&](std::string_view line) {
+    reader.ReadLine(line);
+    const std::size_t finished = reader.Finished();
+    if (dropped + finished >= gameIndex) {
+      found.record = std::move(records[gameIndex - dropped - 1]);
+      return true;
+    }
+    records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(finished));
+    dropped += finished;
+    return false;
+  };
+  std::string line;
+  std::vector<char> buffer(64 * 1024);
+  std::size_t n = 0;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) {
+    for (std::size_t pos = 0; pos < n;) {
+      const void* nl = std::memchr(buffer.data() + pos, '\n', n - pos);
+      const std::size_t len =
+          nl != nullptr
+              ? static_cast<std::size_t>(static_cast<const char*>(nl) - buffer.data()) - pos
+              : n - pos;
+      line.append(buffer.data() + pos,
+                  std::min(len, kLongestLine - std::min(kLongestLine, line.size())));
+      pos += len;
+      if (nl == nullptr) continue;
+      ++pos;
+      if (take(line)) return found;
+      line.clear();
+    }
+  }
+  if (!line.empty() && take(line)) return found;
+  found.count = dropped + records.size();
+  if (gameIndex <= found.count) found.record = std::move(records[gameIndex - dropped - 1]);
+  return found;
+}
+
 // Writes the saved game of the moment after move K of game N of the log.
 int Position(const std::string& file, int gameIndex, int move) {
   const auto fail = [&](const std::string& why) {
     std::fprintf(stderr, "korvaldo-bench: %s: %s\n", file.c_str(), why.c_str());
     return kExitBadFile;
   };
-  const std::optional<std::string> text = match::ReadRecordFile(file, std::string::npos);
-  if (!text) return fail("cannot be opened");
-  const std::vector<match::GameRecord> records = match::ReadGameRecords(*text);
-  if (static_cast<std::size_t>(gameIndex) > records.size()) {
-    return fail("holds " + std::to_string(records.size()) + " recorded games; there is no game " +
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (in == nullptr) return fail(std::string("cannot be opened (") + std::strerror(errno) + ")");
+  struct stat st {};
+  if (::fstat(::fileno(in), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(in);
+    return fail("is a directory");
+  }
+  Found found = FindGame(in, static_cast<std::size_t>(gameIndex));
+  const bool readFault = std::ferror(in) != 0;
+  const int readError = errno;
+  std::fclose(in);
+  if (readFault) return fail(std::string("cannot be read (") + std::strerror(readError) + ")");
+  if (!found.record) {
+    return fail("holds " + std::to_string(found.count) + " recorded games; there is no game " +
                 std::to_string(gameIndex));
   }
-  const match::GameRecord& record = records[static_cast<std::size_t>(gameIndex - 1)];
+  const match::GameRecord& record = *found.record;
   const match::Replay replay = match::ReplayGame(record);
   const std::string game =
       "game " + std::to_string(gameIndex) + " (line " + std::to_string(record.line) + ")";
@@ -252,15 +341,18 @@ int Position(const std::string& file, int gameIndex, int move) {
   }
   const std::string out =
       match::WriteSavedGame(replay.states[static_cast<std::size_t>(move - first)]);
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : kExitBadFile;
+  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "korvaldo-bench: cannot write the output: %s\n", std::strerror(errno));
+    return kExitBadFile;
+  }
+  return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::optional<Options> options = ParseArgs(argc, argv);
+int Main(int argc, char** argv) {
+  std::string error;
+  const std::optional<Options> options = ParseArgs(argc, argv, error);
   if (!options) {
+    if (!error.empty()) std::fprintf(stderr, "korvaldo-bench: %s\n", error.c_str());
     Usage();
     return kExitUsage;
   }
@@ -286,4 +378,15 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("korvaldo-bench: out of memory\n", stderr);
+    return kExitBadFile;
+  }
 }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/fatal.h"
-#include "engine/search_pool.h"
+#include "engine/thread_count.h"
 #include "match/files.h"
 #include "match/program.h"
 #include "match/startup.h"
@@ -42,18 +42,6 @@ std::optional<std::uint64_t> SeedFromEnvironment() {
   const unsigned long long seed = std::strtoull(text->c_str(), &end, 10);
   if (end == text->c_str() || *end != '\0') return std::nullopt;
   return static_cast<std::uint64_t>(seed);
-}
-
-// KORVALDO_THREADS=N: the computer's search runs on N threads (1 to 1024);
-// otherwise, on as many as the machine runs at once.
-int ThreadsFromEnvironment() {
-  const std::optional<std::string> text = Environment("KORVALDO_THREADS");
-  if (text) {
-    char* end = nullptr;
-    const unsigned long long n = std::strtoull(text->c_str(), &end, 10);
-    if (end != text->c_str() && *end == '\0' && n >= 1 && n <= 1024) return static_cast<int>(n);
-  }
-  return korvaldo::engine::HardwareThreads();
 }
 
 // The terminal the halt of a program fault gives back before it reports.
@@ -93,7 +81,12 @@ int main(int argc, char** argv) {
   options.commandLine = std::move(arguments.commandLine);
   options.thinkLimit = arguments.thinkLimit;
   options.seed = SeedFromEnvironment();
-  options.threads = ThreadsFromEnvironment();
+  const korvaldo::engine::ThreadCount threads = korvaldo::engine::ThreadsFromEnvironment();
+  if (!threads.error.empty()) {
+    std::fprintf(stderr, "korvaldo: %s\n", threads.error.c_str());
+    return 2;
+  }
+  options.threads = threads.threads;
 
   // One game at a time in a folder: a second one would overwrite the first
   // one's totals and saved game. It ends before it touches the terminal.

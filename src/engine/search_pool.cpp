@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/fast_search.h"
+#include "engine/thread_count.h"
 
 namespace korvaldo::engine {
 
@@ -52,7 +53,7 @@ struct ObserverHooks : NullHooks {
 }  // namespace
 
 int HardwareThreads() {
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  return AvailableCpus();
 }
 
 // A searcher with the tables of its own: a copy of the position, its state.

@@ -65,7 +65,7 @@ class SearchObserver {
   }
 };
 
-// The number of threads the machine can run at once (at least 1).
+// The number of CPUs the process may run on (at least 1).
 [[nodiscard]] int HardwareThreads();
 
 class SearchPool {

@@ -53,7 +53,7 @@ Environment:
   KORVALDO_SEED=N         play a reproducible run from seed N
   KORVALDO_THINK=SECONDS  the thinking-time limit, when --think is not given
   KORVALDO_THREADS=N      the computer thinks on N threads (default: every
-                          core; the moves are the same for any number)
+                          CPU it may use; the moves are the same for any number)
   KORVALDO_WAV=FILE       record all sound into the WAV file FILE
   NO_COLOR                (set and not empty) monochrome display unless C
                           is given

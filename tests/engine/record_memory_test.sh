@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The analysis command on a record of games far larger than the memory it
+# may use: the record is read as a stream, so the position of its last game
+# comes out as from the small record that game was taken from.
+#
+# Usage: record_memory_test.sh BENCH RECORD
+#   RECORD is a record whose game 2 reaches move 32.
+# Exit status 77 (skipped) where a memory limit cannot be set for the command
+# (a sanitizer's build reserves more address space than any such limit).
+set -uo pipefail
+[[ $# -eq 2 ]] || { echo "usage: $0 BENCH RECORD" >&2; exit 2; }
+BENCH="$1" RECORD="$2"
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/korvaldo-memory.XXXXXX")"
+trap 'rm -rf "$WORK"' EXIT
+LIMIT_KB=$((96 * 1024))
+
+(ulimit -v "$LIMIT_KB"; "$BENCH" >/dev/null 2>&1)
+if (($? != 2)); then
+  echo "the command does not run under a memory limit of $LIMIT_KB KB here: skipping"
+  exit 77
+fi
+
+# 40 MB of short finished games (each of which would take more memory than its text, read whole), then the record's two games.
+games=200000
+header='GAME 2000-01-01 12:00:00  BOARD 4 X 6  ROOK OPTION NO  FLIP ROWS NO  WHITE KBD  BLACK CMP  LEVEL 2  WHITE OPENS'
+yes "$(printf '%s\r\nMOVE 1  ROUND 1  WHITE  2,3  4 SEC\r\nDRAW IN GAME NUMBER 1 IN 1 ROUNDS (TIME: 4 SEC)\r' "$header")" |
+  head -n $((3 * games)) >"$WORK/big.log"
+cat "$RECORD" >>"$WORK/big.log"
+size=$(wc -c <"$WORK/big.log")
+((size > 32 * 1024 * 1024)) || { echo "the record is only $size bytes"; exit 1; }
+
+"$BENCH" position "$RECORD" --game 2 --move 32 >"$WORK/small.tmp" || exit 1
+(ulimit -v "$LIMIT_KB"; exec "$BENCH" position "$WORK/big.log" --game $((games + 2)) --move 32) \
+  >"$WORK/big.tmp" 2>"$WORK/err"
+status=$?
+if ((status != 0)); then
+  echo "FAIL: status $status under the limit: $(head -c 300 "$WORK/err")"
+  exit 1
+fi
+cmp "$WORK/small.tmp" "$WORK/big.tmp" || { echo "FAIL: another position"; exit 1; }
+echo "ok: game $((games + 2)) of a record of $size bytes under a limit of $LIMIT_KB KB"
