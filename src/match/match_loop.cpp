@@ -392,6 +392,13 @@ void ShowClosingScreen(MatchContext& m) {
                                       : "THE GAME IN PROGRESS IS SAVED FOR NEXT TIME.";
   }
   centred(14, farewell);
+  // The writes of the quit that failed, which no message line can say now.
+  int row = 16;
+  for (const std::string& notice : m.state.writeNotices) {
+    if (row > platform::kScreenRows) break;
+    centred(row++, notice);
+  }
+  m.state.writeNotices.clear();
   ui::PlayMusic(ui, "MBT200L16O4CEG>C");
   ui::WaitMusicDone(ui);
   ui.console.Pause(0.8);

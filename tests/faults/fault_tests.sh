@@ -520,7 +520,7 @@ resume_lane() {
 
     sleep "$((RANDOM % 2)).$((RANDOM % 10))$((RANDOM % 10))"
     # A game is in progress unless its result is shown; the saved game is
-    # removed only a pace delay after that.
+    # removed as the result is shown, once the record holds the result.
     local pid playing=1
     pid="$(cat "$pidfile")"
     tt_screen "$session:game" | grep -q 'GAME NUMBER [0-9]* IN' && playing=0
@@ -529,7 +529,8 @@ resume_lane() {
     tt kill-window -t "$session:game" 2>/dev/null
     kills=$((kills + 1))
     files="$("$CHECK" "$dir")"
-    if ((playing == 1)) && ! grep -q '^KORVALDO.TMP complete' <<<"$files"; then
+    if ((playing == 1)) && ! grep -q '^KORVALDO.TMP complete' <<<"$files" &&
+      ! tail -n 1 "$dir/KORVALDO.LOG" | grep -Eq 'GAME NUMBER [0-9]+ IN'; then
       tt_fail "lane $lane, kill $kills: the game in progress was lost"
       echo "$files" >&2
       failures=$((failures + 1))

@@ -208,7 +208,8 @@ TEST(FileFaults, AFullDiskIsSaidOnceForEachFileAndTheQuitSaysTheGameIsNotSaved) 
   EXPECT_EQ(s.Program().Match().gameNumber, 3);
   EXPECT_EQ(appearances[0], 1) << notices[0];
   EXPECT_EQ(appearances[1], 1) << notices[1];
-  // The settings are written only by the quit, whose closing screen follows at once.
+  // The settings are written only by the quit: its closing screen says it.
+  EXPECT_EQ(appearances[2], 1) << notices[2];
   EXPECT_EQ(appearances[3], 1) << notices[3];
   EXPECT_TRUE(notSaved);
   EXPECT_FALSE(saved);
