@@ -59,6 +59,31 @@ class FileSizeLimit {
   struct sigaction previousAction_ {};
 };
 
+// How often each of the texts comes into view in the frames the terminal
+// shows: a text that stays on the screen for many frames counts once.
+class Appearances {
+ public:
+  explicit Appearances(std::vector<std::string> texts)
+      : texts_(std::move(texts)), count_(texts_.size(), 0), shown_(texts_.size(), false) {}
+  void Watch(platform::ScriptedTerminal& terminal) {
+    terminal.SetOnPresent([this](const platform::TextScreen& frame) {
+      std::string screen;
+      for (int row = 1; row <= platform::kScreenRows; ++row) screen += frame.RowText(row);
+      for (std::size_t i = 0; i < texts_.size(); ++i) {
+        const bool now = screen.find(texts_[i]) != std::string::npos;
+        if (now && !shown_[i]) ++count_[i];
+        shown_[i] = now;
+      }
+    });
+  }
+  [[nodiscard]] int Count(std::size_t i) const { return count_[i]; }
+
+ private:
+  std::vector<std::string> texts_;
+  std::vector<int> count_;
+  std::vector<bool> shown_;
+};
+
 // A game of 4 x 6 in its third round, WHITE to move.
 std::string GameInProgress() {
   match::SavedGame g;
@@ -174,26 +199,13 @@ TEST(FileFaults, AFullDiskIsSaidOnceForEachFileAndTheQuitSaysTheGameIsNotSaved) 
   Scenario s;
   s.Dir().Write("KORVALDO.SET", kComputerOnly);
   std::optional<FileSizeLimit> full;
-  const std::vector<std::string> notices = {
-      "CANNOT WRITE KORVALDO.TMP: FILE TOO LARGE", "CANNOT WRITE KORVALDO.SCR: FILE TOO LARGE",
-      "CANNOT WRITE KORVALDO.SET: FILE TOO LARGE", "CANNOT WRITE KORVALDO.LOG: FILE TOO LARGE"};
-  std::vector<int> appearances(notices.size(), 0);
-  std::vector<bool> shown(notices.size(), false);
-  bool notSaved = false, saved = false;
+  Appearances seen(
+      {"CANNOT WRITE KORVALDO.TMP: FILE TOO LARGE", "CANNOT WRITE KORVALDO.SCR: FILE TOO LARGE",
+       "CANNOT WRITE KORVALDO.SET: FILE TOO LARGE", "CANNOT WRITE KORVALDO.LOG: FILE TOO LARGE",
+       "THE GAME IN PROGRESS COULD NOT BE SAVED.", "IS SAVED FOR NEXT TIME"});
   s.onCreate = [&](match::Program&) {
     full.emplace(1);
-    s.Terminal().SetOnPresent([&](const platform::TextScreen& frame) {
-      std::string text;
-      for (int row = 1; row <= platform::kScreenRows; ++row) text += frame.RowText(row);
-      for (std::size_t i = 0; i < notices.size(); ++i) {
-        const bool now = text.find(notices[i]) != std::string::npos;
-        if (now && !shown[i]) ++appearances[i];
-        shown[i] = now;
-      }
-      notSaved =
-          notSaved || text.find("THE GAME IN PROGRESS COULD NOT BE SAVED.") != std::string::npos;
-      saved = saved || text.find("IS SAVED FOR NEXT TIME") != std::string::npos;
-    });
+    seen.Watch(s.Terminal());
   };
   s.onLook = [&] {
     const match::Program& p = s.Program();
@@ -206,13 +218,10 @@ TEST(FileFaults, AFullDiskIsSaidOnceForEachFileAndTheQuitSaysTheGameIsNotSaved) 
   EXPECT_EQ(s.Run(), 0);
   full.reset();
   EXPECT_EQ(s.Program().Match().gameNumber, 3);
-  EXPECT_EQ(appearances[0], 1) << notices[0];
-  EXPECT_EQ(appearances[1], 1) << notices[1];
   // The settings are written only by the quit: its closing screen says it.
-  EXPECT_EQ(appearances[2], 1) << notices[2];
-  EXPECT_EQ(appearances[3], 1) << notices[3];
-  EXPECT_TRUE(notSaved);
-  EXPECT_FALSE(saved);
+  for (std::size_t file = 0; file < 4; ++file) EXPECT_EQ(seen.Count(file), 1) << file;
+  EXPECT_EQ(seen.Count(4), 1);
+  EXPECT_EQ(seen.Count(5), 0);
   EXPECT_EQ(s.Dir().EntryCount(), 2u);  // the settings, and the record that nothing fitted in
 }
 
@@ -249,25 +258,15 @@ TEST(FileFaults, ARecordThatCannotBeWrittenIsSaidOnceAtTheStart) {
     Scenario s;
     s.Dir().Write("KORVALDO.SET", kComputerOnly);
     c.make(s.Dir().Path() / "KORVALDO.LOG");
-    int appearances = 0;
-    bool shown = false;
-    s.onCreate = [&](match::Program&) {
-      s.Terminal().SetOnPresent([&](const platform::TextScreen& frame) {
-        bool now = false;
-        for (int row = 1; row <= platform::kScreenRows; ++row) {
-          now = now || frame.RowText(row).find(c.notice) != std::string_view::npos;
-        }
-        if (now && !shown) ++appearances;
-        shown = now;
-      });
-    };
+    Appearances seen({c.notice});
+    s.onCreate = [&](match::Program&) { seen.Watch(s.Terminal()); };
     s.onNextGamePrompt = [&] {
       if (s.Program().Match().gameNumber < 2) return true;
       Quit(s);
       return false;
     };
     EXPECT_EQ(s.Run(), 0);
-    EXPECT_EQ(appearances, 1);
+    EXPECT_EQ(seen.Count(0), 1);
     EXPECT_EQ(s.Program().Match().gameNumber, 2);
   }
 }
