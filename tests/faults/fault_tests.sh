@@ -566,6 +566,15 @@ test_sigkill_resumes_the_game() {
   ((failures == 0))
 }
 
+# refused_start SESSION DIR TEXT: the game started in DIR ends at once with
+# status 1, saying TEXT, and leaves the terminal as it was.
+refused_start() {
+  tt_run "$1" "$(game_command "$2" S)"
+  tt_wait_for "$1" '^EXIT=1$' 10 || return 1
+  tt_screen "$1" | grep -q "$3" || { tt_fail "the game did not say '$3'"; tt_dump "$1"; return 1; }
+  tt_expect_restored "$1"
+}
+
 # Two games in one folder: the second says that one runs there and ends,
 # leaving the terminal as it was; the first plays on and keeps its files.
 # WHITE is played at the keyboard, so that the first game waits at its move
@@ -582,14 +591,7 @@ test_two_games_in_one_folder() {
   tt_wait_for first "$WHITE_PROMPT" 20 || return 1
 
   tt_shell second || return 1
-  tt_run second "$(game_command "$dir" S)"
-  tt_wait_for second '^EXIT=1$' 10 || return 1
-  tt_screen second | grep -q 'already running in this folder' || {
-    tt_fail "the second game did not say why it ended"
-    tt_dump second
-    return 1
-  }
-  tt_expect_restored second || return 1
+  refused_start second "$dir" 'already running in this folder' || return 1
 
   tt_screen first | grep -Eq "$WHITE_PROMPT" || { tt_fail "the first game stopped"; return 1; }
   quit first || return 1
@@ -613,14 +615,7 @@ test_directory_as_lock_file() {
   settings "$dir" 2 2 .1 1
   cp "$dir/KORVALDO.SET" "$TT_DIR/oddlock.SET"
   tt_shell s || return 1
-  tt_run s "$(game_command "$dir" S)"
-  tt_wait_for s '^EXIT=1$' 10 || return 1
-  tt_screen s | grep -q 'KORVALDO.LCK is a directory' || {
-    tt_fail "the game did not say what is in the lock file's place"
-    tt_dump s
-    return 1
-  }
-  tt_expect_restored s || return 1
+  refused_start s "$dir" 'KORVALDO.LCK is a directory' || return 1
   cmp -s "$dir/KORVALDO.SET" "$TT_DIR/oddlock.SET" || { tt_fail "the settings changed"; return 1; }
   [[ "$(ls "$dir")" == $'KORVALDO.LCK\nKORVALDO.SET' ]] || { tt_fail "files were written: $(ls "$dir")"; return 1; }
 }
