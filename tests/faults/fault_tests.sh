@@ -135,8 +135,8 @@ saved_turn() {
 # The files of a run that quit in the middle of a game lie in a directory
 # that cannot be written. The next run resumes the game, WHITE resigns (the
 # totals cannot be written, the saved game cannot be removed), the next game
-# is set up and quit: every write fails without a word and the files are as
-# they were.
+# is set up and quit: every write fails, the game says so, and the files are
+# as they were.
 test_read_only_directory() {
   make_saved_files "$TT_DIR/first" || return 1
   # No lock file either: none can be made there, and the game plays unlocked.
@@ -163,6 +163,7 @@ test_read_only_directory() {
   pass_title s || return 1
   answer_level s || return 1
   tt_wait_for s "$WHITE_PROMPT" 20 || return 1
+  tt_wait_for s 'CANNOT WRITE KORVALDO\.(TMP|LOG): (READ-ONLY FILE SYSTEM|PERMISSION DENIED)' || return 1
   sleep 0.3
   tt send-keys -t s R
   answer s 'RESIGN \(Y/N\)\? *$' y || return 1
