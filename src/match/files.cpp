@@ -26,7 +26,7 @@ std::string DataPath(const MatchState& state, const char* name) {
 
 namespace {
 
-// The files whose failed writes are said, in MatchState::writeFailureShown.
+// The files whose failed writes are said, in MatchState::writeFailureNoted.
 enum WrittenFile : std::size_t { kSavedGame, kScore, kSettings, kRecord };
 constexpr const char* kWrittenName[] = {kSavedGameFileName, kScoreFileName, kSettingsFileName,
                                         kGameRecordFileName};
@@ -35,7 +35,7 @@ constexpr const char* kWrittenName[] = {kSavedGameFileName, kScoreFileName, kSet
 // file works again, for ShowWriteNotices to say. errno still holds the reason.
 void NoteWrite(MatchContext& m, WrittenFile file, bool ok) {
   const int error = errno;
-  bool& noted = m.state.writeFailureShown[file];
+  bool& noted = m.state.writeFailureNoted[file];
   if (ok) {
     noted = false;
     return;

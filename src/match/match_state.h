@@ -49,7 +49,7 @@ struct MatchState {
   // The saved game, the totals, the settings and the record: the last write
   // of the file failed and that was noted (a failure is said once, until a
   // write of that file works again).
-  std::array<bool, 4> writeFailureShown{};
+  std::array<bool, 4> writeFailureNoted{};
   // The failures noted and not yet said on the screen.
   std::vector<std::string> writeNotices;
   // The last save of the game in progress failed.
