@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The analysis command on a record of games far larger than the memory it
 # may use: the record is read as a stream, so the position of its last game
-# comes out as from the small record that game was taken from.
+# comes out as from the small record that game was taken from; and a single
+# game larger than that memory is an error the command reports.
 #
 # Usage: record_memory_test.sh BENCH RECORD
 #   RECORD is a record whose game 2 reaches move 32.
@@ -39,3 +40,18 @@ if ((status != 0)); then
 fi
 cmp "$WORK/small.tmp" "$WORK/big.tmp" || { echo "FAIL: another position"; exit 1; }
 echo "ok: game $((games + 2)) of a record of $size bytes under a limit of $LIMIT_KB KB"
+
+# One game of 40 MB of move lines is more than the limit holds: the command
+# says it ran out of memory, with status 2.
+{
+  printf '%s\r\n' "$header"
+  yes "$(printf 'MOVE 1  ROUND 1  WHITE  2,3  4 SEC\r')" | head -n 1150000
+} >"$WORK/huge.log"
+(ulimit -v "$LIMIT_KB"; exec "$BENCH" position "$WORK/huge.log" --game 1 --move 0) \
+  >/dev/null 2>"$WORK/err"
+status=$?
+if ((status != 2)) || ! grep -qx 'korvaldo-bench: out of memory' "$WORK/err"; then
+  echo "FAIL: status $status for a game larger than the memory: $(head -c 300 "$WORK/err")"
+  exit 1
+fi
+echo "ok: a game larger than the memory is reported"
