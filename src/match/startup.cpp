@@ -42,12 +42,42 @@ std::optional<int> ParseThinkLimit(std::string_view text) {
   return seconds;
 }
 
+namespace {
+
+// A game's place in the log: 1 to 999999999.
+std::optional<int> ParseGameNumber(std::string_view text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int n = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    n = n * 10 + (ch - '0');
+  }
+  if (n < 1) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
 Arguments ReadArguments(const std::vector<std::string_view>& words,
                         std::optional<std::string_view> thinkEnvironment) {
   constexpr std::string_view kOptionName = "--think";
   Arguments a;
   bool given = false;
-  for (const std::string_view word : words) {
+  std::optional<int> replayGame;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string_view word = words[i];
+    if (word == "--replay") {
+      a.replay = ReplayRequest{};
+      if (i + 1 < words.size() && !words[i + 1].empty() && words[i + 1][0] != '-') {
+        a.replay->logFile = std::string(words[++i]);
+      }
+      continue;
+    }
+    if (word == "--game") {
+      replayGame = i + 1 < words.size() ? ParseGameNumber(words[++i]) : std::nullopt;
+      if (!replayGame) a.error = "--game N takes the place of a game in the log, from 1";
+      continue;
+    }
     if (word.substr(0, kOptionName.size()) == kOptionName) {
       given = true;
       const std::optional<int> seconds = word.substr(0, kThinkOption.size()) == kThinkOption
@@ -62,6 +92,13 @@ Arguments ReadArguments(const std::vector<std::string_view>& words,
     }
     if (!a.commandLine.empty()) a.commandLine += ' ';
     a.commandLine += word;
+  }
+  if (replayGame && a.error.empty()) {
+    if (a.replay) {
+      a.replay->game = *replayGame;
+    } else {
+      a.error = "--game N goes with --replay";
+    }
   }
   if (!given && thinkEnvironment) {
     if (const std::optional<int> seconds = ParseThinkLimit(*thinkEnvironment)) {
