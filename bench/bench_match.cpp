@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +18,7 @@
 #include "engine/search.h"
 #include "engine/search_pool.h"
 #include "match/game_record.h"
+#include "platform/clock.h"
 #include "rules/apply.h"
 #include "rules/board.h"
 #include "rules/endgame.h"
@@ -179,15 +179,6 @@ struct GameOutcome {
   double longest = 0;
 };
 
-std::string DateTimeNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
-}
-
 class Recorder {
  public:
   explicit Recorder(std::string path) : path_(std::move(path)) {}
@@ -212,7 +203,7 @@ std::optional<GameOutcome> PlayOneGame(const MatchOptions& o, int gameNumber, in
                                        rules::Rng& rng, engine::SearchState& s,
                                        std::array<SideTimes, 3>& times, Recorder& recorder) {
   match::RecordHeader header;
-  header.dateTime = DateTimeNow();
+  header.dateTime = platform::SystemClock().DateTimeText();
   header.boardRows = o.shape.rows;
   header.boardCols = o.shape.cols;
   header.rookOption = o.shape.rookOption;

@@ -30,33 +30,31 @@ CommandLine ParseCommandLine(std::string_view text) {
   return c;
 }
 
-std::optional<int> ParseThinkLimit(std::string_view text) {
-  // Four digits at most: anything longer is out of range anyway.
-  if (text.empty() || text.size() > 4) return std::nullopt;
-  int seconds = 0;
-  for (char ch : text) {
-    if (ch < '0' || ch > '9') return std::nullopt;
-    seconds = seconds * 10 + (ch - '0');
-  }
-  if (seconds < 1 || seconds > kMaxThinkLimit) return std::nullopt;
-  return seconds;
-}
-
 namespace {
 
-// A game's place in the log: 1 to 999999999.
-std::optional<int> ParseGameNumber(std::string_view text) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
+// A whole number from lo to hi written in at most `digits` digits: no sign,
+// no blanks, no fraction (anything longer is out of range anyway).
+std::optional<int> WholeNumber(std::string_view text, std::size_t digits, int lo, int hi) {
+  if (text.empty() || text.size() > digits) return std::nullopt;
   int n = 0;
   for (char ch : text) {
     if (ch < '0' || ch > '9') return std::nullopt;
     n = n * 10 + (ch - '0');
   }
-  if (n < 1) return std::nullopt;
+  if (n < lo || n > hi) return std::nullopt;
   return n;
 }
 
+// A game's place in the log: 1 to 999999999.
+std::optional<int> ParseGameNumber(std::string_view text) {
+  return WholeNumber(text, 9, 1, 999'999'999);
+}
+
 }  // namespace
+
+std::optional<int> ParseThinkLimit(std::string_view text) {
+  return WholeNumber(text, 4, 1, kMaxThinkLimit);
+}
 
 Arguments ReadArguments(const std::vector<std::string_view>& words,
                         std::optional<std::string_view> thinkEnvironment) {

@@ -139,15 +139,4 @@ all_tests=(
   unusable_log_is_refused
 )
 (($# > 0)) && all_tests=("$@")
-
-failed=0
-for name in "${all_tests[@]}"; do
-  tt_next_server
-  if "test_$name"; then
-    echo "ok   $name"
-  else
-    echo "FAIL $name"
-    failed=1
-  fi
-done
-exit "$failed"
+tt_run_cases "${all_tests[@]}"
