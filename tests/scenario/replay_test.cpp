@@ -232,6 +232,38 @@ TEST(ReplayScenario, ARecordThatCannotBeFollowedIsNamedWithItsReasonAndLine) {
   }
 }
 
+// The bench's record of two games: the second one resumed from a saved game
+// at move 31, with a move taken back and played otherwise, and cut off by a
+// line that does not follow.
+TEST(ReplayScenario, AResumedRecordCountsOnFromItsSavedGameAndListsTheLineAsItStands) {
+  Scenario s;
+  const auto loaded = match::LoadReplay(KORVALDO_TWO_GAMES_LOG, 2);
+  ASSERT_TRUE(std::holds_alternative<match::ReplaySource>(loaded));
+  s.titleScreen = false;
+  s.Options().replay = std::get<match::ReplaySource>(loaded);
+  bool checked = false;
+  s.onCreate = [&](match::Program&) {
+    platform::ScriptedTerminal& t = s.Terminal();
+    t.Then(
+        [&] {
+          EXPECT_EQ(Trimmed(s.Row(2)), "MOVE 30 OF 32");
+          EXPECT_EQ(s.Row(kListTop, 1, 21), "  31 WHITE 3,3 (4,3) ");
+          EXPECT_EQ(s.Row(kListTop + 1, 1, 21), "  32 BLACK 2,7 (2,5) ");
+        },
+        0.5);
+    t.Press(Key::Extended(79)).Then([&] {
+      checked = true;
+      EXPECT_EQ(Trimmed(s.Row(2)), "MOVE 32 OF 32");
+      EXPECT_EQ(s.Row(kListTop + 1, 1, 21), "> 32 BLACK 2,7 (2,5) ");
+      EXPECT_TRUE(s.RowStarts(21, "THE RECORD CANNOT BE FOLLOWED PAST MOVE 32: LINE 14: MOVE 34"));
+    });
+    t.Type("p").Type("q", 0.5);
+  };
+  EXPECT_EQ(s.Run(), 0);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(s.Dir().EntryCount(), 0u) << "nothing is written";
+}
+
 TEST(ReplaySource, NamesALogItCannotUse) {
   TempDir dir;
   dir.Write("junk.log", "not a record\r\n");
