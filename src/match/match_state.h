@@ -54,6 +54,8 @@ struct MatchState {
   std::vector<std::string> writeNotices;
   // The last save of the game in progress failed.
   bool lastSaveFailed = false;
+  // The first game's level is already chosen (playing on from a replay).
+  bool levelGiven = false;
 };
 
 struct MatchContext {

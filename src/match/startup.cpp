@@ -30,16 +30,30 @@ CommandLine ParseCommandLine(std::string_view text) {
   return c;
 }
 
-std::optional<int> ParseThinkLimit(std::string_view text) {
-  // Four digits at most: anything longer is out of range anyway.
-  if (text.empty() || text.size() > 4) return std::nullopt;
-  int seconds = 0;
+namespace {
+
+// A whole number from lo to hi written in at most `digits` digits: no sign,
+// no blanks, no fraction (anything longer is out of range anyway).
+std::optional<int> WholeNumber(std::string_view text, std::size_t digits, int lo, int hi) {
+  if (text.empty() || text.size() > digits) return std::nullopt;
+  int n = 0;
   for (char ch : text) {
     if (ch < '0' || ch > '9') return std::nullopt;
-    seconds = seconds * 10 + (ch - '0');
+    n = n * 10 + (ch - '0');
   }
-  if (seconds < 1 || seconds > kMaxThinkLimit) return std::nullopt;
-  return seconds;
+  if (n < lo || n > hi) return std::nullopt;
+  return n;
+}
+
+// A game's place in the log: 1 to 999999999.
+std::optional<int> ParseGameNumber(std::string_view text) {
+  return WholeNumber(text, 9, 1, 999'999'999);
+}
+
+}  // namespace
+
+std::optional<int> ParseThinkLimit(std::string_view text) {
+  return WholeNumber(text, 4, 1, kMaxThinkLimit);
 }
 
 Arguments ReadArguments(const std::vector<std::string_view>& words,
@@ -47,7 +61,21 @@ Arguments ReadArguments(const std::vector<std::string_view>& words,
   constexpr std::string_view kOptionName = "--think";
   Arguments a;
   bool given = false;
-  for (const std::string_view word : words) {
+  std::optional<int> replayGame;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string_view word = words[i];
+    if (word == "--replay") {
+      a.replay = ReplayRequest{};
+      if (i + 1 < words.size() && !words[i + 1].empty() && words[i + 1][0] != '-') {
+        a.replay->logFile = std::string(words[++i]);
+      }
+      continue;
+    }
+    if (word == "--game") {
+      replayGame = i + 1 < words.size() ? ParseGameNumber(words[++i]) : std::nullopt;
+      if (!replayGame) a.error = "--game N takes the place of a game in the log, from 1";
+      continue;
+    }
     if (word.substr(0, kOptionName.size()) == kOptionName) {
       given = true;
       const std::optional<int> seconds = word.substr(0, kThinkOption.size()) == kThinkOption
@@ -62,6 +90,13 @@ Arguments ReadArguments(const std::vector<std::string_view>& words,
     }
     if (!a.commandLine.empty()) a.commandLine += ' ';
     a.commandLine += word;
+  }
+  if (replayGame && a.error.empty()) {
+    if (a.replay) {
+      a.replay->game = *replayGame;
+    } else {
+      a.error = "--game N goes with --replay";
+    }
   }
   if (!given && thinkEnvironment) {
     if (const std::optional<int> seconds = ParseThinkLimit(*thinkEnvironment)) {

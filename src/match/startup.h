@@ -32,13 +32,24 @@ inline constexpr int kMaxThinkLimit = 3600;
 // to 3600 (no sign, no blanks, no fraction).
 [[nodiscard]] std::optional<int> ParseThinkLimit(std::string_view text);
 
+// "--replay [LOGFILE] [--game N]": watch a recorded game. The word after
+// --replay is its log file unless it begins with "-"; N counts the log's
+// games from 1, and 0 means its last one.
+inline constexpr const char* kDefaultReplayLog = "KORVALDO.LOG";
+struct ReplayRequest {
+  std::string logFile = kDefaultReplayLog;
+  int game = 0;
+};
+
 // The program's arguments, sorted: the text of the letter scan (every word
-// but the thinking-time option, joined by blanks) and the limit in seconds
-// (0: none); error names a limit that is not a number of seconds from 1 to
-// 3600, and is empty otherwise.
+// but the thinking-time and the replay options, joined by blanks), the limit
+// in seconds (0: none) and the replay asked for; error names a limit that is
+// not a number of seconds from 1 to 3600 or a bad replay option, and is
+// empty otherwise.
 struct Arguments {
   std::string commandLine;
   int thinkLimit = 0;
+  std::optional<ReplayRequest> replay;
   std::string error;
 };
 [[nodiscard]] Arguments ReadArguments(const std::vector<std::string_view>& words,
