@@ -51,7 +51,7 @@ inline constexpr const char* kGameOverFileName = "KORVALDO.END";
 // cannot split: the marker, the result into the record, the totals, the saved
 // game removed, the marker removed.
 void WriteGameOver(MatchContext& m);
-// At the start of a run, before the saved game and the totals are read: a
+// At start-up, before the saved game and the totals are read: a
 // marker left by a kill finishes its game's end (the result into the record
 // unless it is there already, the totals, the saved game removed), so the
 // finished game is neither resumed nor counted twice.

@@ -61,8 +61,6 @@ void RunMatch(MatchContext& m) {
   m.ui.session.drawRefused = [&m] { RecordDrawRefused(m); };
   m.ui.session.hint = [&m] { return HintForSideToMove(m); };
   m.state.resumingGame = false;
-  // A game whose end a kill interrupted is finished first, never resumed.
-  FinishInterruptedGameOver(m);
   ReadSavedGameFile(m);
   m.state.matchTally = {0, 0, 0};
   ReadScoreFileInto(m);

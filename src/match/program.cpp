@@ -89,6 +89,9 @@ void Program::StartUp() {
   // 12. The defaults, then the settings file over them, once the files a
   // killed run left half-written are cleared away.
   RemoveStaleTemporaries(context_);
+  // A game whose end a kill interrupted is finished, never resumed (nor
+  // taken for a game in progress by a replay).
+  FinishInterruptedGameOver(context_);
   SetDefaults(settings_, shape_, game_, rng_);
   ReadSettings(context_);
   match_.settingsLoaded = true;
