@@ -369,6 +369,10 @@ int Main(int argc, char** argv) {
     }
     std::fflush(stdout);
   }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::fprintf(stderr, "korvaldo-bench: cannot write the output: %s\n", std::strerror(errno));
+    return kExitBadFile;
+  }
   return status;
 }
 

@@ -24,6 +24,7 @@ cases=(
   "unknown option|-|bench|position $RECORD --game 1 --move 1 --depth 3|the position command has no option --depth|2"
   "a directory as the record|-|bench|position $WORK/a-directory --game 1 --move 0|a-directory: is a directory|2"
   "output to a full device|-|bench|position $RECORD --game 2 --move 32 >/dev/full|cannot write the output: No space left on device|2"
+  "scores to a full device|-|bench|scores $POSITION >/dev/full|cannot write the output: No space left on device|2"
 )
 for value in 0 -1 1025 abc "4 " 0x10; do
   cases+=("bench threads '$value'|KORVALDO_THREADS=$value|bench|search --level 1 $POSITION|KORVALDO_THREADS=\"$value\" is not a number of threads: it takes a whole number from 1 to 1024|2")
