@@ -71,11 +71,6 @@ int main(int argc, char** argv) {
   namespace platform = korvaldo::platform;
   namespace match = korvaldo::match;
 
-  if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-    std::fputs(korvaldo::screens::HelpText().c_str(), stdout);
-    return 0;
-  }
-
   const std::vector<std::string_view> words(argv + 1, argv + argc);
   const std::optional<std::string> think = Environment("KORVALDO_THINK");
   match::Arguments arguments =
@@ -83,6 +78,10 @@ int main(int argc, char** argv) {
   if (!arguments.error.empty()) {
     std::fprintf(stderr, "korvaldo: %s\n", arguments.error.c_str());
     return 2;
+  }
+  if (arguments.help) {
+    std::fputs(korvaldo::screens::HelpText().c_str(), stdout);
+    return 0;
   }
   match::ProgramOptions options;
   options.commandLine = std::move(arguments.commandLine);

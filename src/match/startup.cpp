@@ -42,32 +42,67 @@ std::optional<int> ParseThinkLimit(std::string_view text) {
   return seconds;
 }
 
+namespace {
+
+constexpr std::string_view kThinkError = "takes a whole number of seconds from 1 to 3600";
+
+std::string TakeHelp(Arguments& a, std::string_view) {
+  a.help = true;
+  return {};
+}
+
+std::string TakeThink(Arguments& a, std::string_view value) {
+  const std::optional<int> seconds = ParseThinkLimit(value);
+  if (!seconds) return "--think=SECONDS " + std::string(kThinkError);
+  a.thinkLimit = *seconds;
+  return {};
+}
+
+}  // namespace
+
+const std::vector<LongOption>& LongOptions() {
+  static const std::vector<LongOption> options = {
+      {"--help", false, TakeHelp},
+      {"-h", false, TakeHelp},
+      {"--think", true, TakeThink},
+  };
+  return options;
+}
+
 Arguments ReadArguments(const std::vector<std::string_view>& words,
                         std::optional<std::string_view> thinkEnvironment) {
-  constexpr std::string_view kOptionName = "--think";
   Arguments a;
-  bool given = false;
   for (const std::string_view word : words) {
-    if (word.substr(0, kOptionName.size()) == kOptionName) {
-      given = true;
-      const std::optional<int> seconds = word.substr(0, kThinkOption.size()) == kThinkOption
-                                             ? ParseThinkLimit(word.substr(kThinkOption.size()))
-                                             : std::nullopt;
-      if (seconds) {
-        a.thinkLimit = *seconds;
-      } else {
-        a.error = "--think=SECONDS takes a whole number of seconds from 1 to 3600";
+    const std::size_t equals = word.find('=');
+    const std::string_view name = word.substr(0, equals);
+    const LongOption* option = nullptr;
+    for (const LongOption& o : LongOptions()) {
+      if (o.name == name) option = &o;
+    }
+    if (option == nullptr) {
+      if (word.substr(0, 2) == "--" || equals != std::string_view::npos) {
+        a.error = "unknown option '" + std::string(word) + "'; see korvaldo --help";
+        return a;
       }
+      if (!a.commandLine.empty()) a.commandLine += ' ';
+      a.commandLine += word;
       continue;
     }
-    if (!a.commandLine.empty()) a.commandLine += ' ';
-    a.commandLine += word;
+    if (!option->takesValue && equals != std::string_view::npos) {
+      a.error = "option '" + std::string(name) + "' takes no value; see korvaldo --help";
+      return a;
+    }
+    a.error = option->take(a, equals == std::string_view::npos ? std::string_view()
+                                                               : word.substr(equals + 1));
+    if (!a.error.empty()) return a;
   }
-  if (!given && thinkEnvironment) {
+  // The environment's limit, when the command line gave none (and asked for
+  // no help, which needs no limit).
+  if (a.thinkLimit == 0 && !a.help && thinkEnvironment) {
     if (const std::optional<int> seconds = ParseThinkLimit(*thinkEnvironment)) {
       a.thinkLimit = *seconds;
     } else {
-      a.error = "KORVALDO_THINK takes a whole number of seconds from 1 to 3600";
+      a.error = "KORVALDO_THINK " + std::string(kThinkError);
     }
   }
   return a;

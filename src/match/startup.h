@@ -23,24 +23,40 @@ struct CommandLine {
 [[nodiscard]] CommandLine ParseCommandLine(std::string_view text);
 
 // The thinking-time limit of the computer, per move: "--think=SECONDS" on the
-// command line (a word the letter scan never sees) or KORVALDO_THINK=SECONDS
-// in the environment, a whole number of seconds from 1 to 3600. The command
-// line wins.
-inline constexpr std::string_view kThinkOption = "--think=";
+// command line or KORVALDO_THINK=SECONDS in the environment, a whole number
+// of seconds from 1 to 3600. The command line wins.
 inline constexpr int kMaxThinkLimit = 3600;
 // The seconds of a limit's text; nothing when it is not a whole number from 1
 // to 3600 (no sign, no blanks, no fraction).
 [[nodiscard]] std::optional<int> ParseThinkLimit(std::string_view text);
 
 // The program's arguments, sorted: the text of the letter scan (every word
-// but the thinking-time option, joined by blanks) and the limit in seconds
-// (0: none); error names a limit that is not a number of seconds from 1 to
-// 3600, and is empty otherwise.
+// that is not an option, joined by blanks), whether the help was asked for,
+// and the thinking-time limit in seconds (0: none); error says why the
+// arguments were refused, and is empty otherwise.
 struct Arguments {
   std::string commandLine;
+  bool help = false;
   int thinkLimit = 0;
   std::string error;
 };
+
+// One of the game's long options. A word that starts with "--", or that
+// holds an "=", must be one of these; every other word is scanned for the
+// letters. take stores the option into the arguments and gives an error
+// text, or an empty one when all is well; value is what follows the "=",
+// empty when there is none (an option that takes a value refuses that).
+struct LongOption {
+  std::string_view name;
+  bool takesValue;
+  std::string (*take)(Arguments& arguments, std::string_view value);
+};
+[[nodiscard]] const std::vector<LongOption>& LongOptions();
+
+// Sorts the words of the command line. The first word refused ends the
+// reading: an unknown option, a value given to an option that takes none or
+// missing from one that needs it, a thinking-time limit out of range. The
+// environment's limit counts only when the command line gives none.
 [[nodiscard]] Arguments ReadArguments(const std::vector<std::string_view>& words,
                                       std::optional<std::string_view> thinkEnvironment);
 

@@ -5,7 +5,7 @@
 # gives the monochrome display unless the command line says C; a second
 # player on a second tmux client attached to the same session sees the game
 # and plays it with keys and clicks; a thinking-time limit lets level 9
-# answer, and a bad one is refused.
+# answer, and a bad one is refused; an unknown option is refused.
 #
 # Usage: game_tests.sh BINARY [TEST...]   (no TEST: all of them)
 # Exit status 77 (skipped) when tmux is missing.
@@ -406,6 +406,23 @@ test_think_limit_lets_level_nine_answer() {
   quit_game
 }
 
+# An option the game does not have is refused by name before the terminal is
+# touched, and is not scanned for letters: no game starts (silent, without
+# the mouse, as --mono --seed=3 would give).
+test_unknown_option_is_refused() {
+  fresh_files
+  tt_shell s || return 1
+  local word
+  for word in "--mono --seed=3:--mono" "-think=5:-think=5" "S --THINK=5:--THINK=5"; do
+    tt send-keys -t s clear Enter
+    tt_wait_for s '^\$ *$' || return 1
+    tt_run s "$BIN ${word%:*}"
+    tt_wait_for s "^korvaldo: unknown option '${word##*:}'; see korvaldo --help\$" || return 1
+    tt_wait_for s '^EXIT=2$' || return 1
+    [[ "$(tt_flag s '#{alternate_on}')" == 0 ]] || { tt_fail "the game took the screen"; return 1; }
+  done
+}
+
 all_tests=(
   setup_move_and_quit
   restart_resumes_the_game
@@ -417,6 +434,7 @@ all_tests=(
   cursor_where_the_player_types
   second_client_plays
   think_limit_lets_level_nine_answer
+  unknown_option_is_refused
 )
 (($# > 0)) && all_tests=("$@")
 
