@@ -114,7 +114,11 @@ Pick ReadSquare(Ui& ui, EntryLine& e) {
       MouseHide(ui);
       return {};
     }
+    // A dialog shows its own caret once its question may be answered; until
+    // then (its tone) the entry's caret is hidden, or a key typed at it
+    // would be thrown away with the keys typed before the question.
     if (key.Is('D') && !game.drawCountdownOn && !game.drawOffered) {
+      const platform::ScopedCursor dialog(ui.screen, false);
       OfferDraw(ui);
       if (game.drawOffered) {
         DrawOfferDialog(ui);
@@ -124,12 +128,14 @@ Pick ReadSquare(Ui& ui, EntryLine& e) {
       return {};
     }
     if (key.Is('R') || key.Is('F')) {
+      const platform::ScopedCursor dialog(ui.screen, false);
       AskResign(ui);
       MouseHide(ui);
       return {};
     }
     if (key.Is('H') && ui.session.hint) {
       MouseHide(ui);
+      const platform::ScopedCursor dialog(ui.screen, false);
       if (!ShowHint(ui, e, !typed.empty())) return {0, 0, false, true};
       continue;
     }
@@ -143,6 +149,7 @@ Pick ReadSquare(Ui& ui, EntryLine& e) {
       return {0, 0, false, false};
     }
     if (key.Is('!')) {
+      const platform::ScopedCursor dialog(ui.screen, false);
       if (AskAbort(ui) == 'Y') {
         PlayMusic(ui, kAbortTune);
         WaitMusicDone(ui);
