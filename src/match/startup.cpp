@@ -92,8 +92,8 @@ Arguments ReadArguments(const std::vector<std::string_view>& words,
       a.error = "option '" + std::string(name) + "' takes no value; see korvaldo --help";
       return a;
     }
-    a.error = option->take(a, equals == std::string_view::npos ? std::string_view()
-                                                               : word.substr(equals + 1));
+    a.error = option->take(
+        a, equals == std::string_view::npos ? std::string_view() : word.substr(equals + 1));
     if (!a.error.empty()) return a;
   }
   // The environment's limit, when the command line gave none (and asked for
