@@ -85,6 +85,43 @@ TEST(TakeBack, AgainstTheComputerGoesBackTwoMovesAtATimeToTheStartOfTheGame) {
   EXPECT_EQ(s.Program().Match().matchTally, none);
 }
 
+TEST(TakeBack, WithOnlyTheComputersOpeningMoveThereIsNothingToTakeBack) {
+  // Sound on, to hear the tone of a take-back with nothing to take back.
+  Scenario s("", 1);
+  s.Dir().Write("KORVALDO.SET", "2,1,.1,1\r\n0\r\n7,4,2,3\r\n");  // WHITE computer, BLACK human
+  s.answers.playBlack = true;
+  std::vector<double> notes;
+  s.onCreate = [&](match::Program& p) { p.Sound().AddOutput(std::make_unique<NoteLog>(notes)); };
+  Moment atFirstPrompt;
+  bool pressed = false, checked = false;
+  std::size_t notesAtU = 0;
+  double pressedAt = 0;
+  s.onPrompt = [&](int side) {
+    if (pressed) return false;
+    EXPECT_EQ(side, rules::kBlack);
+    atFirstPrompt = MomentOf(s);
+    notesAtU = notes.size();
+    pressedAt = s.Clock().Monotonic();
+    s.Type("u");
+    pressed = true;
+    return false;
+  };
+  s.onLook = [&] {
+    if (!pressed || s.Clock().Monotonic() < pressedAt + 3) return true;
+    // The computer's placement stands, and BLACK is still to move.
+    EXPECT_EQ(MomentOf(s), atFirstPrompt);
+    EXPECT_EQ(s.Program().Game().moveNumber, 2);
+    EXPECT_EQ(std::vector<double>(notes.begin() + static_cast<long>(notesAtU), notes.end()),
+              (std::vector<double>{50, 0}));
+    checked = true;
+    QuitAfterTheTone(s);
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Program().Game().firstSide, rules::kWhite) << "the seed must let WHITE open";
+  EXPECT_TRUE(checked);
+}
+
 TEST(TakeBack, BetweenTwoHumansGoesBackOneMoveAtATimeAcrossADrawCountdown) {
   Scenario s;
   s.Dir().Write("KORVALDO.SET", "1,1,.1,1\r\n0\r\n7,4,2,3\r\n");  // both human
