@@ -6,6 +6,7 @@
 #include "engine/fast_search.h"
 #include "engine/search.h"
 #include "engine/search_pool.h"
+#include "rules/movegen.h"
 #include "turn/turn_hooks.h"
 #include "turn/turn_hooks_paced.h"
 #include "platform/key.h"
@@ -124,12 +125,18 @@ void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, SearchPoo
 }
 
 // The search chose nothing (the lowest level early in a game): the first
-// move of a fresh listing, which is in random order.
+// move of a fresh listing, which is in random order; when the listing is
+// empty, one of the moves that punch the square the piece leaves.
 void FallBackMove(ui::Ui& ui, SearchState& s) {
   if (s.chosenMove.InUse()) return;
   rules::CopyPly(ui.plies, 1);
-  if (rules::GenerateMoves(ui.shape, ui.plies, 1, ui.rng) > 0)
+  if (rules::GenerateMoves(ui.shape, ui.plies, 1, ui.rng) > 0) {
     s.chosenMove = ui.plies.moveList[1][1];
+  } else if (const int n = rules::ListMovesPunchingTheSquareLeft(
+                 ui.shape, ui.game.gamePosition, ui.game.sideToMove, ui.plies.moveList[1]);
+             n > 0) {
+    s.chosenMove = ui.plies.moveList[1][ui.rng.RandomInt(n)];
+  }
 }
 
 }  // namespace
