@@ -126,16 +126,27 @@ void Console::Deliver(const InputEvent& event) {
       presentedGeneration_ = ~std::uint64_t{0};
       break;
     case InputEvent::Kind::Interrupt:
-      // Ctrl-C asks to quit the way F1 does, when F1 may act.
-      if (traps_[1].enabled) RunTrapped(1);
-      break;
-    case InputEvent::Kind::Terminate:
-      if (!terminating_) {
-        terminating_ = true;
-        if (onTerminate_) onTerminate_();
+      // Ctrl-C asks to quit the way F1 does, when F1 may act. While the quit
+      // question is open it waits for its answer; anywhere else (the title
+      // screen, the instructions, between two games' set-ups) there is no
+      // question to ask, and Ctrl-C ends the program as a request to
+      // terminate does.
+      if (traps_[1].enabled) {
+        RunTrapped(1);
+      } else if (!traps_[1].running) {
+        Terminate();
       }
       break;
+    case InputEvent::Kind::Terminate:
+      Terminate();
+      break;
   }
+}
+
+void Console::Terminate() {
+  if (terminating_) return;
+  terminating_ = true;
+  if (onTerminate_) onTerminate_();
 }
 
 void Console::RunTrapped(int n) {

@@ -5,7 +5,8 @@
 # gives the monochrome display unless the command line says C; a second
 # player on a second tmux client attached to the same session sees the game
 # and plays it with keys and clicks; a thinking-time limit lets level 9
-# answer, and a bad one is refused; an unknown option is refused.
+# answer, and a bad one is refused; an unknown option is refused; Ctrl-C
+# ends the program or opens the quit question.
 #
 # Usage: game_tests.sh BINARY [TEST...]   (no TEST: all of them)
 # Exit status 77 (skipped) when tmux is missing.
@@ -406,6 +407,47 @@ test_think_limit_lets_level_nine_answer() {
   quit_game
 }
 
+# Ctrl-C where no quit question can be asked ends the program cleanly: on
+# the title screen, in the instructions, and on the size message of a
+# terminal too small (there with the game saved, as SIGTERM saves it). In a
+# game it opens the quit question.
+test_ctrl_c_ends_the_program_or_asks_to_quit() {
+  fresh_files
+  tt_shell s || return 1
+  tt_run s "$GAME"
+  tt_wait_for s 'PRESS SPACE BAR TO BEGIN' || return 1
+  tt send-keys -t s C-c
+  tt_wait_for s '^EXIT=0$' || return 1
+  tt_expect_restored s || return 1
+
+  tt send-keys -t s clear Enter
+  start_game "$GAME" || return 1
+  tt_wait_for s 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || return 1
+  tt send-keys -t s F5
+  tt_wait_for s 'INSTRUCTIONS' || return 1
+  tt send-keys -t s C-c
+  tt_wait_for s '^EXIT=0$' || return 1
+  tt_expect_restored s || return 1
+
+  tt send-keys -t s clear Enter
+  fresh_files
+  start_game "$GAME" || return 1
+  answer_setup || return 1
+  place_white || return 1
+  tt_wait_for s '^ {28}YOUR MOVE\? ' 20 || return 1
+  tt send-keys -t s C-c
+  tt_wait_for s 'QUIT\?' || return 1
+  tt send-keys -t s n
+  tt_wait_for s '^ {28}YOUR MOVE\? ' || return 1
+  tt resize-window -t s -x 80 -y 24
+  tt_wait_for s 'needs a terminal of 80 x 25' || return 1
+  tt send-keys -t s C-c
+  tt_wait_for s '^EXIT=0$' || return 1
+  tt resize-window -t s -x 80 -y 25
+  tt_expect_restored s || return 1
+  [[ -s "$TT_DIR/KORVALDO.TMP" ]] || { tt_fail "the game was not saved"; return 1; }
+}
+
 # An option the game does not have is refused by name before the terminal is
 # touched, and is not scanned for letters: no game starts (silent, without
 # the mouse, as --mono --seed=3 would give).
@@ -435,6 +477,7 @@ all_tests=(
   second_client_plays
   think_limit_lets_level_nine_answer
   unknown_option_is_refused
+  ctrl_c_ends_the_program_or_asks_to_quit
 )
 (($# > 0)) && all_tests=("$@")
 
