@@ -14,31 +14,6 @@ constexpr double kCheapPollInterval = 0.004;
 constexpr int kCheapPollCalls = 256;
 constexpr std::size_t kMouseQueueLimit = 256;
 
-// Handlers run between two steps of foreground work, which may be halfway
-// through a prompt: the cursor (and whether it is shown) and the colours it
-// left are put back when the handler is done, whatever the handler wrote.
-class KeepCursor {
- public:
-  explicit KeepCursor(TextScreen& screen)
-      : screen_(screen),
-        row_(screen.CursorRow()),
-        col_(screen.CursorCol()),
-        fg_(screen.Foreground()),
-        bg_(screen.Background()),
-        visible_(screen.CursorVisible()) {}
-  KeepCursor(const KeepCursor&) = delete;
-  KeepCursor& operator=(const KeepCursor&) = delete;
-  ~KeepCursor() {
-    screen_.Locate(row_, col_);
-    screen_.SetColour(fg_, bg_);
-    screen_.SetCursorVisible(visible_);
-  }
-
- private:
-  TextScreen& screen_;
-  int row_, col_, fg_, bg_;
-  bool visible_;
-};
 }  // namespace
 
 Console::Console(TextScreen& screen, Terminal& terminal, Clock& clock)

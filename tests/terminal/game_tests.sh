@@ -6,7 +6,8 @@
 # player on a second tmux client attached to the same session sees the game
 # and plays it with keys and clicks; a thinking-time limit lets level 9
 # answer, and a bad one is refused; an unknown option is refused; Ctrl-C
-# ends the program or opens the quit question.
+# ends the program or opens the quit question; a long think says how to
+# end it.
 #
 # Usage: game_tests.sh BINARY [TEST...]   (no TEST: all of them)
 # Exit status 77 (skipped) when tmux is missing.
@@ -407,6 +408,47 @@ test_think_limit_lets_level_nine_answer() {
   quit_game
 }
 
+# After 10 s of thinking, the line of the side that is not thinking says how
+# to end the think, and Esc brings the question in its place. Level 9 at the
+# start of a 6 x 8 game thinks for far longer (two threads, to share the
+# machine; a limit in case Esc is lost).
+test_long_think_says_how_to_end_it() {
+  fresh_files
+  tt_shell s || return 1
+  printf '1,2,.1,9\r\n0\r\n7,4,2,3\r\n' >"$TT_DIR/KORVALDO.SET"  # BLACK at level 9
+  start_game "KORVALDO_THREADS=2 $GAME --think=60" || return 1
+  tt_wait_for s 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || return 1
+  tt send-keys -t s 6
+  tt_wait_for s 'NO\. OF BOARD COLS \(6,7,8\)\? *$' || return 1
+  tt send-keys -t s 8
+  tt_wait_for s 'ROOK OPTION \(Y/N\)\? *$' || return 1
+  tt send-keys -t s n
+  tt_wait_for s '^DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\? *$' || return 1
+  tt send-keys -t s 9
+  tt_wait_for s '^GAME: +1  ROUND:' || return 1
+  if [[ "$(tt_line s 1)" == *"PLAYER: WHITE"* ]]; then
+    tt_wait_for s '^ {28}YOUR MOVE\? ' || return 1
+    sleep 0.3
+    tt send-keys -t s 1 1
+  fi
+  tt_wait_for s 'PLAYER: BLACK' || return 1
+  local from
+  from="$(date +%s%N)"
+  # On six rows WHITE's message line is screen line 3.
+  tt_wait_for s '^ {28}ESC: PLAY THE BEST MOVE SO FAR *$' 20 || return 1
+  local waited=$((($(date +%s%N) - from) / 1000000))
+  ((waited >= 9500)) || { tt_fail "the notice came after $waited ms"; return 1; }
+  tt send-keys -t s Escape
+  tt_wait_for s '^ {28}ACCEPT CURRENT BEST MOVE \(Y/N\)\? *$' || return 1
+  tt send-keys -t s y
+  local deadline=$((SECONDS + 10)) line
+  until line="$(tt_line s 22)" && [[ "${line:28}" =~ ^[1-6],[1-8] ]]; do
+    ((SECONDS < deadline)) || { tt_fail "no move after Esc"; tt_dump s; return 1; }
+    sleep 0.1
+  done
+  quit_game
+}
+
 # Ctrl-C where no quit question can be asked ends the program cleanly: on
 # the title screen, in the instructions, and on the size message of a
 # terminal too small (there with the game saved, as SIGTERM saves it). In a
@@ -478,6 +520,7 @@ all_tests=(
   think_limit_lets_level_nine_answer
   unknown_option_is_refused
   ctrl_c_ends_the_program_or_asks_to_quit
+  long_think_says_how_to_end_it
 )
 (($# > 0)) && all_tests=("$@")
 
