@@ -89,6 +89,12 @@ int main(int argc, char** argv) {
   options.seed = SeedFromEnvironment();
   options.threads = ThreadsFromEnvironment();
 
+  // The lock is taken only by a game that has a terminal to play on.
+  if (const std::optional<std::string> problem = platform::TerminalUnusable()) {
+    std::fprintf(stderr, "korvaldo: %s\n", problem->c_str());
+    return 1;
+  }
+
   // One game at a time in a folder: a second one would overwrite the first
   // one's totals and saved game. It ends before it touches the terminal.
   // Where no lock can be had (a read-only folder), the game plays on.

@@ -390,7 +390,7 @@ bool CursesTerminal::ShowsColours() const {
   return s_->colours != ColourScheme::Mono;
 }
 
-std::variant<std::unique_ptr<CursesTerminal>, std::string> OpenCursesTerminal(const Clock& clock) {
+std::optional<std::string> TerminalUnusable() {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     return std::string("KORVALDO needs a terminal: its standard input and output are not one.");
   }
@@ -399,7 +399,7 @@ std::variant<std::unique_ptr<CursesTerminal>, std::string> OpenCursesTerminal(co
     return std::string("TERM is not set. Try TERM=xterm-256color.");
   }
   const std::string term = termEnv;
-  // Look the terminal up quietly first: curses would print its own complaint.
+  // Look the terminal up quietly: curses would print its own complaint.
   int lookup = 0;
   bool usable = setupterm(term.c_str(), STDOUT_FILENO, &lookup) == OK;
   if (usable) {
@@ -410,6 +410,12 @@ std::variant<std::unique_ptr<CursesTerminal>, std::string> OpenCursesTerminal(co
     return "The terminal type \"" + term +
            "\" (TERM) is unknown here or cannot move the cursor. Try TERM=xterm-256color.";
   }
+  return std::nullopt;
+}
+
+std::variant<std::unique_ptr<CursesTerminal>, std::string> OpenCursesTerminal(const Clock& clock) {
+  if (std::optional<std::string> problem = TerminalUnusable()) return *problem;
+  const std::string term = std::getenv("TERM");
 
   auto opened = TerminalSession::Open(STDIN_FILENO, STDOUT_FILENO);
   if (auto* error = std::get_if<std::string>(&opened)) return *error;

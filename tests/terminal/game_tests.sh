@@ -7,7 +7,7 @@
 # and plays it with keys and clicks; a thinking-time limit lets level 9
 # answer, and a bad one is refused; an unknown option is refused; Ctrl-C
 # ends the program or opens the quit question; a long think says how to
-# end it.
+# end it; without a terminal no lock is taken.
 #
 # Usage: game_tests.sh BINARY [TEST...]   (no TEST: all of them)
 # Exit status 77 (skipped) when tmux is missing.
@@ -449,6 +449,18 @@ test_long_think_says_how_to_end_it() {
   quit_game
 }
 
+# Without a terminal the game says so and ends, and takes no lock: it leaves
+# no KORVALDO.LCK in the folder.
+test_no_terminal_takes_no_lock() {
+  local dir="$TT_DIR/no-terminal"
+  mkdir -p "$dir"
+  tt_shell s || return 1
+  tt_run s "cd '$dir' && $BIN </dev/null"
+  tt_wait_for s '^korvaldo: KORVALDO needs a terminal' || return 1
+  tt_wait_for s '^EXIT=1$' || return 1
+  [[ ! -e "$dir/KORVALDO.LCK" ]] || { tt_fail "KORVALDO.LCK was left behind"; return 1; }
+}
+
 # Ctrl-C where no quit question can be asked ends the program cleanly: on
 # the title screen, in the instructions, and on the size message of a
 # terminal too small (there with the game saved, as SIGTERM saves it). In a
@@ -521,6 +533,7 @@ all_tests=(
   unknown_option_is_refused
   ctrl_c_ends_the_program_or_asks_to_quit
   long_think_says_how_to_end_it
+  no_terminal_takes_no_lock
 )
 (($# > 0)) && all_tests=("$@")
 
