@@ -27,6 +27,13 @@ struct NoteLog final : platform::SoundOutput {
   std::vector<double>& notes;
 };
 
+// The notes since the "U" at notes[from]: only the short low tone of nothing
+// to take back, and no new prompt beep.
+void ExpectTheNothingToTakeBackTone(const std::vector<double>& notes, std::size_t from) {
+  EXPECT_EQ(std::vector<double>(notes.begin() + static_cast<long>(from), notes.end()),
+            (std::vector<double>{50, 0}));
+}
+
 // F1, then "Y" once the prompt's tone has played (keys typed before are dropped).
 void QuitAfterTheTone(Scenario& s) {
   s.Terminal().Function(1, 0.1).Type("y", 0.5);
@@ -70,9 +77,7 @@ TEST(TakeBack, AgainstTheComputerGoesBackTwoMovesAtATimeToTheStartOfTheGame) {
     EXPECT_EQ(g.moveNumber, 1);
     EXPECT_EQ(g.gamePosition, rules::Position{});
     EXPECT_EQ(LineOf(s, rules::kWhite), "YOUR MOVE? " + std::string(41, ' '));
-    // Only a short low tone, and no new prompt beep.
-    EXPECT_EQ(std::vector<double>(notes.begin() + static_cast<long>(notesAtLastU), notes.end()),
-              (std::vector<double>{50, 0}));
+    ExpectTheNothingToTakeBackTone(notes, notesAtLastU);
     nothingLeftChecked = true;
     QuitAfterTheTone(s);
     return false;
@@ -111,8 +116,7 @@ TEST(TakeBack, WithOnlyTheComputersOpeningMoveThereIsNothingToTakeBack) {
     // The computer's placement stands, and BLACK is still to move.
     EXPECT_EQ(MomentOf(s), atFirstPrompt);
     EXPECT_EQ(s.Program().Game().moveNumber, 2);
-    EXPECT_EQ(std::vector<double>(notes.begin() + static_cast<long>(notesAtU), notes.end()),
-              (std::vector<double>{50, 0}));
+    ExpectTheNothingToTakeBackTone(notes, notesAtU);
     checked = true;
     QuitAfterTheTone(s);
     return false;

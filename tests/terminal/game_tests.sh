@@ -370,6 +370,29 @@ test_second_client_plays() {
   [[ -s "$TT_DIR/KORVALDO.TMP" ]] || { tt_fail "no saved game"; return 1; }
 }
 
+# level_nine_on_six_by_eight COMMAND: a 6 x 8 game without the rook option,
+# BLACK played by the computer at level 9; when WHITE opens, it places its
+# piece on 1,1, so that BLACK is to think next. On six rows WHITE's message
+# line is screen line 3, BLACK's line 22 from column 29 (the computer's EVALS
+# figure stands before it).
+level_nine_on_six_by_eight() {
+  printf '1,2,.1,9\r\n0\r\n7,4,2,3\r\n' >"$TT_DIR/KORVALDO.SET"
+  start_game "$1" || return 1
+  local question answer
+  for question in 'NO\. OF BOARD ROWS \(4,5,6\)\? *$:6' 'NO\. OF BOARD COLS \(6,7,8\)\? *$:8' \
+    'ROOK OPTION \(Y/N\)\? *$:n' '^DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\? *$:9'; do
+    answer="${question##*:}"
+    tt_wait_for s "${question%:*}" || return 1
+    tt send-keys -t s "$answer"
+  done
+  tt_wait_for s '^GAME: +1  ROUND:' || return 1
+  if [[ "$(tt_line s 1)" == *"PLAYER: WHITE"* ]]; then
+    tt_wait_for s '^ {28}YOUR MOVE\? ' || return 1
+    sleep 0.3
+    tt send-keys -t s 1 1
+  fi
+}
+
 # Level 9 at the start of a 6 x 8 game thinks for far longer than a minute;
 # with --think=2 BLACK answers. A limit out of range is refused before the
 # terminal is touched.
@@ -381,24 +404,7 @@ test_think_limit_lets_level_nine_answer() {
     return 1
   tt_wait_for s '^EXIT=2$' || return 1
   tt send-keys -t s clear Enter
-  printf '1,2,.1,9\r\n0\r\n7,4,2,3\r\n' >"$TT_DIR/KORVALDO.SET"  # BLACK at level 9
-  start_game "$GAME --think=2" || return 1
-  tt_wait_for s 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || return 1
-  tt send-keys -t s 6
-  tt_wait_for s 'NO\. OF BOARD COLS \(6,7,8\)\? *$' || return 1
-  tt send-keys -t s 8
-  tt_wait_for s 'ROOK OPTION \(Y/N\)\? *$' || return 1
-  tt send-keys -t s n
-  tt_wait_for s '^DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\? *$' || return 1
-  tt send-keys -t s 9
-  # On six rows WHITE's message line is screen line 3, BLACK's line 22 from
-  # column 29 (the computer's EVALS figure stands before it).
-  tt_wait_for s '^GAME: +1  ROUND:' || return 1
-  if [[ "$(tt_line s 1)" == *"PLAYER: WHITE"* ]]; then
-    tt_wait_for s '^ {28}YOUR MOVE\? ' || return 1
-    sleep 0.3
-    tt send-keys -t s 1 1
-  fi
+  level_nine_on_six_by_eight "$GAME --think=2" || return 1
   local deadline=$((SECONDS + 20))
   local line
   until line="$(tt_line s 22)" && [[ "${line:28}" =~ ^[1-6],[1-8] ]]; do
@@ -415,22 +421,7 @@ test_think_limit_lets_level_nine_answer() {
 test_long_think_says_how_to_end_it() {
   fresh_files
   tt_shell s || return 1
-  printf '1,2,.1,9\r\n0\r\n7,4,2,3\r\n' >"$TT_DIR/KORVALDO.SET"  # BLACK at level 9
-  start_game "KORVALDO_THREADS=2 $GAME --think=60" || return 1
-  tt_wait_for s 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || return 1
-  tt send-keys -t s 6
-  tt_wait_for s 'NO\. OF BOARD COLS \(6,7,8\)\? *$' || return 1
-  tt send-keys -t s 8
-  tt_wait_for s 'ROOK OPTION \(Y/N\)\? *$' || return 1
-  tt send-keys -t s n
-  tt_wait_for s '^DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\? *$' || return 1
-  tt send-keys -t s 9
-  tt_wait_for s '^GAME: +1  ROUND:' || return 1
-  if [[ "$(tt_line s 1)" == *"PLAYER: WHITE"* ]]; then
-    tt_wait_for s '^ {28}YOUR MOVE\? ' || return 1
-    sleep 0.3
-    tt send-keys -t s 1 1
-  fi
+  level_nine_on_six_by_eight "KORVALDO_THREADS=2 $GAME --think=60" || return 1
   tt_wait_for s 'PLAYER: BLACK' || return 1
   local from
   from="$(date +%s%N)"
