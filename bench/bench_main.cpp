@@ -11,6 +11,10 @@
 //   korvaldo-bench moves [--seed N] FILE...
 //   korvaldo-bench search --level L [--seed N] [--depth D] [--threads N] FILE...
 //   korvaldo-bench position LOGFILE --game N --move K
+//   korvaldo-bench match --white L --black L [--games N] [--board RxC] [--rook]
+//                        [--think S] [--threads N] [--seed N] [--record FILE]
+//
+// The last plays the computer against itself (bench_match.h).
 //
 // A file that cannot be read, is damaged or holds a board size out of range
 // is reported on stderr; the other files are still processed and the exit
@@ -28,6 +32,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_args.h"
+#include "bench_match.h"
 #include "engine/evaluate.h"
 #include "engine/fast_search.h"
 #include "engine/search.h"
@@ -40,6 +46,7 @@
 namespace {
 
 using namespace korvaldo;
+using bench::ParseNumber;
 
 constexpr int kExitUsage = 2;
 constexpr int kExitBadFile = 2;
@@ -49,7 +56,9 @@ void Usage() {
       "usage: korvaldo-bench scores FILE...\n"
       "       korvaldo-bench moves [--seed N] FILE...\n"
       "       korvaldo-bench search --level L [--seed N] [--depth D] [--threads N] FILE...\n"
-      "       korvaldo-bench position LOGFILE --game N --move K\n",
+      "       korvaldo-bench position LOGFILE --game N --move K\n"
+      "       korvaldo-bench match --white L --black L [--games N] [--board RxC] [--rook]\n"
+      "                            [--think S] [--threads N] [--seed N] [--record FILE]\n",
       stderr);
 }
 
@@ -63,18 +72,6 @@ struct Options {
   int threads = 0;  // search: 0 is KORVALDO_THREADS, or every core
   std::vector<std::string> files;
 };
-
-std::optional<long long> ParseNumber(std::string_view text, long long lo, long long hi) {
-  if (text.empty()) return std::nullopt;
-  long long v = 0;
-  for (const char ch : text) {
-    if (ch < '0' || ch > '9') return std::nullopt;
-    v = v * 10 + (ch - '0');
-    if (v > hi) return std::nullopt;
-  }
-  if (v < lo) return std::nullopt;
-  return v;
-}
 
 std::optional<Options> ParseArgs(int argc, char** argv) {
   if (argc < 2) return std::nullopt;
@@ -182,14 +179,9 @@ void Moves(const std::string& file, const Game& g, std::uint64_t seed) {
   }
 }
 
-// The threads of the search: --threads, else KORVALDO_THREADS (1 to 1024),
-// else every core.
+// The threads of the search: --threads, else the environment's.
 int ThreadsFor(const Options& o) {
-  if (o.threads > 0) return o.threads;
-  if (const char* text = std::getenv("KORVALDO_THREADS")) {
-    if (const auto n = ParseNumber(text, 1, 1024)) return static_cast<int>(*n);
-  }
-  return engine::HardwareThreads();
+  return o.threads > 0 ? o.threads : bench::ThreadsFromEnvironment();
 }
 
 void SearchFile(const std::string& file, const Game& g, const Options& o,
@@ -259,6 +251,9 @@ int Position(const std::string& file, int gameIndex, int move) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string_view(argv[1]) == "match") {
+    return bench::RunMatchCommand(argc - 2, argv + 2, Usage);
+  }
   const std::optional<Options> options = ParseArgs(argc, argv);
   if (!options) {
     Usage();

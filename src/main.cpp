@@ -84,6 +84,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   match::ProgramOptions options;
+  if (arguments.replay) {
+    // A log that cannot be read, or lacks the game asked for, is told here,
+    // before the terminal is taken.
+    auto loaded = match::LoadReplay(arguments.replay->logFile, arguments.replay->game);
+    if (const auto* error = std::get_if<std::string>(&loaded)) {
+      std::fprintf(stderr, "korvaldo: %s\n", error->c_str());
+      return 2;
+    }
+    options.replay = std::move(std::get<match::ReplaySource>(loaded));
+  }
   options.commandLine = std::move(arguments.commandLine);
   options.thinkLimit = arguments.thinkLimit;
   options.seed = SeedFromEnvironment();

@@ -352,6 +352,22 @@ std::string ResultLine(std::string_view resultText) {
   return std::string(resultText) + kLineEnd;
 }
 
+std::string ResultText(int winner, int gameNumber, int roundNumber, double gameTime) {
+  std::string text;
+  if (winner == rules::kWhite) {
+    text = "WHITE WINS ";
+  } else if (winner == rules::kBlack) {
+    text = "BLACK WINS ";
+  } else {
+    text = "DRAW IN ";
+  }
+  text += "GAME NUMBER " + std::to_string(gameNumber);
+  text += " IN " + std::to_string(roundNumber) + " ROUND";
+  if (roundNumber != 1) text += "S";
+  text += " (TIME: " + rules::NumberText(gameTime) + " SEC)";
+  return text;
+}
+
 // --- Reading ---------------------------------------------------------------
 
 std::vector<GameRecord> ReadGameRecords(std::string_view text) {

@@ -64,6 +64,9 @@ struct RecordHeader {
 [[nodiscard]] std::string ResumedLine(std::string_view dateTime);
 // The result as the screen shows it.
 [[nodiscard]] std::string ResultLine(std::string_view resultText);
+// That text: "WHITE WINS GAME NUMBER 3 IN 12 ROUNDS (TIME: 345 SEC)", "DRAW
+// IN GAME NUMBER 1 IN 1 ROUND (TIME: 9 SEC)"; winner 0 is a draw.
+[[nodiscard]] std::string ResultText(int winner, int gameNumber, int roundNumber, double gameTime);
 
 // One line of a record after its header.
 struct RecordEntry {

@@ -104,7 +104,8 @@ void StartGame(MatchContext& m) {
 
   con.EnableKey(kF7, false);
   con.EnableKey(kF8, false);
-  if (askThisGame()) AskLevel(m);
+  if (askThisGame() && !m.state.levelGiven) AskLevel(m);
+  m.state.levelGiven = false;
   ShowLevelItem(m);
   con.EnableKey(kF8, true);
   con.EnableKey(kF7, true);

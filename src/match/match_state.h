@@ -44,6 +44,8 @@ struct MatchState {
   bool resultRecorded = false;
   // The game in progress before each of its moves, for taking them back.
   TakeBackHistory takeBack;
+  // The first game's level is already chosen (playing on from a replay).
+  bool levelGiven = false;
 };
 
 struct MatchContext {

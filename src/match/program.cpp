@@ -38,6 +38,10 @@ int Program::Run() {
   });
   try {
     StartUp();
+    if (options_.replay && !RunReplay(context_, *options_.replay)) {
+      console_.Refresh();
+      return 0;
+    }
     RunMatch(context_);
   } catch (const ProgramEnd& end) {
     console_.EnableTick(false);
@@ -72,8 +76,8 @@ void Program::StartUp() {
   settings_.soundOn = display.soundOn;
   screen_.SetColourOutput(settings_.colourOn);
 
-  // 6-8. The title screen, the colour constants, the mouse.
-  screens::TitleScreen(ui_, kTitleText);
+  // 6-8. The title screen (not before a replay), the colour constants, the mouse.
+  if (!options_.replay) screens::TitleScreen(ui_, kTitleText);
   settings_.palette = rules::PaletteFor(settings_.colourOn);
   ui::MouseInit(ui_);
 

@@ -15,6 +15,7 @@
 #include "engine/search_pool.h"
 #include "engine/search_state.h"
 #include "match/match_state.h"
+#include "match/replay.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/sound.h"
@@ -33,6 +34,8 @@ struct ProgramOptions {
   std::string dataDir;                // where the data files live; empty: the current directory
   int thinkLimit = 0;                 // seconds the computer may think per move; 0: no limit
   int threads = 1;                    // threads the computer's search runs on
+  // A recorded game to watch before anything is played; P plays on from it.
+  std::optional<ReplaySource> replay;
 };
 
 // The exit status after a request to terminate (SIGTERM, SIGHUP, SIGQUIT, the terminal gone).
@@ -46,7 +49,8 @@ class Program {
   Program(Program&&) = delete;
   Program& operator=(Program&&) = delete;
 
-  // Start-up, then the match, until the quit sequence or a request to
+  // Start-up, then the match (after the replay, when one is asked for, and
+  // only when the player plays on from it), until the quit sequence or a request to
   // terminate ends the run; the exit status.
   int Run();
 

@@ -30,16 +30,30 @@ CommandLine ParseCommandLine(std::string_view text) {
   return c;
 }
 
-std::optional<int> ParseThinkLimit(std::string_view text) {
-  // Four digits at most: anything longer is out of range anyway.
-  if (text.empty() || text.size() > 4) return std::nullopt;
-  int seconds = 0;
+namespace {
+
+// A whole number from lo to hi written in at most `digits` digits: no sign,
+// no blanks, no fraction (anything longer is out of range anyway).
+std::optional<int> WholeNumber(std::string_view text, std::size_t digits, int lo, int hi) {
+  if (text.empty() || text.size() > digits) return std::nullopt;
+  int n = 0;
   for (char ch : text) {
     if (ch < '0' || ch > '9') return std::nullopt;
-    seconds = seconds * 10 + (ch - '0');
+    n = n * 10 + (ch - '0');
   }
-  if (seconds < 1 || seconds > kMaxThinkLimit) return std::nullopt;
-  return seconds;
+  if (n < lo || n > hi) return std::nullopt;
+  return n;
+}
+
+// A game's place in the log: 1 to 999999999.
+std::optional<int> ParseGameNumber(std::string_view text) {
+  return WholeNumber(text, 9, 1, 999'999'999);
+}
+
+}  // namespace
+
+std::optional<int> ParseThinkLimit(std::string_view text) {
+  return WholeNumber(text, 4, 1, kMaxThinkLimit);
 }
 
 namespace {
@@ -58,13 +72,28 @@ std::string TakeThink(Arguments& a, std::string_view value) {
   return {};
 }
 
+std::string TakeReplay(Arguments& a, std::string_view logFile) {
+  a.replay = ReplayRequest{};
+  if (!logFile.empty()) a.replay->logFile = std::string(logFile);
+  return {};
+}
+
+std::string TakeGame(Arguments& a, std::string_view value) {
+  const std::optional<int> game = ParseGameNumber(value);
+  if (!game) return "--game N takes the place of a game in the log, from 1";
+  a.replayGame = *game;
+  return {};
+}
+
 }  // namespace
 
 const std::vector<LongOption>& LongOptions() {
   static const std::vector<LongOption> options = {
-      {"--help", false, TakeHelp},
-      {"-h", false, TakeHelp},
-      {"--think", true, TakeThink},
+      {"--help", OptionValue::None, TakeHelp},
+      {"-h", OptionValue::None, TakeHelp},
+      {"--think", OptionValue::AfterEquals, TakeThink},
+      {"--replay", OptionValue::OptionalNextWord, TakeReplay},
+      {"--game", OptionValue::NextWord, TakeGame},
   };
   return options;
 }
@@ -72,7 +101,8 @@ const std::vector<LongOption>& LongOptions() {
 Arguments ReadArguments(const std::vector<std::string_view>& words,
                         std::optional<std::string_view> thinkEnvironment) {
   Arguments a;
-  for (const std::string_view word : words) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string_view word = words[i];
     const std::size_t equals = word.find('=');
     const std::string_view name = word.substr(0, equals);
     const LongOption* option = nullptr;
@@ -88,13 +118,29 @@ Arguments ReadArguments(const std::vector<std::string_view>& words,
       a.commandLine += word;
       continue;
     }
-    if (!option->takesValue && equals != std::string_view::npos) {
+    if (option->value != OptionValue::AfterEquals && equals != std::string_view::npos) {
       a.error = "option '" + std::string(name) + "' takes no value; see korvaldo --help";
       return a;
     }
-    a.error = option->take(
-        a, equals == std::string_view::npos ? std::string_view() : word.substr(equals + 1));
+    std::string_view value;
+    if (option->value == OptionValue::AfterEquals && equals != std::string_view::npos) {
+      value = word.substr(equals + 1);
+    } else if (i + 1 < words.size() &&
+               (option->value == OptionValue::NextWord ||
+                (option->value == OptionValue::OptionalNextWord &&
+                 words[i + 1].substr(0, 1) != "-" && !words[i + 1].empty()))) {
+      value = words[++i];
+    }
+    a.error = option->take(a, value);
     if (!a.error.empty()) return a;
+  }
+  // --game goes with --replay, given before it or after.
+  if (a.replayGame != 0) {
+    if (!a.replay) {
+      a.error = "--game N goes with --replay";
+      return a;
+    }
+    a.replay->game = a.replayGame;
   }
   // The environment's limit, when the command line gave none (and asked for
   // no help, which needs no limit).

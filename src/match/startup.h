@@ -30,33 +30,51 @@ inline constexpr int kMaxThinkLimit = 3600;
 // to 3600 (no sign, no blanks, no fraction).
 [[nodiscard]] std::optional<int> ParseThinkLimit(std::string_view text);
 
+// "--replay [LOGFILE] [--game N]": watch a recorded game. The word after
+// --replay is its log file unless it begins with "-"; N counts the log's
+// games from 1, and 0 means its last one.
+inline constexpr const char* kDefaultReplayLog = "KORVALDO.LOG";
+struct ReplayRequest {
+  std::string logFile = kDefaultReplayLog;
+  int game = 0;
+};
+
 // The program's arguments, sorted: the text of the letter scan (every word
-// that is not an option, joined by blanks), whether the help was asked for,
-// and the thinking-time limit in seconds (0: none); error says why the
-// arguments were refused, and is empty otherwise.
+// that is not an option or an option's value, joined by blanks), whether the
+// help was asked for, the thinking-time limit in seconds (0: none) and the
+// replay asked for; error says why the arguments were refused, and is empty
+// otherwise.
 struct Arguments {
   std::string commandLine;
   bool help = false;
   int thinkLimit = 0;
+  std::optional<ReplayRequest> replay;
+  int replayGame = 0;  // --game N as given, which goes into replay
   std::string error;
 };
+
+// How an option is given its value: not at all ("--help"), after an "=" in
+// the same word ("--think=5"), as the next word ("--game 3"), or as the next
+// word when there is one that does not begin with "-" ("--replay old.log").
+enum class OptionValue { None, AfterEquals, NextWord, OptionalNextWord };
 
 // One of the game's long options. A word that starts with "--", or that
 // holds an "=", must be one of these; every other word is scanned for the
 // letters. take stores the option into the arguments and gives an error
-// text, or an empty one when all is well; value is what follows the "=",
-// empty when there is none (an option that takes a value refuses that).
+// text, or an empty one when all is well; value is empty when none was
+// given (an option that needs one refuses that).
 struct LongOption {
   std::string_view name;
-  bool takesValue;
+  OptionValue value;
   std::string (*take)(Arguments& arguments, std::string_view value);
 };
 [[nodiscard]] const std::vector<LongOption>& LongOptions();
 
 // Sorts the words of the command line. The first word refused ends the
 // reading: an unknown option, a value given to an option that takes none or
-// missing from one that needs it, a thinking-time limit out of range. The
-// environment's limit counts only when the command line gives none.
+// missing from one that needs it, a value out of range; --game without
+// --replay is refused too. The environment's limit counts only when the
+// command line gives none.
 [[nodiscard]] Arguments ReadArguments(const std::vector<std::string_view>& words,
                                       std::optional<std::string_view> thinkEnvironment);
 

@@ -9,6 +9,7 @@
 #include <malloc.h>
 #endif
 
+#include "match/game_record.h"
 #include "match/keys.h"
 #include "match/saved_game.h"
 #include "platform/clock.h"
@@ -168,19 +169,7 @@ std::string ClockText(double s) {
 
 std::string ResultText(const MatchContext& m) {
   const rules::GameState& g = m.ui.game;
-  std::string text;
-  if (g.winner == 1) {
-    text = "WHITE WINS ";
-  } else if (g.winner == 2) {
-    text = "BLACK WINS ";
-  } else {
-    text = "DRAW IN ";
-  }
-  text += "GAME NUMBER " + std::to_string(m.state.gameNumber);
-  text += " IN " + std::to_string(g.roundNumber) + " ROUND";
-  if (g.roundNumber != 1) text += "S";
-  text += " (TIME: " + rules::NumberText(m.state.clocks.gameTime) + " SEC)";
-  return text;
+  return ResultText(g.winner, m.state.gameNumber, g.roundNumber, m.state.clocks.gameTime);
 }
 
 void ShowResult(MatchContext& m) {

@@ -5,6 +5,7 @@ namespace korvaldo::screens {
 
 std::string HelpText() {
   return R"(Usage: korvaldo [LETTERS] [--think=SECONDS]
+       korvaldo [LETTERS] --replay [LOGFILE] [--game N]
        korvaldo --help
 
 KORVALDO, a board game for two sides, WHITE and BLACK, on a text terminal of
@@ -21,7 +22,21 @@ Letters count anywhere on the command line, in either case:
   --think=SECONDS  the computer thinks at most SECONDS (1 to 3600) per move,
                    then plays its best move so far (or its first one, if it
                    has none yet); the pace delay still holds
+  --replay [LOGFILE] [--game N]
+                   watch game N (from 1) of the record LOGFILE on the game's
+                   screen; by default KORVALDO.LOG here, and its last game
 Any other word that starts with "--" or holds an "=" is refused.
+
+Keys while a game is replayed:
+  Right, Space  the next move
+  Left          the move before
+  Home, End     the start, the end
+  mouse click   a move in the column of moves goes to it
+  P             play on from the move shown, with the record's players and
+                level (asks first before it replaces a game in progress)
+  Esc or Q      leave
+A record that cannot be followed is shown up to the line at fault, with the
+reason; nothing is played on from it.
 
 Keys while a move is entered:
   digits      a square: its row digit, then its column digit
@@ -68,7 +83,9 @@ Files, in the current directory:
   KORVALDO.TMP  the game in progress, saved each turn, resumed at next start
   KORVALDO.LOG  the record of every game: its set-up, each move, the result;
                 korvaldo-bench position KORVALDO.LOG --game N --move K
-                writes the game after move K of game N as a KORVALDO.TMP
+                writes the game after move K of game N as a KORVALDO.TMP;
+                korvaldo-bench match --white L --black L plays two levels of
+                the computer against each other and --record FILE logs them
   KORVALDO.LCK  locked while a game runs here; a second game here ends at once
   KORVALDO.DOC  the instructions; when the current directory has none, the
                 copy installed with the game is shown, and without that the

@@ -77,6 +77,8 @@ TEST(StartUp, OptionsAreTakenOutOfTheLettersAndUnknownOnesAreRefused) {
       {{"S", "--help"}, {}, "S", 0, true, ""},
       {{"-h"}, "lots", "", 0, true, ""},  // help needs no limit
       {{"--help=yes"}, {}, "", 0, false, "option '--help' takes no value"},
+      {{"--replay=old.log"}, {}, "", 0, false, "option '--replay' takes no value"},
+      {{"--replay", "-m"}, {}, "-m", 0, false, ""},  // a word with "-" is no log file
       // Unknown options are refused by the first one, whole, and never
       // scanned for letters (--mono would switch the mouse off).
       {{"--mono", "--seed=3"}, {}, "", 0, false, unknown + "'--mono'; see korvaldo --help"},
@@ -101,6 +103,53 @@ TEST(StartUp, OptionsAreTakenOutOfTheLettersAndUnknownOnesAreRefused) {
     } else {
       EXPECT_EQ(a.error.substr(0, c.error.size()), c.error) << name;
     }
+  }
+}
+
+// The replay's options and its log file's name never reach the letters: a
+// log named "old.log" must not switch the mouse off.
+TEST(StartUp, TheReplayOptionsAreTakenOutOfTheLetters) {
+  using Words = std::vector<std::string_view>;
+  struct Case {
+    Words words;
+    std::string commandLine;
+    std::optional<std::string> logFile;  // nothing: no replay
+    int game;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"s", "--replay"}, "s", "KORVALDO.LOG", 0, ""},
+      {{"--replay", "old.log", "m"}, "m", "old.log", 0, ""},
+      {{"--replay", "old.log", "--game", "3"}, "", "old.log", 3, ""},
+      {{"--game", "12", "c", "--replay"}, "c", "KORVALDO.LOG", 12, ""},
+      {{"--replay", "--think=5"}, "", "KORVALDO.LOG", 0, ""},
+      {{"--game", "3"}, "", {}, 0, "--game N goes with --replay"},
+      {{"--replay", "--game", "0"},
+       "",
+       "KORVALDO.LOG",
+       0,
+       "--game N takes the place of a game in the log, from 1"},
+      {{"--replay", "--game", "x"},
+       "",
+       "KORVALDO.LOG",
+       0,
+       "--game N takes the place of a game in the log, from 1"},
+      {{"--replay", "--game"},
+       "",
+       "KORVALDO.LOG",
+       0,
+       "--game N takes the place of a game in the log, from 1"},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    for (const std::string_view w : c.words) name += std::string(w) + " ";
+    const Arguments a = ReadArguments(c.words, std::nullopt);
+    EXPECT_EQ(a.commandLine, c.commandLine) << name;
+    EXPECT_EQ(a.error, c.error) << name;
+    ASSERT_EQ(a.replay.has_value(), c.logFile.has_value()) << name;
+    if (!a.replay) continue;
+    EXPECT_EQ(a.replay->logFile, *c.logFile) << name;
+    EXPECT_EQ(a.replay->game, c.game) << name;
   }
 }
 

@@ -28,8 +28,8 @@ class Scenario {
     int rows = 4;
     int cols = 6;
     bool rook = false;
-    int level = 1;        // 0: the level question is left to the test
-    double thinking = 0;  // virtual seconds WHITE waits before it types a move
+    int level = 1;           // 0: the level question is left to the test
+    double thinking = 0;     // virtual seconds WHITE waits before it types a move
     bool playBlack = false;  // the player answers BLACK's prompts too
   };
 
@@ -52,6 +52,9 @@ class Scenario {
   std::function<bool()> onNextGamePrompt;
   // Called at every look before anything else; returns false to stop the player.
   std::function<bool()> onLook;
+  // Whether the program shows its title screen, which the player passes
+  // with a space (a replay starts without it).
+  bool titleScreen = true;
   // Called with each new program object before it runs.
   std::function<void(match::Program&)> onCreate;
   // Called when a side's prompt is up and the player is about to answer it
@@ -67,7 +70,7 @@ class Scenario {
     answeredMove_ = -1;
     program_ = std::make_unique<match::Program>(*terminal_, clock_, options_);
     if (onCreate) onCreate(*program_);
-    terminal_->Wait(1.5).Type(" ");  // past the title screen once the spinner turns
+    if (titleScreen) terminal_->Wait(1.5).Type(" ");  // past the title once the spinner turns
     LookEvery(0.25);
     return program_->Run();
   }

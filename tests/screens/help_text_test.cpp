@@ -61,6 +61,12 @@ TEST(HelpText, NamesTheLettersKeysEnvironmentAndFiles) {
                            "KORVALDO.TMP",
                            "KORVALDO.LOG",
                            "korvaldo-bench position",
+                           "korvaldo-bench match",
+                           "--replay [LOGFILE] [--game N]",
+                           "Right, Space",
+                           "Home, End",
+                           "play on from the move shown",
+                           "Esc or Q",
                            "KORVALDO.DOC",
                            "keep F1 or F10"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;

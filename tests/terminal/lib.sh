@@ -139,3 +139,19 @@ tt_expect_restored() {
   tt_screen "$1" | grep -Eq '^icanon echo MODES-2$' || { tt_fail "terminal modes not restored"; tt_dump "$1"; ok=1; }
   return "$ok"
 }
+
+# tt_run_cases NAME...: runs each test_NAME on a fresh tmux server and says
+# "ok" or "FAIL" for it; fails when any one did.
+tt_run_cases() {
+  local name failed=0
+  for name in "$@"; do
+    tt_next_server
+    if "test_$name"; then
+      echo "ok   $name"
+    else
+      echo "FAIL $name"
+      failed=1
+    fi
+  done
+  return "$failed"
+}

@@ -214,14 +214,4 @@ if [ ${#all_tests[@]} -eq 0 ]; then
   mapfile -t all_tests < <(declare -F | awk '{print $3}' | sed -n 's/^test_//p')
 fi
 
-failed=0
-for name in "${all_tests[@]}"; do
-  tt_next_server
-  if "test_$name"; then
-    echo "ok   $name"
-  else
-    echo "FAIL $name"
-    failed=1
-  fi
-done
-exit "$failed"
+tt_run_cases "${all_tests[@]}"
