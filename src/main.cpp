@@ -64,11 +64,6 @@ int main(int argc, char** argv) {
   // one, instead of the signal ending the game with the terminal left raw.
   std::signal(SIGXFSZ, SIG_IGN);
 
-  if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-    std::fputs(korvaldo::screens::HelpText().c_str(), stdout);
-    return 0;
-  }
-
   const std::vector<std::string_view> words(argv + 1, argv + argc);
   const std::optional<std::string> think = Environment("KORVALDO_THINK");
   match::Arguments arguments =
@@ -76,6 +71,10 @@ int main(int argc, char** argv) {
   if (!arguments.error.empty()) {
     std::fprintf(stderr, "korvaldo: %s\n", arguments.error.c_str());
     return 2;
+  }
+  if (arguments.help) {
+    std::fputs(korvaldo::screens::HelpText().c_str(), stdout);
+    return 0;
   }
   match::ProgramOptions options;
   if (arguments.replay) {
@@ -97,6 +96,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.threads = threads.threads;
+
+  // The lock is taken only by a game that has a terminal to play on.
+  if (const std::optional<std::string> problem = platform::TerminalUnusable()) {
+    std::fprintf(stderr, "korvaldo: %s\n", problem->c_str());
+    return 1;
+  }
 
   // One game at a time in a folder: a second one would overwrite the first
   // one's totals and saved game. It ends before it touches the terminal.

@@ -81,7 +81,14 @@ SideScores ScoreSides(const rules::BoardShape& shape, rules::Plies& plies, rules
   SideScores out;
   for (const int side : {rules::Opponent(sideToMove), sideToMove}) {
     rules::SetUpPlies(shape, plies, position, side);
-    out.mobility[static_cast<std::size_t>(side)] = rules::GenerateMoves(shape, plies, 1, rng);
+    int& mobility = out.mobility[static_cast<std::size_t>(side)];
+    mobility = rules::GenerateMoves(shape, plies, 1, rng);
+    // A side whose only moves punch the square it leaves is not shut in:
+    // the listing leaves those out, but they are legal.
+    if (mobility == 0) {
+      rules::MoveList leaving;
+      mobility = rules::ListMovesPunchingTheSquareLeft(shape, position, side, leaving);
+    }
   }
   for (const int side : {rules::kWhite, rules::kBlack}) {
     const auto s = static_cast<std::size_t>(side);

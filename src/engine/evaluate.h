@@ -34,7 +34,8 @@ struct SideScores {
 
 // Lists the moves of the opponent of sideToMove, then of sideToMove, each on
 // position set up afresh in plies 0 and 1 (which are left holding it), and
-// scores both sides on it.
+// scores both sides on it. A side whose listing is empty counts its moves
+// that punch the square it leaves instead (the listing never offers those).
 [[nodiscard]] SideScores ScoreSides(const rules::BoardShape& shape, rules::Plies& plies,
                                     rules::Rng& rng, const rules::Position& position,
                                     int sideToMove);

@@ -165,7 +165,7 @@ void PlayGame(MatchContext& m) {
 
     m.state.clocks.moveTime[static_cast<std::size_t>(g.sideToMove)] = 0;
     g.drawOffered = false;
-    ui.session.canTakeBack = !m.state.takeBack.Empty();
+    ui.session.canTakeBack = CanTakeBack(m);
     const bool quit = PlayTurn(m);
     if (g.gameOver) return;
     if (quit) QuitSequence(m);

@@ -56,53 +56,99 @@ std::optional<int> ParseThinkLimit(std::string_view text) {
   return WholeNumber(text, 4, 1, kMaxThinkLimit);
 }
 
+namespace {
+
+constexpr std::string_view kThinkError = "takes a whole number of seconds from 1 to 3600";
+
+std::string TakeHelp(Arguments& a, std::string_view) {
+  a.help = true;
+  return {};
+}
+
+std::string TakeThink(Arguments& a, std::string_view value) {
+  const std::optional<int> seconds = ParseThinkLimit(value);
+  if (!seconds) return "--think=SECONDS " + std::string(kThinkError);
+  a.thinkLimit = *seconds;
+  return {};
+}
+
+std::string TakeReplay(Arguments& a, std::string_view logFile) {
+  a.replay = ReplayRequest{};
+  if (!logFile.empty()) a.replay->logFile = std::string(logFile);
+  return {};
+}
+
+std::string TakeGame(Arguments& a, std::string_view value) {
+  const std::optional<int> game = ParseGameNumber(value);
+  if (!game) return "--game N takes the place of a game in the log, from 1";
+  a.replayGame = *game;
+  return {};
+}
+
+}  // namespace
+
+const std::vector<LongOption>& LongOptions() {
+  static const std::vector<LongOption> options = {
+      {"--help", OptionValue::None, TakeHelp},
+      {"-h", OptionValue::None, TakeHelp},
+      {"--think", OptionValue::AfterEquals, TakeThink},
+      {"--replay", OptionValue::OptionalNextWord, TakeReplay},
+      {"--game", OptionValue::NextWord, TakeGame},
+  };
+  return options;
+}
+
 Arguments ReadArguments(const std::vector<std::string_view>& words,
                         std::optional<std::string_view> thinkEnvironment) {
-  constexpr std::string_view kOptionName = "--think";
   Arguments a;
-  bool given = false;
-  std::optional<int> replayGame;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string_view word = words[i];
-    if (word == "--replay") {
-      a.replay = ReplayRequest{};
-      if (i + 1 < words.size() && !words[i + 1].empty() && words[i + 1][0] != '-') {
-        a.replay->logFile = std::string(words[++i]);
+    const std::size_t equals = word.find('=');
+    const std::string_view name = word.substr(0, equals);
+    const LongOption* option = nullptr;
+    for (const LongOption& o : LongOptions()) {
+      if (o.name == name) option = &o;
+    }
+    if (option == nullptr) {
+      if (word.substr(0, 2) == "--" || equals != std::string_view::npos) {
+        a.error = "unknown option '" + std::string(word) + "'; see korvaldo --help";
+        return a;
       }
+      if (!a.commandLine.empty()) a.commandLine += ' ';
+      a.commandLine += word;
       continue;
     }
-    if (word == "--game") {
-      replayGame = i + 1 < words.size() ? ParseGameNumber(words[++i]) : std::nullopt;
-      if (!replayGame) a.error = "--game N takes the place of a game in the log, from 1";
-      continue;
+    if (option->value != OptionValue::AfterEquals && equals != std::string_view::npos) {
+      a.error = "option '" + std::string(name) + "' takes no value; see korvaldo --help";
+      return a;
     }
-    if (word.substr(0, kOptionName.size()) == kOptionName) {
-      given = true;
-      const std::optional<int> seconds = word.substr(0, kThinkOption.size()) == kThinkOption
-                                             ? ParseThinkLimit(word.substr(kThinkOption.size()))
-                                             : std::nullopt;
-      if (seconds) {
-        a.thinkLimit = *seconds;
-      } else {
-        a.error = "--think=SECONDS takes a whole number of seconds from 1 to 3600";
-      }
-      continue;
+    std::string_view value;
+    if (option->value == OptionValue::AfterEquals && equals != std::string_view::npos) {
+      value = word.substr(equals + 1);
+    } else if (i + 1 < words.size() &&
+               (option->value == OptionValue::NextWord ||
+                (option->value == OptionValue::OptionalNextWord &&
+                 words[i + 1].substr(0, 1) != "-" && !words[i + 1].empty()))) {
+      value = words[++i];
     }
-    if (!a.commandLine.empty()) a.commandLine += ' ';
-    a.commandLine += word;
+    a.error = option->take(a, value);
+    if (!a.error.empty()) return a;
   }
-  if (replayGame && a.error.empty()) {
-    if (a.replay) {
-      a.replay->game = *replayGame;
-    } else {
+  // --game goes with --replay, given before it or after.
+  if (a.replayGame != 0) {
+    if (!a.replay) {
       a.error = "--game N goes with --replay";
+      return a;
     }
+    a.replay->game = a.replayGame;
   }
-  if (!given && thinkEnvironment) {
+  // The environment's limit, when the command line gave none (and asked for
+  // no help, which needs no limit).
+  if (a.thinkLimit == 0 && !a.help && thinkEnvironment) {
     if (const std::optional<int> seconds = ParseThinkLimit(*thinkEnvironment)) {
       a.thinkLimit = *seconds;
     } else {
-      a.error = "KORVALDO_THINK takes a whole number of seconds from 1 to 3600";
+      a.error = "KORVALDO_THINK " + std::string(kThinkError);
     }
   }
   return a;

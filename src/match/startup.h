@@ -23,10 +23,8 @@ struct CommandLine {
 [[nodiscard]] CommandLine ParseCommandLine(std::string_view text);
 
 // The thinking-time limit of the computer, per move: "--think=SECONDS" on the
-// command line (a word the letter scan never sees) or KORVALDO_THINK=SECONDS
-// in the environment, a whole number of seconds from 1 to 3600. The command
-// line wins.
-inline constexpr std::string_view kThinkOption = "--think=";
+// command line or KORVALDO_THINK=SECONDS in the environment, a whole number
+// of seconds from 1 to 3600. The command line wins.
 inline constexpr int kMaxThinkLimit = 3600;
 // The seconds of a limit's text; nothing when it is not a whole number from 1
 // to 3600 (no sign, no blanks, no fraction).
@@ -42,16 +40,41 @@ struct ReplayRequest {
 };
 
 // The program's arguments, sorted: the text of the letter scan (every word
-// but the thinking-time and the replay options, joined by blanks), the limit
-// in seconds (0: none) and the replay asked for; error names a limit that is
-// not a number of seconds from 1 to 3600 or a bad replay option, and is
-// empty otherwise.
+// that is not an option or an option's value, joined by blanks), whether the
+// help was asked for, the thinking-time limit in seconds (0: none) and the
+// replay asked for; error says why the arguments were refused, and is empty
+// otherwise.
 struct Arguments {
   std::string commandLine;
+  bool help = false;
   int thinkLimit = 0;
   std::optional<ReplayRequest> replay;
+  int replayGame = 0;  // --game N as given, which goes into replay
   std::string error;
 };
+
+// How an option is given its value: not at all ("--help"), after an "=" in
+// the same word ("--think=5"), as the next word ("--game 3"), or as the next
+// word when there is one that does not begin with "-" ("--replay old.log").
+enum class OptionValue { None, AfterEquals, NextWord, OptionalNextWord };
+
+// One of the game's long options. A word that starts with "--", or that
+// holds an "=", must be one of these; every other word is scanned for the
+// letters. take stores the option into the arguments and gives an error
+// text, or an empty one when all is well; value is empty when none was
+// given (an option that needs one refuses that).
+struct LongOption {
+  std::string_view name;
+  OptionValue value;
+  std::string (*take)(Arguments& arguments, std::string_view value);
+};
+[[nodiscard]] const std::vector<LongOption>& LongOptions();
+
+// Sorts the words of the command line. The first word refused ends the
+// reading: an unknown option, a value given to an option that takes none or
+// missing from one that needs it, a value out of range; --game without
+// --replay is refused too. The environment's limit counts only when the
+// command line gives none.
 [[nodiscard]] Arguments ReadArguments(const std::vector<std::string_view>& words,
                                       std::optional<std::string_view> thinkEnvironment);
 

@@ -24,11 +24,19 @@ void SeedTakeBack(MatchContext& m, std::vector<SavedGame> before) {
   m.state.takeBack.Seed(std::move(before));
 }
 
+bool CanTakeBack(const MatchContext& m) {
+  for (const SavedGame& before : m.state.takeBack.Records()) {
+    if (!rules::IsComputer(m.ui.settings, before.sideToMove)) return true;
+  }
+  return false;
+}
+
 int TakeBackMoves(MatchContext& m) {
   ui::Ui& ui = m.ui;
   rules::GameState& g = ui.game;
   TakeBackHistory& history = m.state.takeBack;
   int taken = 0;
+  if (!CanTakeBack(m)) return 0;
   while (!history.Empty()) {
     // The clocks of the record are those of its moment: the game's own stay.
     GameClocks clocks = m.state.clocks;

@@ -40,6 +40,11 @@ void RememberBeforeMove(MatchContext& m);
 // Seeds the history of the game about to be resumed, oldest first.
 void SeedTakeBack(MatchContext& m, std::vector<SavedGame> before);
 
+// Whether "U" has a move to take back: the history holds a move of a side a
+// person plays. The computer's moves alone are not taken back: the computer
+// would only play again.
+[[nodiscard]] bool CanTakeBack(const MatchContext& m);
+
 // "U": takes back the last move of the game and, while that leaves a
 // computer side to move, the move before it too. Everything the moves changed
 // comes back from the history (the position, the side to move, the counters,
@@ -47,7 +52,7 @@ void SeedTakeBack(MatchContext& m, std::vector<SavedGame> before);
 // time used; the board is drawn again and both message lines are cleared.
 // The match totals are not touched. The turn of the side now to move then
 // starts again, without counting it (the caller). Returns how many moves were
-// taken back: 0 when the history was empty.
+// taken back: 0 when there was nothing to take back (CanTakeBack).
 int TakeBackMoves(MatchContext& m);
 
 }  // namespace korvaldo::match

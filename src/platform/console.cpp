@@ -14,31 +14,6 @@ constexpr double kCheapPollInterval = 0.004;
 constexpr int kCheapPollCalls = 256;
 constexpr std::size_t kMouseQueueLimit = 256;
 
-// Handlers run between two steps of foreground work, which may be halfway
-// through a prompt: the cursor (and whether it is shown) and the colours it
-// left are put back when the handler is done, whatever the handler wrote.
-class KeepCursor {
- public:
-  explicit KeepCursor(TextScreen& screen)
-      : screen_(screen),
-        row_(screen.CursorRow()),
-        col_(screen.CursorCol()),
-        fg_(screen.Foreground()),
-        bg_(screen.Background()),
-        visible_(screen.CursorVisible()) {}
-  KeepCursor(const KeepCursor&) = delete;
-  KeepCursor& operator=(const KeepCursor&) = delete;
-  ~KeepCursor() {
-    screen_.Locate(row_, col_);
-    screen_.SetColour(fg_, bg_);
-    screen_.SetCursorVisible(visible_);
-  }
-
- private:
-  TextScreen& screen_;
-  int row_, col_, fg_, bg_;
-  bool visible_;
-};
 }  // namespace
 
 Console::Console(TextScreen& screen, Terminal& terminal, Clock& clock)
@@ -126,16 +101,27 @@ void Console::Deliver(const InputEvent& event) {
       presentedGeneration_ = ~std::uint64_t{0};
       break;
     case InputEvent::Kind::Interrupt:
-      // Ctrl-C asks to quit the way F1 does, when F1 may act.
-      if (traps_[1].enabled) RunTrapped(1);
-      break;
-    case InputEvent::Kind::Terminate:
-      if (!terminating_) {
-        terminating_ = true;
-        if (onTerminate_) onTerminate_();
+      // Ctrl-C asks to quit the way F1 does, when F1 may act. While the quit
+      // question is open it waits for its answer; anywhere else (the title
+      // screen, the instructions, between two games' set-ups) there is no
+      // question to ask, and Ctrl-C ends the program as a request to
+      // terminate does.
+      if (traps_[1].enabled) {
+        RunTrapped(1);
+      } else if (!traps_[1].running) {
+        Terminate();
       }
       break;
+    case InputEvent::Kind::Terminate:
+      Terminate();
+      break;
   }
+}
+
+void Console::Terminate() {
+  if (terminating_) return;
+  terminating_ = true;
+  if (onTerminate_) onTerminate_();
 }
 
 void Console::RunTrapped(int n) {

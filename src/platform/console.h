@@ -65,7 +65,8 @@ class Console {
   void EnableTick(bool on);
   [[nodiscard]] bool TickEnabled() const { return tickEnabled_; }
   // Run (from the pump, never from a signal handler) when the terminal asks
-  // the game to end: SIGTERM, SIGHUP, SIGQUIT, or the terminal gone.
+  // the game to end: SIGTERM, SIGHUP, SIGQUIT, the terminal gone, or Ctrl-C
+  // where F1 cannot open the quit question.
   void SetTerminateHandler(Handler handler) { onTerminate_ = std::move(handler); }
 
   // Reads the terminal's input and runs every event that is due; refreshes the
@@ -90,6 +91,7 @@ class Console {
 
  private:
   void Deliver(const InputEvent& event);
+  void Terminate();
   void RunTrapped(int n);
   void RunDue();
 

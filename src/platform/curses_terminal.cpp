@@ -302,6 +302,12 @@ std::optional<InputEvent> CursesTerminal::ReadEvent() {
   int cols = 0;
   getmaxyx(stdscr, rows, cols);
   const bool blind = rows < kScreenRows || cols < kScreenCols;
+  // Ctrl-C on the size message ends the program: no question the player
+  // cannot see is opened behind it.
+  const auto seen = [blind](InputEvent e) {
+    if (blind && e.kind == InputEvent::Kind::Interrupt) e.kind = InputEvent::Kind::Terminate;
+    return e;
+  };
   for (;;) {
     if (!s.queued.empty()) break;
     if (auto e = s.decoder.Next()) {
@@ -311,7 +317,7 @@ std::optional<InputEvent> CursesTerminal::ReadEvent() {
         if (!s.mouseOn || blind || s.tooSmall) continue;
         s.mouseSeen = true;
       }
-      return e;
+      return seen(*e);
     }
     if (!s.ReadInput()) break;
   }
@@ -329,7 +335,7 @@ std::optional<InputEvent> CursesTerminal::ReadEvent() {
   if (s.queued.empty()) return std::nullopt;
   const InputEvent e = s.queued.front();
   s.queued.pop_front();
-  return e;
+  return seen(e);
 }
 
 void CursesTerminal::Present(const TextScreen& screen, const PointerOverlay& pointer) {
@@ -380,9 +386,11 @@ int CursesTerminal::EnableMouse() {
   return 3;
 }
 
-bool CursesTerminal::ShowsColours() const { return s_->colours != ColourScheme::Mono; }
+bool CursesTerminal::ShowsColours() const {
+  return s_->colours != ColourScheme::Mono;
+}
 
-std::variant<std::unique_ptr<CursesTerminal>, std::string> OpenCursesTerminal(const Clock& clock) {
+std::optional<std::string> TerminalUnusable() {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     return std::string("KORVALDO needs a terminal: its standard input and output are not one.");
   }
@@ -391,7 +399,7 @@ std::variant<std::unique_ptr<CursesTerminal>, std::string> OpenCursesTerminal(co
     return std::string("TERM is not set. Try TERM=xterm-256color.");
   }
   const std::string term = termEnv;
-  // Look the terminal up quietly first: curses would print its own complaint.
+  // Look the terminal up quietly: curses would print its own complaint.
   int lookup = 0;
   bool usable = setupterm(term.c_str(), STDOUT_FILENO, &lookup) == OK;
   if (usable) {
@@ -402,6 +410,12 @@ std::variant<std::unique_ptr<CursesTerminal>, std::string> OpenCursesTerminal(co
     return "The terminal type \"" + term +
            "\" (TERM) is unknown here or cannot move the cursor. Try TERM=xterm-256color.";
   }
+  return std::nullopt;
+}
+
+std::variant<std::unique_ptr<CursesTerminal>, std::string> OpenCursesTerminal(const Clock& clock) {
+  if (std::optional<std::string> problem = TerminalUnusable()) return *problem;
+  const std::string term = std::getenv("TERM");
 
   auto opened = TerminalSession::Open(STDIN_FILENO, STDOUT_FILENO);
   if (auto* error = std::get_if<std::string>(&opened)) return *error;

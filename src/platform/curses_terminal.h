@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -44,6 +45,11 @@ class CursesTerminal final : public Terminal {
       const Clock& clock);
   std::unique_ptr<State> s_;
 };
+
+// Why stdin and stdout are no terminal the game can take over (they are not
+// a terminal, or TERM names none curses can drive); nothing when they are.
+// Changes nothing.
+[[nodiscard]] std::optional<std::string> TerminalUnusable();
 
 // Takes over the terminal on stdin and stdout. Fails with a message when they
 // are not a terminal or when TERM names a terminal curses cannot drive.

@@ -18,7 +18,6 @@ constexpr std::uint8_t kCtrlBackslash = 28;
 // PC scan codes of the extended keys beside F1..F10 and the arrows.
 constexpr std::uint8_t kScanBackTab = 15;
 constexpr std::uint8_t kScanHome = 71;
-constexpr std::uint8_t kScanPageUp = 73;
 constexpr std::uint8_t kScanEnd = 79;
 constexpr std::uint8_t kScanPageDown = 81;
 constexpr std::uint8_t kScanInsert = 82;
@@ -80,7 +79,7 @@ std::optional<Key> TildeKey(int n) {
     case 8:
       return Key::Extended(kScanEnd);
     case 5:
-      return Key::Extended(kScanPageUp);
+      return Key::Extended(scan::kPageUp);
     case 6:
       return Key::Extended(kScanPageDown);
     case 11:

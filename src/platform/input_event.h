@@ -17,7 +17,7 @@ struct InputEvent {
     Key,        // key
     Mouse,      // mouse: a press, a release or a motion
     Resize,     // the terminal changed size (the renderer handles it)
-    Interrupt,  // Ctrl-C: opens the quit prompt like F1
+    Interrupt,  // Ctrl-C: opens the quit prompt like F1, or ends the program where F1 cannot
     Terminate,  // SIGTERM, SIGHUP or SIGQUIT, or the terminal went away: save and exit
   };
   Kind kind = Kind::Key;

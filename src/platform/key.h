@@ -15,6 +15,7 @@ inline constexpr std::uint8_t kUp = 72;
 inline constexpr std::uint8_t kLeft = 75;
 inline constexpr std::uint8_t kRight = 77;
 inline constexpr std::uint8_t kDown = 80;
+inline constexpr std::uint8_t kPageUp = 73;
 }  // namespace scan
 
 inline constexpr std::uint8_t kEsc = 27;
@@ -41,15 +42,19 @@ struct Key {
   // The key as text: "" for none, one character, or "\0" + scan code.
   [[nodiscard]] std::string Text() const {
     switch (kind) {
-      case Kind::None: return {};
-      case Kind::Char: return std::string(1, static_cast<char>(code));
-      case Kind::Extended: return std::string{'\0', static_cast<char>(code)};
+      case Kind::None:
+        return {};
+      case Kind::Char:
+        return std::string(1, static_cast<char>(code));
+      case Kind::Extended:
+        return std::string{'\0', static_cast<char>(code)};
     }
     return {};
   }
   // Lower-case letters read as upper case, as every prompt of the game takes them.
   [[nodiscard]] constexpr Key Upper() const {
-    if (kind == Kind::Char && code >= 'a' && code <= 'z') return Char(static_cast<std::uint8_t>(code - 32));
+    if (kind == Kind::Char && code >= 'a' && code <= 'z')
+      return Char(static_cast<std::uint8_t>(code - 32));
     return *this;
   }
   friend constexpr bool operator==(const Key&, const Key&) = default;
@@ -67,11 +72,16 @@ constexpr int TrappedKeyNumber(Key k) {
   if (!k.IsExtended()) return 0;
   if (k.code >= scan::kF1 && k.code <= scan::kF10) return k.code - scan::kF1 + 1;
   switch (k.code) {
-    case scan::kUp: return kTrapUp;
-    case scan::kLeft: return kTrapLeft;
-    case scan::kRight: return kTrapRight;
-    case scan::kDown: return kTrapDown;
-    default: return 0;
+    case scan::kUp:
+      return kTrapUp;
+    case scan::kLeft:
+      return kTrapLeft;
+    case scan::kRight:
+      return kTrapRight;
+    case scan::kDown:
+      return kTrapDown;
+    default:
+      return 0;
   }
 }
 

@@ -1,6 +1,7 @@
 // The scripted terminal of the tests.
 #include "platform/scripted_terminal.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvaldo::platform {
@@ -16,6 +17,14 @@ ScriptedTerminal& ScriptedTerminal::Add(Entry e) {
 
 ScriptedTerminal& ScriptedTerminal::Press(platform::Key key, double delay) {
   return Add({delay, InputEvent::OfKey(key), {}});
+}
+
+void ScriptedTerminal::PressNow(platform::Key key) {
+  // Due at once; the entry that was next stays due when it was.
+  const double now = clock_.Monotonic();
+  if (!script_.empty()) script_.front().delay = std::max(0.0, FrontDue() - now);
+  lastDelivery_ = now;
+  script_.push_front({0, InputEvent::OfKey(key), {}});
 }
 
 ScriptedTerminal& ScriptedTerminal::Type(std::string_view text, double delay) {

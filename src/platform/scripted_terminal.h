@@ -29,6 +29,9 @@ class ScriptedTerminal final : public Terminal {
 
   // Script building; delay is virtual seconds after the previous entry was delivered.
   ScriptedTerminal& Press(Key key, double delay = kDefaultDelay);
+  // A key typed right now, ahead of the rest of the script (from a check of
+  // a presented frame: the player answers what the frame shows).
+  void PressNow(Key key);
   // Each character of text as one key.
   ScriptedTerminal& Type(std::string_view text, double delay = kDefaultDelay);
   ScriptedTerminal& Function(int n, double delay = kDefaultDelay);

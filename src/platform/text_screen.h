@@ -58,9 +58,15 @@ class TextScreen {
   [[nodiscard]] int Background() const { return bg_; }
   [[nodiscard]] std::uint8_t CurrentAttribute() const { return MakeAttribute(fg_, bg_); }
 
-  void SetBorder(int colour) { border_ = colour & 7; ++generation_; }
+  void SetBorder(int colour) {
+    border_ = colour & 7;
+    ++generation_;
+  }
   [[nodiscard]] int Border() const { return border_; }
-  void SetColourOutput(bool on) { colourOutput_ = on; ++generation_; }
+  void SetColourOutput(bool on) {
+    colourOutput_ = on;
+    ++generation_;
+  }
   [[nodiscard]] bool ColourOutput() const { return colourOutput_; }
   // Whether the terminal shows its cursor at the cursor position: on while a
   // prompt waits for typed input, off otherwise.
@@ -105,6 +111,33 @@ class ScopedCursor {
  private:
   TextScreen& screen_;
   bool was_;
+};
+
+// Work that runs between two steps of other work (an event's handler, a
+// read-out of the search) may write anywhere: the cursor (and whether it is
+// shown) and the colours the interrupted work left are put back when it is
+// done, whatever it wrote.
+class KeepCursor {
+ public:
+  explicit KeepCursor(TextScreen& screen)
+      : screen_(screen),
+        row_(screen.CursorRow()),
+        col_(screen.CursorCol()),
+        fg_(screen.Foreground()),
+        bg_(screen.Background()),
+        visible_(screen.CursorVisible()) {}
+  KeepCursor(const KeepCursor&) = delete;
+  KeepCursor& operator=(const KeepCursor&) = delete;
+  ~KeepCursor() {
+    screen_.Locate(row_, col_);
+    screen_.SetColour(fg_, bg_);
+    screen_.SetCursorVisible(visible_);
+  }
+
+ private:
+  TextScreen& screen_;
+  int row_, col_, fg_, bg_;
+  bool visible_;
 };
 
 }  // namespace korvaldo::platform

@@ -132,4 +132,18 @@ int GenerateMoves(const BoardShape& shape, Plies& plies, int ply, Rng& rng) {
   return list.count;
 }
 
+int ListMovesPunchingTheSquareLeft(const BoardShape& shape, const Position& board, int side,
+                                   MoveList& list) {
+  list.count = 0;
+  const int r = board.PieceRow(side);
+  const int c = board.PieceCol(side);
+  if (!IsOnBoard(shape, r, c)) return 0;
+  for (int nr = 1; nr <= shape.rows; ++nr) {
+    for (int nc = 1; nc <= shape.cols; ++nc) {
+      if (IsLegalMove(shape, board, side, r, c, nr, nc, r, c)) AddMove(list, r, c, nr, nc, r, c);
+    }
+  }
+  return list.count;
+}
+
 }  // namespace korvaldo::rules

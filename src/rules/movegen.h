@@ -36,4 +36,13 @@ void ShuffleOrder(Rng& rng, OrderArray& order, int n);
 // offered as a punch.
 int GenerateMoves(const BoardShape& shape, Plies& plies, int ply, Rng& rng);
 
+// The legal moves of side's placed piece on board that punch the square it
+// leaves, one for each destination it can reach, in board order, into list
+// (entries 1..count); returns the count. The listing never offers them, so a
+// side whose listing is empty may still have these: the only empty squares
+// left are then where its piece can go. Meant for the real position (the
+// score of each turn, the computer's fallback), not for the search.
+int ListMovesPunchingTheSquareLeft(const BoardShape& shape, const Position& board, int side,
+                                   MoveList& list);
+
 }  // namespace korvaldo::rules

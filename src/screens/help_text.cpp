@@ -25,6 +25,7 @@ Letters count anywhere on the command line, in either case:
   --replay [LOGFILE] [--game N]
                    watch game N (from 1) of the record LOGFILE on the game's
                    screen; by default KORVALDO.LOG here, and its last game
+Any other word that starts with "--" or holds an "=" is refused.
 
 Keys while a game is replayed:
   Right, Space  the next move
@@ -41,6 +42,8 @@ Keys while a move is entered:
   digits      a square: its row digit, then its column digit
   mouse click a square; also the Y or N of a question, or a digit of a question
   Esc or 0    drop the move typed so far
+  Backspace   take back the last digit typed, or the square to move to
+              while the punch square is awaited
   D           offer a draw (a refused offer starts a ten-round countdown)
   R or F      resign
   !           abort the game (counted as a draw)
@@ -49,10 +52,11 @@ Keys while a move is entered:
   H           hint: the computer's move for you, shown after the prompt
               (Esc stops its search early); it plays nothing
 While the computer thinks: Esc stops it (its best move so far may be taken),
-! aborts the game.
+! aborts the game. After 10 seconds the other side's line says so.
 
 Keys at any time (Alt+1 .. Alt+9 and Alt+0 act as F1 .. F10):
-  F1          quit (Ctrl-C does the same); the game in progress is saved
+  F1          quit (Ctrl-C does the same; where F1 cannot act, as on the
+              title screen, Ctrl-C ends the program); the game is saved
   F2          sound off or on
   F3, F4      WHITE, BLACK: switch between person and computer
   F5          these instructions page by page (KORVALDO.DOC)

@@ -239,6 +239,7 @@ namespace {
 
 constexpr int kTop = 1, kLeft = 1, kHeight = 22, kWidth = 80;
 constexpr int kFirstTextRow = 2, kLastTextRow = 21;
+constexpr int kPageLines = kLastTextRow - kFirstTextRow + 1;
 constexpr std::uint8_t kFullBlock = 219;
 
 // A bar across the window: the text between runs of full blocks.
@@ -279,6 +280,16 @@ bool ShowPage(ui::Ui& ui, const InstructionsState& state, DocReader& doc) {
   }
   s.SetColour(7, 0);
   return true;
+}
+
+// Reads past the first n pages; false when a read error or the end of the
+// text comes first.
+bool SkipPages(DocReader& doc, int n) {
+  for (int line = 0; line < n * kPageLines; ++line) {
+    if (doc.AtEnd()) return false;
+    (void)doc.Next();
+  }
+  return !doc.Failed();
 }
 
 }  // namespace
@@ -323,12 +334,24 @@ void ShowInstructions(ui::Ui& ui, InstructionsState& state) {
         leaving = true;
         break;
       }
-      const platform::Key key = ui.console.WaitKey();
+      platform::Key key = ui.console.WaitKey();
+      // PgUp on the first page has no page to go back to.
+      while (key == platform::Key::Extended(platform::scan::kPageUp) && pagesThisOpening == 1)
+        key = ui.console.WaitKey();
       if (key.Is(static_cast<char>(platform::kEsc))) {
         leaving = true;
         break;
       }
       ui::ToneThenRest(ui, 55, 0.5);
+      if (key == platform::Key::Extended(platform::scan::kPageUp)) {
+        // Back one page: the text is read again from the top to it.
+        doc.Close();
+        if (!OpenDoc(state, doc) || !SkipPages(doc, pagesThisOpening - 2)) {
+          leaving = true;
+          break;
+        }
+        pagesThisOpening -= 2;
+      }
     }
   }
 

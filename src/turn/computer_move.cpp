@@ -6,9 +6,10 @@
 #include "engine/fast_search.h"
 #include "engine/search.h"
 #include "engine/search_pool.h"
+#include "platform/key.h"
+#include "rules/movegen.h"
 #include "turn/turn_hooks.h"
 #include "turn/turn_hooks_paced.h"
-#include "platform/key.h"
 #include "ui/apply_move.h"
 #include "ui/board_view.h"
 #include "ui/message.h"
@@ -100,7 +101,9 @@ namespace {
 // again afterwards (the trace may have drawn its own boards over it). With a
 // pool of several threads the search runs on its workers while this thread
 // keeps the events going; the diagnostics trace needs the one-thread search.
-void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, SearchPool* pool) {
+// A long think shows notice on the other side's line.
+void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, std::string_view notice,
+                        SearchPool* pool) {
   s.searchAbort = false;
   ClearSearchResult(s);
   s.level = ui.settings.level;
@@ -108,6 +111,8 @@ void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, SearchPoo
   const double deadline =
       ui.settings.thinkLimit > 0 ? thinkStart + ui.settings.thinkLimit : platform::kForever;
   TurnHooks hooks(ui, deadline);
+  LongThinkNotice longThink(ui, thinkStart, notice);
+  hooks.SetNotice(&longThink);
   PacedHooks paced(ui, hooks, s);
   {
     // The search writes EVALS only now and then; every frame the player sees
@@ -125,17 +130,24 @@ void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, SearchPoo
       FastSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced);
     }
   }
+  longThink.TakeDown();
   hooks.ShowFinalCount(s);
   ui::DrawBoard(ui, ui.game.gamePosition);
 }
 
 // The search chose nothing (the lowest level early in a game): the first
-// move of a fresh listing, which is in random order.
+// move of a fresh listing, which is in random order; when the listing is
+// empty, one of the moves that punch the square the piece leaves.
 void FallBackMove(ui::Ui& ui, SearchState& s) {
   if (s.chosenMove.InUse()) return;
   rules::CopyPly(ui.plies, 1);
-  if (rules::GenerateMoves(ui.shape, ui.plies, 1, ui.rng) > 0)
+  if (rules::GenerateMoves(ui.shape, ui.plies, 1, ui.rng) > 0) {
     s.chosenMove = ui.plies.moveList[1][1];
+  } else if (const int n = rules::ListMovesPunchingTheSquareLeft(
+                 ui.shape, ui.game.gamePosition, ui.game.sideToMove, ui.plies.moveList[1]);
+             n > 0) {
+    s.chosenMove = ui.plies.moveList[1][ui.rng.RandomInt(n)];
+  }
 }
 
 }  // namespace
@@ -144,7 +156,7 @@ void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool) {
   // The minimum thinking time runs on the monotonic clock: a wait measured on
   // the time of day would end at once across midnight.
   const double thinkStart = ui.console.Now();
-  SearchRealPosition(ui, s, thinkStart, pool);
+  SearchRealPosition(ui, s, thinkStart, kLongThinkNotice, pool);
   const bool timeUp = s.searchAbort && s.stopReason == kStopTimeLimit;
   if (s.searchAbort && s.stopReason != kStopAcceptBest && !timeUp) return;
 
@@ -171,7 +183,7 @@ void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool) {
 }
 
 std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s, SearchPool* pool) {
-  SearchRealPosition(ui, s, ui.console.Now(), pool);
+  SearchRealPosition(ui, s, ui.console.Now(), kLongHintNotice, pool);
   if (s.searchAbort && s.stopReason != kStopAcceptBest && s.stopReason != kStopTimeLimit) {
     return std::nullopt;
   }

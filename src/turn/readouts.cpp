@@ -156,4 +156,24 @@ void ReportTryProblem(ui::Ui& ui, int side, int ply, int index, int count, int r
   ui.screen.Print(rules::Picture(" ## ##", {double(cellFrom), double(cellTo)}));
 }
 
+void LongThinkNotice::Show() {
+  shown_ = true;
+  side_ = rules::Opponent(ui_.game.sideToMove);
+  const ui::ScreenPos at = ui::MessageLinePos(ui_, side_);
+  const platform::KeepCursor keep(ui_.screen);  // between two steps of the search
+  ui::SaveRestoreLine(ui_, at.row, at.col, saved_, 1);
+  ui::ShowMessage(ui_, side_, text_, ui::kStyleBright);
+}
+
+void LongThinkNotice::TakeDown() {
+  if (!shown_ || done_) return;
+  done_ = true;
+  const ui::ScreenPos at = ui::MessageLinePos(ui_, side_);
+  const std::string_view line = ui_.screen.RowText(at.row);
+  const auto from = static_cast<std::size_t>(at.col - 1);
+  if (line.substr(from, text_.size()) != text_) return;  // replaced by something else
+  const platform::KeepCursor keep(ui_.screen);           // between two steps of the search
+  ui::SaveRestoreLine(ui_, at.row, at.col, saved_, 2);
+}
+
 }  // namespace korvaldo::engine

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/search_state.h"
 #include "rules/board.h"
+#include "ui/board_view.h"
 #include "ui/context.h"
 
 namespace korvaldo::engine {
@@ -37,6 +39,40 @@ class EvalReadout {
   void BumpDigits(std::int64_t evalCount);
   ui::Ui& ui_;
   int row_ = 0;
+};
+
+// A long think says how to end it: once the computer has thought for
+// kLongThinkSeconds, the message line of the side that is not thinking
+// shows text ("ESC: PLAY THE BEST MOVE SO FAR", "ESC: STOP THE HINT") until
+// something else is written there (the Esc question) or the think ends;
+// then the line shows again what it showed before, unless the notice was
+// replaced.
+inline constexpr double kLongThinkSeconds = 10;
+inline constexpr std::string_view kLongThinkNotice = "ESC: PLAY THE BEST MOVE SO FAR";
+inline constexpr std::string_view kLongHintNotice = "ESC: STOP THE HINT";
+class LongThinkNotice {
+ public:
+  // thinkStart: the monotonic time the think began.
+  LongThinkNotice(ui::Ui& ui, double thinkStart, std::string_view text)
+      : ui_(ui), due_(thinkStart + kLongThinkSeconds), text_(text) {}
+  LongThinkNotice(const LongThinkNotice&) = delete;
+  LongThinkNotice& operator=(const LongThinkNotice&) = delete;
+  ~LongThinkNotice() { TakeDown(); }
+  // Shows the notice once it is due (a clock read until then).
+  void Check() {
+    if (!shown_ && !done_ && ui_.console.Now() >= due_) Show();
+  }
+  void TakeDown();
+
+ private:
+  void Show();
+  ui::Ui& ui_;
+  double due_;
+  std::string_view text_;
+  bool shown_ = false;
+  bool done_ = false;
+  int side_ = 0;
+  ui::LineBuffers saved_;
 };
 
 // Blanks the best-move slots of the side to move beside the board (slots 2

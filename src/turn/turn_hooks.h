@@ -1,7 +1,7 @@
 // The search's hooks in the computer's turn: events pumped cheaply at every
-// move tried, the keyboard check with the thinking-time limit, the EVALS and
-// best-move read-outs, and the diagnostics trace at the level the settings
-// give.
+// move tried, the keyboard check with the thinking-time limit, the notice of
+// a long think, the EVALS and best-move read-outs, and the diagnostics trace
+// at the level the settings give.
 #pragma once
 
 #include "engine/search_state.h"
@@ -20,9 +20,16 @@ class TurnHooks {
   explicit TurnHooks(ui::Ui& ui, double deadline = platform::kForever)
       : ui_(ui), evals_(ui), deadline_(deadline) {}
 
+  // The notice of a long think, checked with the events (none: no notice).
+  void SetNotice(LongThinkNotice* notice) { notice_ = notice; }
+
   void DiscardKeys() { ui_.console.DiscardKeys(); }
-  void Poll() { ui_.console.PollCheap(); }
+  void Poll() {
+    ui_.console.PollCheap();
+    if (notice_ != nullptr) notice_->Check();
+  }
   void CheckInterrupt(SearchState& s) {
+    if (notice_ != nullptr) notice_->Check();
     engine::CheckInterrupt(ui_, s);
     if (!s.searchAbort) CheckThinkingTime(ui_, s, deadline_);
   }
@@ -54,6 +61,7 @@ class TurnHooks {
   ui::Ui& ui_;
   EvalReadout evals_;
   double deadline_;
+  LongThinkNotice* notice_ = nullptr;
 };
 
 }  // namespace korvaldo::engine

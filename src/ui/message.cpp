@@ -83,9 +83,12 @@ void MouseYesNo(const Ui& ui, std::string& answer, int promptRow, int promptEndC
 char AskYesNo(Ui& ui, bool quitAnswersNo) {
   const int r0 = ui.screen.CursorRow();
   const int c0 = ui.screen.CursorCol();
-  const platform::ScopedCursor caret(ui.screen, true);  // at the end of the question
+  // Keys and clicks made before the question are dropped; only then does the
+  // caret show at the end of the question, so that whatever is typed once
+  // it shows counts.
   ui.console.DiscardKeys();
   MouseDiscardReports(ui);
+  const platform::ScopedCursor caret(ui.screen, true);
   for (;;) {
     std::string answer;
     while (answer.empty()) {

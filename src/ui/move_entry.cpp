@@ -21,6 +21,7 @@ namespace {
 constexpr std::string_view kAbortTune = "MBMLT255L64O3G#GF#FEDC";
 // "U" with no move to take back.
 constexpr double kNothingToTakeBackHz = 50;
+constexpr std::uint8_t kBackspace = 8;
 
 // Where the entry writes: the side's message line, the column after the last
 // prompt text (a clicked square is echoed there), the column the next typed
@@ -35,20 +36,26 @@ struct EntryLine {
 
 // What ReadSquare gives: a board square, or (0, 0) after a cancel key or a
 // command; goOn false when the entry must stop; aborted when the game was
-// aborted.
+// aborted; back when Backspace took back the square before this one.
 struct Pick {
   int row = 0;
   int col = 0;
   bool goOn = true;
   bool aborted = false;
+  bool back = false;
 };
+
+// Blanks the message line from col to its end, as the prompt leaves it.
+void BlankFrom(Ui& ui, const EntryLine& e, int col) {
+  ui.screen.SetColour(7, ui.settings.bgColour);
+  ui.screen.Locate(e.line.row, col);
+  ui.screen.Repeat(' ', platform::kScreenCols + 1 - col);
+}
 
 // A hint shown stays until the player starts typing.
 void EraseHint(Ui& ui, EntryLine& e) {
   if (e.hintCol == 0) return;
-  ui.screen.SetColour(7, ui.settings.bgColour);
-  ui.screen.Locate(e.line.row, e.hintCol);
-  ui.screen.Repeat(' ', platform::kScreenCols + 1 - e.hintCol);
+  BlankFrom(ui, e, e.hintCol);
   e.hintCol = 0;
 }
 
@@ -80,8 +87,10 @@ bool ShowHint(Ui& ui, EntryLine& e, bool typing) {
   return true;
 }
 
-// Waits for one square by keys or mouse, or for a command key.
-Pick ReadSquare(Ui& ui, EntryLine& e) {
+// Waits for one square by keys or mouse, or for a command key. A square
+// before this one (the destination, while the punch is asked for) may be
+// taken back with Backspace.
+Pick ReadSquare(Ui& ui, EntryLine& e, bool squareBefore) {
   rules::GameState& game = ui.game;
   std::string typed;
   const platform::ScopedCursor caret(ui.screen, true);
@@ -114,7 +123,11 @@ Pick ReadSquare(Ui& ui, EntryLine& e) {
       MouseHide(ui);
       return {};
     }
+    // A dialog shows its own caret once its question may be answered; until
+    // then (its tone) the entry's caret is hidden, or a key typed at it
+    // would be thrown away with the keys typed before the question.
     if (key.Is('D') && !game.drawCountdownOn && !game.drawOffered) {
+      const platform::ScopedCursor dialog(ui.screen, false);
       OfferDraw(ui);
       if (game.drawOffered) {
         DrawOfferDialog(ui);
@@ -124,12 +137,14 @@ Pick ReadSquare(Ui& ui, EntryLine& e) {
       return {};
     }
     if (key.Is('R') || key.Is('F')) {
+      const platform::ScopedCursor dialog(ui.screen, false);
       AskResign(ui);
       MouseHide(ui);
       return {};
     }
     if (key.Is('H') && ui.session.hint) {
       MouseHide(ui);
+      const platform::ScopedCursor dialog(ui.screen, false);
       if (!ShowHint(ui, e, !typed.empty())) return {0, 0, false, true};
       continue;
     }
@@ -143,6 +158,7 @@ Pick ReadSquare(Ui& ui, EntryLine& e) {
       return {0, 0, false, false};
     }
     if (key.Is('!')) {
+      const platform::ScopedCursor dialog(ui.screen, false);
       if (AskAbort(ui) == 'Y') {
         PlayMusic(ui, kAbortTune);
         WaitMusicDone(ui);
@@ -152,6 +168,19 @@ Pick ReadSquare(Ui& ui, EntryLine& e) {
         return {0, 0, false, true};
       }
       continue;  // "N": the entry goes on where it was
+    }
+
+    // Backspace takes back the digit typed, or else the square before.
+    if (key.IsChar() && key.code == kBackspace) {
+      if (!typed.empty()) {
+        typed.clear();
+        EraseHint(ui, e);
+        BlankFrom(ui, e, --e.echoCol);
+      } else if (squareBefore) {
+        MouseHide(ui);
+        return {0, 0, true, false, true};
+      }
+      continue;
     }
 
     const std::string text = key.Text();
@@ -241,15 +270,25 @@ bool HumanMove(Ui& ui) {
     bool entered = false;
     while (!entered) {
       Prompt(ui, e);
+      const int destinationCol = e.inputStartCol;
       entered = true;
       for (int step = 1; step <= steps && entered; ++step) {
         if (step == 2) {
           Echo(ui, e, e.echoCol, " PUNCH: ");
           e.inputStartCol = e.echoCol = ui.screen.CursorCol();
         }
-        const Pick pick = ReadSquare(ui, e);
+        const Pick pick = ReadSquare(ui, e, step == 2);
         if (pick.aborted || !pick.goOn) return false;
         if (game.gameOver) return true;
+        if (pick.back) {
+          // The destination is asked for again, from an empty answer.
+          EraseHint(ui, e);
+          BlankFrom(ui, e, destinationCol);
+          e.inputStartCol = e.echoCol = destinationCol;
+          m.field[3] = m.field[4] = 0;
+          step = 0;
+          continue;
+        }
         // A rejected square, a cancel key or a finished command: prompt again.
         entered = rules::IsOnBoard(ui.shape, pick.row, pick.col) &&
                   Acceptable(ui, board, m, placed, step, pick.row, pick.col);

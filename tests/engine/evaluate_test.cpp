@@ -120,3 +120,28 @@ TEST(MaxDepth, FollowsLevelOpenSquaresAndHoles) {
 
 }  // namespace
 }  // namespace korvaldo::engine
+
+namespace korvaldo::engine {
+namespace {
+
+// On the real position a side whose only moves punch the square it leaves
+// is not shut in: its score counts those moves. Its opponent, walled in,
+// has none.
+TEST(ScoreSides, CountsTheMovesThatPunchTheSquareLeftWhenNothingIsListed) {
+  const testing::Layout s = FromDiagram({"####.#", "####W#", "######", "B#####"});
+  rules::Plies plies;
+  rules::Rng rng(3);
+  // The position with its piece record, as the game keeps it.
+  rules::SetUpPlies(s.shape, plies, s.position, rules::kWhite);
+  const rules::Position position = plies.board[1];
+  for (const int toMove : {rules::kWhite, rules::kBlack}) {
+    const SideScores scores = ScoreSides(s.shape, plies, rng, position, toMove);
+    EXPECT_EQ(scores.mobility[rules::kWhite], 1) << toMove;
+    EXPECT_EQ(scores.score[rules::kWhite], EvaluateSide(s.shape, position, rules::kWhite, 1));
+    EXPECT_EQ(scores.mobility[rules::kBlack], 0) << toMove;
+    EXPECT_EQ(scores.score[rules::kBlack], -32767) << toMove;
+  }
+}
+
+}  // namespace
+}  // namespace korvaldo::engine

@@ -51,35 +51,58 @@ TEST(StartUp, TheThinkingTimeLimitIsAWholeNumberOfSecondsFromOneTo3600) {
   for (const Case& c : cases) EXPECT_EQ(ParseThinkLimit(c.text), c.seconds) << c.text;
 }
 
-TEST(StartUp, TheThinkingTimeOptionIsTakenOutOfTheLetters) {
+TEST(StartUp, OptionsAreTakenOutOfTheLettersAndUnknownOnesAreRefused) {
   using Words = std::vector<std::string_view>;
   struct Case {
     Words words;
     std::optional<std::string_view> environment;
     std::string commandLine;
     int thinkLimit;
-    bool error;
+    bool help;
+    std::string error;  // "": accepted; otherwise the start of the message
   };
+  const std::string unknown = "unknown option ";
   const Case cases[] = {
-      {{}, {}, "", 0, false},
-      {{"cs", "--think=5", "d"}, {}, "cs d", 5, false},
-      {{"--think=3600"}, {}, "", 3600, false},
-      {{}, "12", "", 12, false},
-      {{"--think=7"}, "12", "", 7, false},   // the command line wins
-      {{"--think=7"}, "bad", "", 7, false},  // and the environment is not read
-      {{"--think=0"}, {}, "", 0, true},
-      {{"--think="}, {}, "", 0, true},
-      {{"--think"}, {}, "", 0, true},
-      {{"--thinking=5"}, {}, "", 0, true},
-      {{"m"}, "0", "m", 0, true},
-      {{"m"}, "lots", "m", 0, true},
+      {{}, {}, "", 0, false, ""},
+      {{"cs", "--think=5", "d"}, {}, "cs d", 5, false, ""},
+      {{"--think=3600"}, {}, "", 3600, false, ""},
+      {{}, "12", "", 12, false, ""},
+      {{"--think=7"}, "12", "", 7, false, ""},   // the command line wins
+      {{"--think=7"}, "bad", "", 7, false, ""},  // and the environment is not read
+      {{"--think=0"}, {}, "", 0, false, "--think=SECONDS takes"},
+      {{"--think="}, {}, "", 0, false, "--think=SECONDS takes"},
+      {{"--think"}, {}, "", 0, false, "--think=SECONDS takes"},
+      {{"m"}, "0", "m", 0, false, "KORVALDO_THINK takes"},
+      {{"m"}, "lots", "m", 0, false, "KORVALDO_THINK takes"},
+      {{"S", "--help"}, {}, "S", 0, true, ""},
+      {{"-h"}, "lots", "", 0, true, ""},  // help needs no limit
+      {{"--help=yes"}, {}, "", 0, false, "option '--help' takes no value"},
+      {{"--replay=old.log"}, {}, "", 0, false, "option '--replay' takes no value"},
+      {{"--replay", "-m"}, {}, "-m", 0, false, ""},  // a word with "-" is no log file
+      // Unknown options are refused by the first one, whole, and never
+      // scanned for letters (--mono would switch the mouse off).
+      {{"--mono", "--seed=3"}, {}, "", 0, false, unknown + "'--mono'; see korvaldo --help"},
+      {{"s", "--seed=3"}, {}, "s", 0, false, unknown + "'--seed=3'"},
+      {{"--thinking=5"}, {}, "", 0, false, unknown + "'--thinking=5'"},
+      {{"--THINK=5"}, {}, "", 0, false, unknown + "'--THINK=5'"},
+      {{"-think=5"}, {}, "", 0, false, unknown + "'-think=5'"},
+      {{"colour=on"}, {}, "", 0, false, unknown + "'colour=on'"},
+      {{"--"}, {}, "", 0, false, unknown + "'--'"},
+      // Words without "--" or "=" are still letters.
+      {{"-m", "/c", "display"}, {}, "-m /c display", 0, false, ""},
   };
   for (const Case& c : cases) {
     const Arguments a = ReadArguments(c.words, c.environment);
-    const std::string name = c.words.empty() ? "(none)" : std::string(c.words.front());
+    std::string name;
+    for (const std::string_view w : c.words) name += std::string(w) + " ";
     EXPECT_EQ(a.commandLine, c.commandLine) << name;
     EXPECT_EQ(a.thinkLimit, c.thinkLimit) << name;
-    EXPECT_EQ(!a.error.empty(), c.error) << name;
+    EXPECT_EQ(a.help, c.help) << name;
+    if (c.error.empty()) {
+      EXPECT_EQ(a.error, "") << name;
+    } else {
+      EXPECT_EQ(a.error.substr(0, c.error.size()), c.error) << name;
+    }
   }
 }
 

@@ -83,7 +83,7 @@ TEST(TakeBack, AcrossAResumedGameGoesBackThroughTheSeededHistory) {
   // BLACK is to move, but WHITE's square is awaited in this test: the first
   // take-back goes to before WHITE's last move; BLACK's moves before each of
   // WHITE's go with them.
-  const std::vector<std::pair<int, std::size_t>> steps = {{1, 5}, {2, 3}, {2, 1}, {1, 0}};
+  const std::vector<std::pair<int, std::size_t>> steps = {{1, 5}, {2, 3}, {2, 1}};
   for (const auto& [taken, record] : steps) {
     EXPECT_EQ(TakeBackMoves(after.m), taken) << record;
     EXPECT_EQ(WithoutClocks(SaveGameState(after.game, after.shape, after.state.clocks)),
@@ -105,10 +105,14 @@ TEST(TakeBack, AcrossAResumedGameGoesBackThroughTheSeededHistory) {
     }
     EXPECT_EQ(differ, 0) << record;
   }
-  // Back at the start: nothing is left to take back.
-  EXPECT_EQ(after.game.moveNumber, 1);
-  EXPECT_EQ(after.game.gamePosition, rules::Position{});
+  // Only the computer's opening move is left: it is not taken back, since
+  // the computer would only play again.
+  EXPECT_FALSE(CanTakeBack(after.m));
   EXPECT_EQ(TakeBackMoves(after.m), 0);
+  EXPECT_EQ(after.game.moveNumber, 2);
+  EXPECT_EQ(WithoutClocks(SaveGameState(after.game, after.shape, after.state.clocks)),
+            WithoutClocks(records[1]));
+  EXPECT_EQ(after.state.takeBack.Size(), 1u);
 }
 
 }  // namespace

@@ -107,6 +107,45 @@ TEST(Console, WritersBetweenStepsKeepTheCursorAndColoursOfTheWorkTheyInterrupt) 
   }
 }
 
+// Ctrl-C opens the quit question where F1 may act; while that question is
+// open it does nothing more; anywhere else it ends the program as a request
+// to terminate does.
+TEST(Console, CtrlCIsF1WhereF1ActsAndOtherwiseARequestToTerminate) {
+  struct Case {
+    const char* name;
+    bool f1Enabled;
+    bool insideF1;  // Ctrl-C comes while F1's handler runs (it turns F1 off)
+    int f1Runs, terminations;
+  };
+  const Case cases[] = {
+      {"F1 on", true, false, 1, 0},
+      {"F1 off", false, false, 0, 1},
+      {"inside the quit question", true, true, 1, 0},
+  };
+  for (const Case& c : cases) {
+    ConsoleWorld w;
+    int f1 = 0, terminated = 0;
+    w.console.SetKeyHandler(1, [&] {
+      ++f1;
+      if (!c.insideF1) return;
+      w.console.EnableKey(1, false);
+      (void)w.console.WaitKey();  // the answer, after Ctrl-C
+      w.console.EnableKey(1, true);
+    });
+    w.console.SetTerminateHandler([&] { ++terminated; });
+    w.console.EnableKey(1, c.f1Enabled);
+    if (c.insideF1) {
+      w.terminal.Function(1).Event(InputEvent::Kind::Interrupt).Type("n", 0.1);
+    } else {
+      w.terminal.Event(InputEvent::Kind::Interrupt);
+    }
+    w.terminal.Type("a");
+    EXPECT_EQ(w.console.WaitKey(), Key::Char('a')) << c.name;
+    EXPECT_EQ(f1, c.f1Runs) << c.name;
+    EXPECT_EQ(terminated, c.terminations) << c.name;
+  }
+}
+
 TEST(Console, PauseTakesVirtualTimeOnly) {
   ConsoleWorld w;
   w.terminal.Wait(1000);

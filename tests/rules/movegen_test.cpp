@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -408,6 +409,57 @@ TEST(IsLegalMove, PunchingTheOtherPieceIsIllegal) {
   auto p = PliesFor(s, MakePosition(s, {2, 2}, {4, 6}), kWhite);
   EXPECT_FALSE(IsLegalMove(s, p->board[1], kWhite, 2, 2, 2, 3, 4, 6));
   EXPECT_TRUE(IsLegalMove(s, p->board[1], kWhite, 2, 2, 2, 3, 4, 5));
+}
+
+}  // namespace
+}  // namespace korvaldo::rules
+
+namespace korvaldo::rules {
+namespace {
+
+// The moves that punch the square left, which the listing never offers: one
+// for each reachable destination, also where the listing is empty.
+TEST(ListMovesPunchingTheSquareLeft, OnePerReachableDestination) {
+  struct Case {
+    const char* name;
+    bool rook;
+    Square white;                // WHITE's piece, the side asked for; (0,0): unplaced
+    std::vector<Square> empty;   // every other square but BLACK's at (4,1) is a hole
+    std::vector<Square> listed;  // the destinations, in board order
+    int generated;               // what GenerateMoves lists for WHITE
+  };
+  const Case cases[] = {
+      {"one empty square beside the piece", false, {2, 5}, {{1, 5}}, {{1, 5}}, 0},
+      {"two beside it", false, {2, 5}, {{1, 5}, {3, 4}}, {{1, 5}, {3, 4}}, 2},
+      {"one beside it and one far off", false, {2, 5}, {{1, 5}, {4, 6}}, {{1, 5}}, 1},
+      {"a rook piece never steps diagonally", true, {2, 5}, {{1, 4}}, {}, 0},
+      {"a rook piece slides along its row", true, {2, 5}, {{2, 3}, {2, 4}}, {{2, 3}, {2, 4}}, 2},
+      {"an unplaced piece places, punching nothing", false, {0, 0}, {{1, 5}}, {}, 1},
+  };
+  for (const Case& c : cases) {
+    const BoardShape s{4, 6, c.rook, false};
+    std::vector<Square> holes;
+    for (int r = 1; r <= 4; ++r) {
+      for (int col = 1; col <= 6; ++col) {
+        const Square sq{r, col};
+        if (sq != c.white && sq != Square{4, 1} &&
+            std::find(c.empty.begin(), c.empty.end(), sq) == c.empty.end())
+          holes.push_back(sq);
+      }
+    }
+    auto p = PliesFor(s, MakePosition(s, c.white, {4, 1}, holes), kWhite);
+    Rng rng(1);
+    EXPECT_EQ(GenerateMoves(s, *p, 1, rng), c.generated) << c.name;
+    MoveList list;
+    const int n = ListMovesPunchingTheSquareLeft(s, p->board[1], kWhite, list);
+    ASSERT_EQ(n, static_cast<int>(c.listed.size())) << c.name;
+    for (int i = 1; i <= n; ++i) {
+      const Square to = c.listed[static_cast<std::size_t>(i - 1)];
+      EXPECT_EQ(list[i], Move::Of(c.white.first, c.white.second, to.first, to.second, c.white.first,
+                                  c.white.second))
+          << c.name << ", move " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -27,6 +27,13 @@ struct NoteLog final : platform::SoundOutput {
   std::vector<double>& notes;
 };
 
+// The notes since the "U" at notes[from]: only the short low tone of nothing
+// to take back, and no new prompt beep.
+void ExpectTheNothingToTakeBackTone(const std::vector<double>& notes, std::size_t from) {
+  EXPECT_EQ(std::vector<double>(notes.begin() + static_cast<long>(from), notes.end()),
+            (std::vector<double>{50, 0}));
+}
+
 // F1, then "Y" once the prompt's tone has played (keys typed before are dropped).
 void QuitAfterTheTone(Scenario& s) {
   s.Terminal().Function(1, 0.1).Type("y", 0.5);
@@ -70,9 +77,7 @@ TEST(TakeBack, AgainstTheComputerGoesBackTwoMovesAtATimeToTheStartOfTheGame) {
     EXPECT_EQ(g.moveNumber, 1);
     EXPECT_EQ(g.gamePosition, rules::Position{});
     EXPECT_EQ(LineOf(s, rules::kWhite), "YOUR MOVE? " + std::string(41, ' '));
-    // Only a short low tone, and no new prompt beep.
-    EXPECT_EQ(std::vector<double>(notes.begin() + static_cast<long>(notesAtLastU), notes.end()),
-              (std::vector<double>{50, 0}));
+    ExpectTheNothingToTakeBackTone(notes, notesAtLastU);
     nothingLeftChecked = true;
     QuitAfterTheTone(s);
     return false;
@@ -83,6 +88,42 @@ TEST(TakeBack, AgainstTheComputerGoesBackTwoMovesAtATimeToTheStartOfTheGame) {
   EXPECT_TRUE(nothingLeftChecked);
   const match::MatchTally none{};
   EXPECT_EQ(s.Program().Match().matchTally, none);
+}
+
+TEST(TakeBack, WithOnlyTheComputersOpeningMoveThereIsNothingToTakeBack) {
+  // Sound on, to hear the tone of a take-back with nothing to take back.
+  Scenario s("", 1);
+  s.Dir().Write("KORVALDO.SET", "2,1,.1,1\r\n0\r\n7,4,2,3\r\n");  // WHITE computer, BLACK human
+  s.answers.playBlack = true;
+  std::vector<double> notes;
+  s.onCreate = [&](match::Program& p) { p.Sound().AddOutput(std::make_unique<NoteLog>(notes)); };
+  Moment atFirstPrompt;
+  bool pressed = false, checked = false;
+  std::size_t notesAtU = 0;
+  double pressedAt = 0;
+  s.onPrompt = [&](int side) {
+    if (pressed) return false;
+    EXPECT_EQ(side, rules::kBlack);
+    atFirstPrompt = MomentOf(s);
+    notesAtU = notes.size();
+    pressedAt = s.Clock().Monotonic();
+    s.Type("u");
+    pressed = true;
+    return false;
+  };
+  s.onLook = [&] {
+    if (!pressed || s.Clock().Monotonic() < pressedAt + 3) return true;
+    // The computer's placement stands, and BLACK is still to move.
+    EXPECT_EQ(MomentOf(s), atFirstPrompt);
+    EXPECT_EQ(s.Program().Game().moveNumber, 2);
+    ExpectTheNothingToTakeBackTone(notes, notesAtU);
+    checked = true;
+    QuitAfterTheTone(s);
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Program().Game().firstSide, rules::kWhite) << "the seed must let WHITE open";
+  EXPECT_TRUE(checked);
 }
 
 TEST(TakeBack, BetweenTwoHumansGoesBackOneMoveAtATimeAcrossADrawCountdown) {

@@ -99,6 +99,27 @@ TEST_F(Viewer, PagesOfTwentyLinesThenTheTextStartsAgainWithTheOpeningTone) {
                                               "2000/0.5", "0/0.1"}));  // closing
 }
 
+// PgUp goes back one page, from the last page too; on the first page it
+// does nothing, and every other key but Esc still turns the page forward.
+TEST_F(Viewer, PageUpGoesBackOnePage) {
+  const Key pgUp = Key::Extended(platform::scan::kPageUp);
+  Write("KORVALDO.DOC", Numbered(45));
+  w_.terminal.Press(pgUp)
+      .Then(ExpectPage(Lines(1, 20), "PgUp on page 1"))
+      .Type(" ")
+      .Type(" ")
+      .Then(ExpectPage(Lines(41, 45), "page 3"))
+      .Press(pgUp)
+      .Then(ExpectPage(Lines(21, 40), "back to page 2"))
+      .Press(pgUp)
+      .Then(ExpectPage(Lines(1, 20), "back to page 1"))
+      .Type("x")
+      .Then(ExpectPage(Lines(21, 40), "forward to page 2"))
+      .Press(Key::Char(platform::kEsc));
+  ShowInstructions(w_.ui, state_);
+  EXPECT_EQ(w_.terminal.Remaining(), 0u);
+}
+
 TEST_F(Viewer, AFileOfExactlyTwoPagesWrapsWithoutABlankPage) {
   Write("KORVALDO.DOC", Numbered(40));
   w_.terminal.Type("  ").Then(ExpectPage(Lines(1, 20), "wrapped")).Press(Key::Char(platform::kEsc));

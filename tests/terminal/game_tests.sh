@@ -5,7 +5,9 @@
 # gives the monochrome display unless the command line says C; a second
 # player on a second tmux client attached to the same session sees the game
 # and plays it with keys and clicks; a thinking-time limit lets level 9
-# answer, and a bad one is refused.
+# answer, and a bad one is refused; an unknown option is refused; Ctrl-C
+# ends the program or opens the quit question; a long think says how to
+# end it; without a terminal no lock is taken.
 #
 # Usage: game_tests.sh BINARY [TEST...]   (no TEST: all of them)
 # Exit status 77 (skipped) when tmux is missing.
@@ -368,6 +370,29 @@ test_second_client_plays() {
   [[ -s "$TT_DIR/KORVALDO.TMP" ]] || { tt_fail "no saved game"; return 1; }
 }
 
+# level_nine_on_six_by_eight COMMAND: a 6 x 8 game without the rook option,
+# BLACK played by the computer at level 9; when WHITE opens, it places its
+# piece on 1,1, so that BLACK is to think next. On six rows WHITE's message
+# line is screen line 3, BLACK's line 22 from column 29 (the computer's EVALS
+# figure stands before it).
+level_nine_on_six_by_eight() {
+  printf '1,2,.1,9\r\n0\r\n7,4,2,3\r\n' >"$TT_DIR/KORVALDO.SET"
+  start_game "$1" || return 1
+  local question answer
+  for question in 'NO\. OF BOARD ROWS \(4,5,6\)\? *$:6' 'NO\. OF BOARD COLS \(6,7,8\)\? *$:8' \
+    'ROOK OPTION \(Y/N\)\? *$:n' '^DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\? *$:9'; do
+    answer="${question##*:}"
+    tt_wait_for s "${question%:*}" || return 1
+    tt send-keys -t s "$answer"
+  done
+  tt_wait_for s '^GAME: +1  ROUND:' || return 1
+  if [[ "$(tt_line s 1)" == *"PLAYER: WHITE"* ]]; then
+    tt_wait_for s '^ {28}YOUR MOVE\? ' || return 1
+    sleep 0.3
+    tt send-keys -t s 1 1
+  fi
+}
+
 # Level 9 at the start of a 6 x 8 game thinks for far longer than a minute;
 # with --think=2 BLACK answers. A limit out of range is refused before the
 # terminal is touched.
@@ -379,24 +404,7 @@ test_think_limit_lets_level_nine_answer() {
     return 1
   tt_wait_for s '^EXIT=2$' || return 1
   tt send-keys -t s clear Enter
-  printf '1,2,.1,9\r\n0\r\n7,4,2,3\r\n' >"$TT_DIR/KORVALDO.SET"  # BLACK at level 9
-  start_game "$GAME --think=2" || return 1
-  tt_wait_for s 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || return 1
-  tt send-keys -t s 6
-  tt_wait_for s 'NO\. OF BOARD COLS \(6,7,8\)\? *$' || return 1
-  tt send-keys -t s 8
-  tt_wait_for s 'ROOK OPTION \(Y/N\)\? *$' || return 1
-  tt send-keys -t s n
-  tt_wait_for s '^DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\? *$' || return 1
-  tt send-keys -t s 9
-  # On six rows WHITE's message line is screen line 3, BLACK's line 22 from
-  # column 29 (the computer's EVALS figure stands before it).
-  tt_wait_for s '^GAME: +1  ROUND:' || return 1
-  if [[ "$(tt_line s 1)" == *"PLAYER: WHITE"* ]]; then
-    tt_wait_for s '^ {28}YOUR MOVE\? ' || return 1
-    sleep 0.3
-    tt send-keys -t s 1 1
-  fi
+  level_nine_on_six_by_eight "$GAME --think=2" || return 1
   local deadline=$((SECONDS + 20))
   local line
   until line="$(tt_line s 22)" && [[ "${line:28}" =~ ^[1-6],[1-8] ]]; do
@@ -404,6 +412,102 @@ test_think_limit_lets_level_nine_answer() {
     sleep 0.1
   done
   quit_game
+}
+
+# After 10 s of thinking, the line of the side that is not thinking says how
+# to end the think, and Esc brings the question in its place. Level 9 at the
+# start of a 6 x 8 game thinks for far longer (two threads, to share the
+# machine; a limit in case Esc is lost).
+test_long_think_says_how_to_end_it() {
+  fresh_files
+  tt_shell s || return 1
+  level_nine_on_six_by_eight "KORVALDO_THREADS=2 $GAME --think=60" || return 1
+  tt_wait_for s 'PLAYER: BLACK' || return 1
+  local from
+  from="$(date +%s%N)"
+  # On six rows WHITE's message line is screen line 3.
+  tt_wait_for s '^ {28}ESC: PLAY THE BEST MOVE SO FAR *$' 20 || return 1
+  local waited=$((($(date +%s%N) - from) / 1000000))
+  ((waited >= 9500)) || { tt_fail "the notice came after $waited ms"; return 1; }
+  tt send-keys -t s Escape
+  tt_wait_for s '^ {28}ACCEPT CURRENT BEST MOVE \(Y/N\)\? *$' || return 1
+  tt send-keys -t s y
+  local deadline=$((SECONDS + 10)) line
+  until line="$(tt_line s 22)" && [[ "${line:28}" =~ ^[1-6],[1-8] ]]; do
+    ((SECONDS < deadline)) || { tt_fail "no move after Esc"; tt_dump s; return 1; }
+    sleep 0.1
+  done
+  quit_game
+}
+
+# Without a terminal the game says so and ends, and takes no lock: it leaves
+# no KORVALDO.LCK in the folder.
+test_no_terminal_takes_no_lock() {
+  local dir="$TT_DIR/no-terminal"
+  mkdir -p "$dir"
+  tt_shell s || return 1
+  tt_run s "cd '$dir' && $BIN </dev/null"
+  tt_wait_for s '^korvaldo: KORVALDO needs a terminal' || return 1
+  tt_wait_for s '^EXIT=1$' || return 1
+  [[ ! -e "$dir/KORVALDO.LCK" ]] || { tt_fail "KORVALDO.LCK was left behind"; return 1; }
+}
+
+# Ctrl-C where no quit question can be asked ends the program cleanly: on
+# the title screen, in the instructions, and on the size message of a
+# terminal too small (there with the game saved, as SIGTERM saves it). In a
+# game it opens the quit question.
+test_ctrl_c_ends_the_program_or_asks_to_quit() {
+  fresh_files
+  tt_shell s || return 1
+  tt_run s "$GAME"
+  tt_wait_for s 'PRESS SPACE BAR TO BEGIN' || return 1
+  tt send-keys -t s C-c
+  tt_wait_for s '^EXIT=0$' || return 1
+  tt_expect_restored s || return 1
+
+  tt send-keys -t s clear Enter
+  start_game "$GAME" || return 1
+  tt_wait_for s 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || return 1
+  tt send-keys -t s F5
+  tt_wait_for s 'INSTRUCTIONS' || return 1
+  tt send-keys -t s C-c
+  tt_wait_for s '^EXIT=0$' || return 1
+  tt_expect_restored s || return 1
+
+  tt send-keys -t s clear Enter
+  fresh_files
+  start_game "$GAME" || return 1
+  answer_setup || return 1
+  place_white || return 1
+  tt_wait_for s '^ {28}YOUR MOVE\? ' 20 || return 1
+  tt send-keys -t s C-c
+  tt_wait_for s 'QUIT\?' || return 1
+  tt send-keys -t s n
+  tt_wait_for s '^ {28}YOUR MOVE\? ' || return 1
+  tt resize-window -t s -x 80 -y 24
+  tt_wait_for s 'needs a terminal of 80 x 25' || return 1
+  tt send-keys -t s C-c
+  tt_wait_for s '^EXIT=0$' || return 1
+  tt resize-window -t s -x 80 -y 25
+  tt_expect_restored s || return 1
+  [[ -s "$TT_DIR/KORVALDO.TMP" ]] || { tt_fail "the game was not saved"; return 1; }
+}
+
+# An option the game does not have is refused by name before the terminal is
+# touched, and is not scanned for letters: no game starts (silent, without
+# the mouse, as --mono --seed=3 would give).
+test_unknown_option_is_refused() {
+  fresh_files
+  tt_shell s || return 1
+  local word
+  for word in "--mono --seed=3:--mono" "-think=5:-think=5" "S --THINK=5:--THINK=5"; do
+    tt send-keys -t s clear Enter
+    tt_wait_for s '^\$ *$' || return 1
+    tt_run s "$BIN ${word%:*}"
+    tt_wait_for s "^korvaldo: unknown option '${word##*:}'; see korvaldo --help\$" || return 1
+    tt_wait_for s '^EXIT=2$' || return 1
+    [[ "$(tt_flag s '#{alternate_on}')" == 0 ]] || { tt_fail "the game took the screen"; return 1; }
+  done
 }
 
 all_tests=(
@@ -417,6 +521,10 @@ all_tests=(
   cursor_where_the_player_types
   second_client_plays
   think_limit_lets_level_nine_answer
+  unknown_option_is_refused
+  ctrl_c_ends_the_program_or_asks_to_quit
+  long_think_says_how_to_end_it
+  no_terminal_takes_no_lock
 )
 (($# > 0)) && all_tests=("$@")
 

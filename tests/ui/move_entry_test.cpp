@@ -123,6 +123,74 @@ TEST_F(Entry, PunchingTheVacatedSquareIsAccepted) {
   EXPECT_EQ(At(3, 4), -1);
 }
 
+// Backspace takes back the digit typed last, or the destination while the
+// punch is asked for (nothing else: at the start it does nothing); Enter
+// does nothing. Each case types its keys in steps and reads the line after
+// each step; the move played is the one the line ends with.
+TEST(EntryBackspace, TakesBackTheLastDigitOrTheDestination) {
+  struct Step {
+    const char* keys;  // "\b" is Backspace, "\r" Enter
+    const char* line;  // the message line after the step
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    rules::Move played;
+  };
+  const Case cases[] = {
+      {"the row digit of the destination",
+       {{"3\b", "YOUR MOVE?"}, {"4", "YOUR MOVE? 4"}, {"4", "YOUR MOVE? 4,4 PUNCH:"}, {"11", ""}},
+       rules::Move::Of(3, 3, 4, 4, 1, 1)},
+      {"the row digit of the punch",
+       {{"34", "YOUR MOVE? 3,4 PUNCH:"},
+        {"1", "YOUR MOVE? 3,4 PUNCH: 1"},
+        {"\b", "YOUR MOVE? 3,4 PUNCH:"},
+        {"22", ""}},
+       rules::Move::Of(3, 3, 3, 4, 2, 2)},
+      {"the destination while the punch is asked for",
+       {{"34", "YOUR MOVE? 3,4 PUNCH:"},
+        {"\b", "YOUR MOVE?"},
+        {"2", "YOUR MOVE? 2"},
+        {"4", "YOUR MOVE? 2,4 PUNCH:"},
+        {"11", ""}},
+       rules::Move::Of(3, 3, 2, 4, 1, 1)},
+      {"nothing before the first digit, twice",
+       {{"\b\b", "YOUR MOVE?"},
+        {"3", "YOUR MOVE? 3"},
+        {"4\b\b", "YOUR MOVE?"},
+        {"44", "YOUR MOVE? 4,4 PUNCH:"},
+        {"12", ""}},
+       rules::Move::Of(3, 3, 4, 4, 1, 2)},
+      {"Enter does nothing",
+       {{"3\r", "YOUR MOVE? 3"},
+        {"4\r", "YOUR MOVE? 3,4 PUNCH:"},
+        {"1\r", "YOUR MOVE? 3,4 PUNCH: 1"},
+        {"1", ""}},
+       rules::Move::Of(3, 3, 3, 4, 1, 1)},
+  };
+  for (const Case& c : cases) {
+    World w;
+    w.settings.playerKind = {0, 1, 2};
+    w.game.sideToMove = kWhite;
+    w.game.gamePosition.at(3, 3) = -1;
+    w.game.gamePosition.at(5, 5) = 1;
+    std::vector<std::string> lines(c.steps.size());
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      for (const char* k = c.steps[i].keys; *k != '\0'; ++k)
+        w.terminal.Press(Key::Char(static_cast<std::uint8_t>(*k)),
+                         i == 0 && k == c.steps[i].keys ? kAfterPrompt : 0.1);
+      // A square is taken half a second after its second digit.
+      w.terminal.Then(
+          [&w, &lines, i] { lines[i] = Trimmed(w.Row(MessageLinePos(w.ui, kWhite).row, 29, 80)); },
+          0.8);
+    }
+    EXPECT_TRUE(HumanMove(w.ui)) << c.name;
+    for (std::size_t i = 0; i + 1 < c.steps.size(); ++i)
+      EXPECT_EQ(lines[i], c.steps[i].line) << c.name << ", step " << i + 1;
+    EXPECT_EQ(w.game.chosenMove, c.played) << c.name;
+  }
+}
+
 TEST(EntryRejections, EachRejectedSquareStartsThePromptAgain) {
   struct RejectCase {
     const char* name;

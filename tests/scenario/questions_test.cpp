@@ -1,0 +1,164 @@
+// Questions and notices in whole runs of the program: a yes/no answer typed
+// the moment the question's caret shows, and the notice of a long think
+// (the computer's, and a hint's) that says how to end it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "moment.h"
+#include "platform/key.h"
+#include "scenario.h"
+
+namespace korvaldo::testing {
+namespace {
+
+// WHITE resigns in the middle of its move entry; its "y" is sent the moment
+// the terminal shows the caret at the end of the question, and counts.
+TEST(Questions, AnAnswerTypedTheMomentTheCaretShowsCounts) {
+  // Sound on: the question's tone plays before it may be answered.
+  Scenario s("", 1);
+  s.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);
+  const std::string question = "RESIGN (Y/N)? ";
+  bool asked = false, answered = false;
+  int askedAt = 0;
+  double answeredAt = 0;
+  s.onCreate = [&](match::Program& p) {
+    s.Terminal().SetOnPresent([&](const platform::TextScreen& frame) {
+      const ui::ScreenPos white = ui::MessageLinePos(p.Shape(), rules::kWhite);
+      const bool shown = frame.RowText(white.row).substr(28, question.size()) == question;
+      const bool caretThere = frame.CursorVisible() && frame.CursorRow() == white.row &&
+                              frame.CursorCol() == white.col + static_cast<int>(question.size());
+      if (!answered && shown && caretThere) {
+        s.Terminal().PressNow(platform::Key::Char('y'));
+        answered = true;
+        answeredAt = s.Clock().Monotonic();
+      }
+    });
+  };
+  s.onPrompt = [&](int) {
+    const rules::GameState& g = s.Program().Game();
+    if (g.moveNumber < 3 || asked) return true;
+    s.Type("r");
+    asked = true;
+    askedAt = g.moveNumber;
+    return false;
+  };
+  std::string result;
+  s.onLook = [&] {
+    // A key that was lost leaves the question waiting: answer it "N".
+    if (answered && s.Clock().Monotonic() > answeredAt + 2 && !s.Program().Game().gameOver) {
+      s.Type("n");
+      answeredAt = s.Clock().Monotonic();
+    }
+    return true;
+  };
+  s.onNextGamePrompt = [&] {
+    result = s.Row(22);
+    // "Y" once the quit prompt's tone has played.
+    s.Terminal().Function(1, 0.1).Type("y", 0.5);
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  EXPECT_TRUE(answered);
+  // The game ended at the question, by the resignation.
+  EXPECT_EQ(s.Program().Game().moveNumber, askedAt);
+  EXPECT_NE(result.find("BLACK WINS GAME NUMBER 1"), std::string::npos) << result;
+}
+
+// BLACK (the computer, level 9) thinks on a 6 x 8 board, or WHITE asks for
+// a hint there; every look at the input takes 10 ms, so the search takes
+// virtual time. After 10 s of thinking the line of the side that is not
+// thinking says how to end it; Esc brings the question in its place, or the
+// think ends at its limit and the line shows what it showed before.
+TEST(Questions, ALongThinkSaysHowToEndIt) {
+  struct Case {
+    const char* name;
+    bool hint;
+    int limit;  // the thinking-time limit (a think without the notice ends)
+    bool esc;   // Esc ends the think at the notice, otherwise the limit
+  };
+  const Case cases[] = {
+      {"the computer's move, ended by Esc", false, 20, true},
+      {"the computer's move, ended by the limit", false, 12, false},
+      // The limit lets BLACK answer WHITE's placement first.
+      {"a hint, ended by Esc", true, 30, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scenario s;
+    s.Options().thinkLimit = c.limit;
+    s.Dir().Write("KORVALDO.SET", "1,2,.1,9\r\n0\r\n7,4,2,3\r\n");  // BLACK at level 9
+    s.answers = {6, 8, false, 9, 0};
+    const std::string notice = c.hint ? "ESC: STOP THE HINT" : "ESC: PLAY THE BEST MOVE SO FAR";
+    const std::string question = "ACCEPT CURRENT BEST MOVE (Y/N)? ";
+    // The side that thinks, and the one whose line shows the notice.
+    const int thinker = c.hint ? rules::kWhite : rules::kBlack;
+    const int other = rules::Opponent(thinker);
+    double thinkFrom = -1, noticeAt = -1, questionAt = -1, endedAt = -1;
+    std::string lineBefore, lineAfter;
+    bool asked = false;
+    s.onCreate = [&](match::Program& p) {
+      s.Terminal().SetTimePerRead(0.01);
+      s.Terminal().SetOnPresent([&](const platform::TextScreen& frame) {
+        const rules::GameState& g = p.Game();
+        // The think of the test: BLACK's answer to WHITE's placement, or the
+        // hint WHITE asks for at its second move.
+        if (!p.Session().clockRunning || g.sideToMove != thinker || endedAt >= 0) return;
+        if (c.hint ? !asked : g.moveNumber < 2) return;
+        const ui::ScreenPos at = ui::MessageLinePos(p.Shape(), other);
+        const std::string line(frame.RowText(at.row).substr(28));
+        const std::string mine(
+            frame.RowText(ui::MessageLinePos(p.Shape(), thinker).row).substr(28));
+        const double now = s.Clock().Monotonic();
+        // The think is over: the hint is shown, or the move announced.
+        const bool over = c.hint ? mine.find("HINT: ") != std::string::npos
+                                 : mine.size() > 2 && mine[1] == ',';
+        if (over) {
+          endedAt = now;
+          lineAfter = line;
+          return;
+        }
+        if (thinkFrom < 0) {
+          thinkFrom = now;
+          lineBefore = line;
+        }
+        if (noticeAt < 0 && line.rfind(notice, 0) == 0) {
+          noticeAt = now;
+          if (c.esc) s.Terminal().PressNow(platform::Key::Char(platform::kEsc));
+        } else if (questionAt < 0 && line.rfind(question, 0) == 0) {
+          questionAt = now;
+          s.Terminal().PressNow(platform::Key::Char('y'));
+        }
+      });
+    };
+    s.onPrompt = [&](int) {
+      const rules::GameState& g = s.Program().Game();
+      if (!c.hint || g.moveNumber < 3) return true;
+      if (!asked) s.Type("h");
+      asked = true;
+      return false;
+    };
+    s.onLook = [&] {
+      if (endedAt < 0) return true;
+      Quit(s);
+      return false;
+    };
+    EXPECT_EQ(s.Run(), 0);
+    ASSERT_GE(thinkFrom, 0);
+    ASSERT_GE(noticeAt, 0);
+    // A frame is shown every 40 ms or so; the hint's search begins when its
+    // key arrives, up to 0.1 s after the frame its think is counted from.
+    EXPECT_GE(noticeAt - thinkFrom, 10 - 0.05);
+    EXPECT_LT(noticeAt - thinkFrom, 10 + 0.2);
+    if (c.esc) {
+      EXPECT_GT(questionAt, noticeAt);
+      EXPECT_EQ(lineAfter, std::string(52, ' '));  // the question is gone with its answer
+    } else {
+      EXPECT_LT(questionAt, 0);
+      EXPECT_EQ(lineAfter, lineBefore);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvaldo::testing
