@@ -1,0 +1,640 @@
+// The ordered search: the same chosen move, chosen value, root value and
+// completed depth as the search in the listing's order (search.h,
+// fast_search.h), for every iteration, found with far fewer evaluations.
+//
+// Every node lists its moves from a stream of its own, keyed by the listing
+// index of each move on its path (node_stream.h), so the tree and every value
+// in it are the same in whatever order a node tries its moves. Only the root
+// decides between equal moves: the move listed first among those of the
+// highest value. So below the root the moves are tried likeliest first (the
+// best move found before in the position, killers, a history table, a cheap
+// static guess), with null windows; the root settles its ties with null-window
+// tests on the moves listed before the best. A leaf whose side's move count
+// shows that it cannot reach the window is not scored.
+//
+// Values are kept in a table only where they are exact: the subtree that gave
+// one listed no node with more than 300 candidates (which of those are listed
+// depends on the node's path), and it is used only at the same depth. Moves
+// found best are kept too, for the order, wherever they come from.
+//
+// Nothing is allocated during a search: the table is made with OrderedTables.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/bitboard.h"
+#include "engine/fast_search.h"
+#include "engine/node_stream.h"
+#include "engine/search.h"
+#include "engine/search_state.h"
+#include "rules/board.h"
+
+namespace korvaldo::engine {
+
+// What the ordered search keeps from one position to the next: the table of
+// values and best moves, the killers and the history. A search starts with
+// none of the values and moves of the searches before it (so the same search
+// makes the same evaluations), except the best root move of the last search
+// of the same position, which it tries first.
+class OrderedTables {
+ public:
+  // 2^bits entries of 16 bytes.
+  explicit OrderedTables(int bits = 20);
+
+  struct Entry {
+    std::uint64_t key = 0;
+    std::int16_t value = 0;
+    std::uint16_t search = 0;  // the search that wrote it
+    std::int8_t depth = -1;    // plies below the node whose value is kept; -1: none
+    std::int8_t to = kNoSquare;
+    std::int8_t punch = kNoSquare;
+    std::uint8_t hasMove = 0;
+  };
+  static_assert(sizeof(Entry) == 16);
+
+  // Begins a search: every entry written before is void.
+  void BeginSearch() {
+    ++search_;
+    if (search_ == 0) {
+      std::fill(entries_.get(), entries_.get() + size_, Entry{});
+      search_ = 1;
+    }
+    for (auto& k : killers) k = {};
+    for (auto& h : history) h.fill(0);
+  }
+  // The entry of the position with that key, or nullptr.
+  [[nodiscard]] const Entry* Find(std::uint64_t key) const {
+    const std::size_t at = Bucket(key);
+    for (std::size_t k = at; k < at + 2; ++k) {
+      const Entry& e = entries_[k];
+      if (e.key == key && e.search == search_) return &e;
+    }
+    return nullptr;
+  }
+  // Keeps a position's best move, and its value when exact (depth >= 0).
+  void Store(std::uint64_t key, int depth, int value, int to, int punch, bool hasMove) {
+    const std::size_t at = Bucket(key);
+    Entry* slot = &entries_[at];
+    Entry& other = entries_[at + 1];
+    if (other.key == key && other.search == search_) {
+      slot = &other;
+    } else if (!(slot->key == key && slot->search == search_)) {
+      // The first slot keeps the deeper of the two values, the second takes
+      // whatever comes.
+      if (slot->search == search_ && slot->depth > depth) slot = &other;
+    }
+    // An exact value stays when only a move comes for the same position.
+    if (slot->key == key && slot->search == search_ && depth < 0 && slot->depth >= 0) {
+      if (hasMove) {
+        slot->to = static_cast<std::int8_t>(to);
+        slot->punch = static_cast<std::int8_t>(punch);
+        slot->hasMove = 1;
+      }
+      return;
+    }
+    slot->key = key;
+    slot->search = search_;
+    slot->depth = static_cast<std::int8_t>(depth);
+    slot->value = static_cast<std::int16_t>(value);
+    slot->to = static_cast<std::int8_t>(to);
+    slot->punch = static_cast<std::int8_t>(punch);
+    slot->hasMove = hasMove ? 1 : 0;
+  }
+
+  struct Killer {
+    std::int8_t to = kNoSquare;
+    std::int8_t punch = kNoSquare;
+  };
+  // A move of a node in the order it is tried in.
+  struct Try {
+    std::int8_t to;
+    std::int8_t punch;
+    std::int16_t index;  // in the node's listing, from 1
+    std::int32_t order;  // higher first
+  };
+  // Each ply's moves in that order (the search's scratch).
+  std::array<std::array<Try, rules::kMaxMoves>, rules::kPlies> tries{};
+  std::array<std::array<Killer, 2>, rules::kPlies> killers{};
+  // Cut-offs by side, destination and punch square (+1: kNoSquare is 0).
+  std::array<std::array<std::int32_t, kSquareBits * (kSquareBits + 1)>, 3> history{};
+
+  // The best root move of the last search, and the position it was of.
+  std::uint64_t lastRoot = 0;
+  Killer lastRootBest{};
+
+ private:
+  [[nodiscard]] std::size_t Bucket(std::uint64_t key) const {
+    return static_cast<std::size_t>(key >> 20) & mask_;
+  }
+  std::size_t size_;
+  std::size_t mask_;
+  std::unique_ptr<Entry[]> entries_;
+  std::uint16_t search_ = 0;
+};
+
+// The key of a position for the table: its squares, pieces, flags, the side
+// to move and the move rules.
+[[nodiscard]] inline std::uint64_t PositionKey(const BitBoard& b, int side, bool rook) {
+  const std::uint64_t small =
+      static_cast<std::uint64_t>(static_cast<std::uint8_t>(b.piece[1])) |
+      static_cast<std::uint64_t>(static_cast<std::uint8_t>(b.piece[2])) << 8 |
+      static_cast<std::uint64_t>(b.noMoveBits) << 16 | static_cast<std::uint64_t>(side) << 24 |
+      static_cast<std::uint64_t>(rook) << 28;
+  return MixKey(b.empty ^ MixKey(b.holes + 0x632BE59BD9B4E019ULL * (small + 1)));
+}
+
+// The ordered search. Same constructor as FastSearch, with the tables.
+// Hooks as for Search, without the diagnostics trace (DiscardKeys, Poll,
+// CheckInterrupt, OnEvaluated, ClearBestLine, ShowBestLine).
+template <class Hooks>
+class OrderedSearch {
+ public:
+  OrderedSearch(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,
+                SearchState& state, Hooks& hooks, OrderedTables& tables)
+      : shape_(shape), plies_(plies), rng_(rng), s_(state), hooks_(hooks), t_(tables) {}
+
+  // As FastSearch::SearchBestMove. The best move shown, and the chosen move
+  // of a stopped search, is the best the search has proved so far in the
+  // iteration in progress (or the last iteration's choice, before it has
+  // proved one).
+  void SearchBestMove() {
+    BuildMasks(shape_, masks_);
+    node_[0] = FromPosition(masks_, plies_.board[0]);
+    for (int p = 0; p < rules::kPlies; ++p) side_[Ix(p)] = plies_.sideAtPly[Ix(p)];
+    s_.maxDepth = MaxDepthFor(shape_, plies_.board[0], s_.level);
+    int lastDepth = s_.maxDepth;
+    if (s_.depthLimit > 0 && s_.depthLimit < lastDepth) lastDepth = s_.depthLimit;
+    s_.completedDepth = 0;
+    s_.lastDiagLevel = 0;
+    hooks_.ClearBestLine();
+    s_.evalCount = 0;
+    s_.pollCountdown = 0;
+    hooks_.DiscardKeys();
+    t_.BeginSearch();
+    rootKey_ = PositionKey(node_[0], side_[1], shape_.rookOption);
+    prevBest_ = t_.lastRoot == rootKey_ ? t_.lastRootBest : OrderedTables::Killer{};
+    const std::uint64_t searchSeed = rng_.Next();
+    for (s_.iterDepth = 1; s_.iterDepth <= lastDepth; ++s_.iterDepth) {
+      for (int p = 0; p <= kMaxSearchDepth; ++p) {
+        s_.bestLine[Ix(p)].field[0] = 0;
+        s_.plyAlpha[Ix(p)] = kLossValue;
+        s_.plyBeta[Ix(p)] = kWinValue;
+      }
+      s_.currentPly = 0;
+      node_[1] = node_[0];
+      key_[1] = RootKey(searchSeed, s_.iterDepth);
+      SearchRoot();
+      s_.currentPly = 0;
+      if (s_.searchAbort) break;
+      s_.completedDepth = s_.iterDepth;
+      if (std::abs(s_.plyBest[1]) == kWinValue) break;
+    }
+    if (prevBest_.to != kNoSquare) {
+      t_.lastRoot = rootKey_;
+      t_.lastRootBest = prevBest_;
+    }
+  }
+
+ private:
+  static constexpr std::size_t Ix(int i) { return static_cast<std::size_t>(i); }
+  // How far the open-space terms of two sides' scores can lie apart.
+  static constexpr int kOpenSpan = 2 * kSquareBits;
+
+  using Try = OrderedTables::Try;
+
+  // A move tried: the events, and every fourth one the keyboard check.
+  bool Stopped() {
+    hooks_.Poll();
+    if (--s_.pollCountdown < 0) {
+      s_.pollCountdown = 3;
+      hooks_.CheckInterrupt(s_);
+    }
+    return s_.searchAbort;
+  }
+
+  [[nodiscard]] int HistoryAt(int side, int to, int punch) const {
+    return t_.history[Ix(side)][Ix(to * (kSquareBits + 1) + punch + 1)];
+  }
+  void Reward(int p, int side, int to, int punch, int height) {
+    auto& h = t_.history[Ix(side)][Ix(to * (kSquareBits + 1) + punch + 1)];
+    h += height * height;
+    if (h > (1 << 20)) {
+      for (auto& x : t_.history[Ix(side)]) x /= 2;
+    }
+    auto& k = t_.killers[Ix(p)];
+    if (k[0].to == to && k[0].punch == punch) return;
+    k[1] = k[0];
+    k[0] = {static_cast<std::int8_t>(to), static_cast<std::int8_t>(punch)};
+  }
+
+  // The order of node p's listed moves: the best move found before first,
+  // then the killers, then by the history and a guess (a punch next to the
+  // other piece, a destination with room around it).
+  int Order(int p, int side, const BitBoard& here, OrderedTables::Killer best, Try* moves,
+            int count, LazyListing& list) {
+    const int other = here.piece[Ix(rules::Opponent(side))];
+    const SquareSet near = other >= 0 ? masks_.neighbours[Ix(other)] : 0;
+    const auto& k = t_.killers[Ix(p)];
+    for (int i = 1; i <= count; ++i) {
+      const LazyListing::Entry e = list.Next();
+      std::int32_t order = 0;
+      if (e.to == best.to && e.punch == best.punch) {
+        order = 1 << 30;
+      } else if (e.to == k[0].to && e.punch == k[0].punch) {
+        order = 1 << 29;
+      } else if (e.to == k[1].to && e.punch == k[1].punch) {
+        order = 1 << 28;
+      } else {
+        const int guess = (e.punch >= 0 && ((near >> e.punch) & 1) != 0 ? 32 : 0) +
+                          CountSquares(masks_.neighbours[Ix(e.to)] & here.empty);
+        order = (HistoryAt(side, e.to, e.punch) << 6) + guess;
+      }
+      moves[i - 1] = {static_cast<std::int8_t>(e.to), static_cast<std::int8_t>(e.punch),
+                      static_cast<std::int16_t>(i), order};
+    }
+    std::sort(moves, moves + count, [](const Try& a, const Try& b) { return a.order > b.order; });
+    return count;
+  }
+
+  // The root of one iteration: every move's value is settled as far as the
+  // choice needs it, the best first (the best move of the iteration before).
+  void SearchRoot() {
+    s_.plyBest[1] = kLossValue;
+    s_.plyValue[1] = kLossValue;
+    s_.currentPly = 1;
+    const int side = side_[1];
+    LazyListing& list = listing_[1];
+    rules::Rng stream(key_[1]);
+    const int count = list.List(masks_, node_[1], side, stream);
+    if (count < 1) return;
+    const int from = list.From();
+    Try* moves = t_.tries[1].data();
+    (void)Order(1, side, node_[1], prevBest_, moves, count, list);
+    int best = kLossValue;
+    int bestIndex = 0;  // 0: no move proved better than a loss
+    for (int k = 0; k < count; ++k) {
+      const Try m = moves[k];
+      // After a proved win only a win listed before it can change the choice.
+      if (best == kWinValue && m.index > bestIndex) continue;
+      if (Stopped()) return;
+      BitBoard& child = node_[2];
+      child = node_[1];
+      MakeBitMove(child, side, from, m.to, m.punch);
+      key_[2] = ChildKey(key_[1], m.index);
+      int v = 0;
+      if (s_.iterDepth == 1) {
+        // The moves lead to leaves: each one scored.
+        v = -Leaf(2, child);
+        const bool chosen = bestIndex == 0 || v > best || (v == best && m.index < bestIndex);
+        if (!chosen) continue;
+      } else if (bestIndex == 0) {
+        v = Child(2, kLossValue, kWinValue);
+      } else {
+        // Only a better move, or an equal one listed before, is chosen.
+        const int bound = m.index < bestIndex ? best - 1 : best;
+        v = Child(2, bound, bound + 1);
+        if (s_.searchAbort) return;
+        if (v <= bound) continue;
+        v = Child(2, bound, kWinValue);
+      }
+      if (s_.searchAbort) return;
+      // A lost move is never chosen.
+      if (v <= kLossValue) continue;
+      best = v;
+      bestIndex = m.index;
+      s_.plyBest[1] = best;
+      prevBest_ = {m.to, m.punch};
+      s_.bestLine[1] = MoveOf(from, m.to, m.punch);
+      // The depth-1 iteration chooses nothing unless it proves a win or a loss.
+      if (s_.iterDepth > 1 || best == kWinValue) {
+        FillLine(m);
+        s_.chosenMove = s_.bestLine[1];
+        s_.chosenScore = best;
+        hooks_.ShowBestLine(s_, s_.iterDepth - 1);
+      }
+    }
+    s_.plyBest[1] = best;
+    s_.plyValue[1] = best;
+  }
+
+  // The value for the node above of the move that made node_[p] (a leaf
+  // when the iteration ends above it), searched with the window (alpha, beta)
+  // of the node above.
+  int Child(int p, int alpha, int beta) {
+    if (s_.iterDepth < p) return -Leaf(p, node_[Ix(p)]);
+    bool capped = false;
+    return -Node(p, -beta, -alpha, capped);
+  }
+
+  // A leaf, scored: both sides' moves counted.
+  int Leaf(int p, const BitBoard& leaf) {
+    const int side = side_[Ix(p)];
+    const int other = rules::Opponent(side);
+    const int count = CountMoves(masks_, leaf, side);
+    const int otherCount = count < 1 ? 0 : CountMoves(masks_, leaf, other);
+    ++s_.evalCount;
+    hooks_.OnEvaluated(s_);
+    const int a = EvaluateSideBits(masks_, leaf, side, count);
+    if (a == kLossValue) return a;
+    const int v = EvaluateSideBits(masks_, leaf, other, otherCount);
+    if (v == kLossValue) return kWinValue;
+    return a - v;
+  }
+
+  // Node p with the window (alpha, beta), fail-soft: a value at or below
+  // alpha is at least the true one, at or above beta at most, else exact.
+  // capped: whether a node searched for the value listed over 300 candidates.
+  int Node(int p, int alpha, int beta, bool& capped) {
+    capped = false;
+    if (s_.searchAbort) return 0;
+    const BitBoard& here = node_[Ix(p)];
+    const int side = side_[Ix(p)];
+    const int height = s_.iterDepth - p + 1;
+    const std::uint64_t key = PositionKey(here, side, shape_.rookOption);
+    OrderedTables::Killer hint{};
+    if (const OrderedTables::Entry* e = t_.Find(key)) {
+      if (e->depth == height) return e->value;
+      if (e->hasMove != 0) hint = {e->to, e->punch};
+    }
+    const int alpha0 = alpha;
+    int best = kLossValue;
+    OrderedTables::Killer bestMove{};
+    if (height == 1) {
+      best = Frontier(p, alpha, beta, hint, capped, bestMove);
+    } else {
+      LazyListing& list = listing_[Ix(p)];
+      rules::Rng stream(key_[Ix(p)]);
+      const int count = list.List(masks_, here, side, stream);
+      capped = list.Total() > rules::kMaxMoves;
+      if (count < 1) return kLossValue;
+      const int from = list.From();
+      Try* moves = t_.tries[Ix(p)].data();
+      (void)Order(p, side, here, hint, moves, count, list);
+      for (int k = 0; k < count; ++k) {
+        if (Stopped()) return 0;
+        const Try m = moves[k];
+        BitBoard& child = node_[Ix(p + 1)];
+        child = here;
+        MakeBitMove(child, side, from, m.to, m.punch);
+        key_[Ix(p + 1)] = ChildKey(key_[Ix(p)], m.index);
+        const int floor = std::max(alpha, best);
+        bool below = false;
+        int v = 0;
+        if (k == 0) {
+          v = -Node(p + 1, -beta, -floor, below);
+        } else {
+          v = -Node(p + 1, -floor - 1, -floor, below);
+          if (v > floor && v < beta && !s_.searchAbort) {
+            bool again = false;
+            v = -Node(p + 1, -beta, -floor, again);
+            below = below || again;
+          }
+        }
+        if (s_.searchAbort) return 0;
+        capped = capped || below;
+        if (v > best) {
+          best = v;
+          bestMove = {m.to, m.punch};
+          if (best >= beta) {
+            Reward(p, side, m.to, m.punch, height);
+            break;
+          }
+        }
+      }
+    }
+    if (s_.searchAbort) return 0;
+    const bool exact = !capped && best > alpha0 && best < beta;
+    t_.Store(key, exact ? height : -1, best, bestMove.to, bestMove.punch,
+             bestMove.to != kNoSquare);
+    return best;
+  }
+
+  // A node whose moves lead to leaves. Its leaves need no stream: without
+  // the cap every destination takes every punch square; over it, the
+  // listing says which 300 moves are listed. A destination, or a punch, whose
+  // counted moves show that its leaves cannot beat the window is left
+  // unscored.
+  int Frontier(int p, int alpha, int beta, OrderedTables::Killer hint, bool& capped,
+               OrderedTables::Killer& bestMove) {
+    const BitBoard& here = node_[Ix(p)];
+    const int side = side_[Ix(p)];
+    const int from = here.piece[Ix(side)];
+    capped = false;
+    if (here.noMoveBits != 0) return kLossValue;
+    int best = kLossValue;
+    int skipped = kLossValue;  // the most that the leaves not scored can give
+    if (from < 0 || side_[Ix(p + 1)] == side) {
+      // Placements (no more than the squares) and any node whose leaves
+      // keep the side to move: every leaf scored.
+      LazyListing& list = listing_[Ix(p)];
+      rules::Rng stream(key_[Ix(p)]);
+      const int count = list.List(masks_, here, side, stream);
+      capped = list.Total() > rules::kMaxMoves;
+      for (int i = 1; i <= count; ++i) {
+        if (Stopped()) return 0;
+        const LazyListing::Entry e = list.Next();
+        BitBoard child = here;
+        MakeBitMove(child, side, list.From(), e.to, e.punch);
+        const int v = -Leaf(p + 1, child);
+        if (v > best) {
+          best = v;
+          bestMove = {static_cast<std::int8_t>(e.to), static_cast<std::int8_t>(e.punch)};
+          if (best >= beta) break;
+        }
+      }
+      return best;
+    }
+    const SquareSet dests = Destinations(masks_, here.empty, from);
+    const int destCount = CountSquares(dests);
+    const int perDestination = here.emptyCount - 1;
+    const int total = destCount * perDestination;
+    if (total < 1) return kLossValue;
+    // The punch squares each destination takes.
+    std::array<SquareSet, kSquareBits> punches{};
+    if (total > rules::kMaxMoves) {
+      capped = true;
+      LazyListing& list = listing_[Ix(p)];
+      rules::Rng stream(key_[Ix(p)]);
+      const int count = list.List(masks_, here, side, stream);
+      for (int i = 1; i <= count; ++i) {
+        const LazyListing::Entry e = list.Next();
+        punches[Ix(e.to)] |= Bit(e.punch);
+      }
+    } else {
+      for (SquareSet d = dests; d != 0; d &= d - 1) {
+        const int to = std::countr_zero(d);
+        punches[Ix(to)] = here.empty & ~Bit(to);
+      }
+    }
+    LeafFrame& f = frame_;
+    f.Begin(masks_, here, side, side_[Ix(p + 1)]);
+    // What a leaf gives this node: the other side is to move there.
+    const auto score = [&](int punch) {
+      const int moverCount = f.MoverCount(punch);
+      const int otherCount = f.OtherCount(punch);
+      if (otherCount < 1) return kWinValue;
+      if (moverCount < 1) return kLossValue;
+      return 100 * (moverCount - otherCount) + OpenAfterPunch(f.moverRings, punch) -
+             OpenAfterPunch(f.otherRings, punch);
+    };
+    // The most a destination's leaves can give: the mover's moves can only
+    // drop with the punch, the other side's by the most one punch takes.
+    const auto bound = [&]() {
+      int otherLeast = f.emptyAfter;
+      if (f.otherSquare >= 0) {
+        int loss = 0;
+        for (SquareSet r = f.otherReach.set; r != 0; r &= r - 1) {
+          loss = std::max<int>(loss, f.otherReach.loss[Ix(std::countr_zero(r))]);
+        }
+        otherLeast = f.Capped(f.otherReach.count - loss);
+      }
+      // The other side is to move at the leaves: without a move it loses first.
+      if (otherLeast < 1) return kWinValue;
+      const int moverMost = f.Capped(f.moverReach.count);
+      if (moverMost < 1) return kLossValue;
+      return 100 * (moverMost - otherLeast) + kOpenSpan;
+    };
+    // A leaf scored, or left out when its counts show it cannot beat what
+    // the node has.
+    bool cut = false;
+    const auto tryLeaf = [&](int to, int punch) {
+      if (Stopped()) return;
+      const int moverCount = f.MoverCount(punch);
+      const int otherCount = f.OtherCount(punch);
+      if (otherCount >= 1 && moverCount >= 1) {
+        const int most = 100 * (moverCount - otherCount) + kOpenSpan;
+        if (most <= std::max(alpha, best)) {
+          skipped = std::max(skipped, most);
+          return;
+        }
+      }
+      ++s_.evalCount;
+      hooks_.OnEvaluated(s_);
+      const int v = score(punch);
+      if (v > best) {
+        best = v;
+        bestMove = {static_cast<std::int8_t>(to), static_cast<std::int8_t>(punch)};
+        if (best >= beta) cut = true;
+      }
+    };
+    // The move found best before, and the killers, first.
+    const auto& k = t_.killers[Ix(p)];
+    std::array<OrderedTables::Killer, 3> first{};
+    int tried = 0;
+    for (const OrderedTables::Killer& m : {hint, k[0], k[1]}) {
+      if (m.to < 0 || m.punch < 0 || ((dests >> m.to) & 1) == 0 ||
+          ((punches[Ix(m.to)] >> m.punch) & 1) == 0) {
+        continue;
+      }
+      bool again = false;
+      for (int j = 0; j < tried; ++j) {
+        again = again || (first[Ix(j)].to == m.to && first[Ix(j)].punch == m.punch);
+      }
+      if (again) continue;
+      first[Ix(tried++)] = m;
+      f.SetDestination(masks_, here, m.to);
+      tryLeaf(m.to, m.punch);
+      if (s_.searchAbort) return 0;
+      if (cut) {
+        Reward(p, side, m.to, m.punch, 1);
+        return best;
+      }
+    }
+    // Then the destinations by the most their leaves can give.
+    std::array<int, kSquareBits> order{};
+    std::array<int, kSquareBits> most{};
+    int n = 0;
+    for (SquareSet d = dests; d != 0; d &= d - 1) {
+      const int to = std::countr_zero(d);
+      f.SetDestination(masks_, here, to);
+      int j = n++;
+      const int m = bound();
+      for (; j > 0 && most[Ix(j - 1)] < m; --j) {
+        order[Ix(j)] = order[Ix(j - 1)];
+        most[Ix(j)] = most[Ix(j - 1)];
+      }
+      order[Ix(j)] = to;
+      most[Ix(j)] = m;
+    }
+    for (int j = 0; j < n; ++j) {
+      const int to = order[Ix(j)];
+      if (most[Ix(j)] <= std::max(alpha, best)) {
+        // Neither this destination nor any after it can beat the node's best.
+        skipped = std::max(skipped, most[Ix(j)]);
+        break;
+      }
+      f.SetDestination(masks_, here, to);
+      // Punches that take the other side's moves away first.
+      const SquareSet all = punches[Ix(to)];
+      const SquareSet near = f.otherSquare >= 0 ? all & f.otherReach.set : 0;
+      for (const SquareSet group : {near, all & ~near}) {
+        for (SquareSet q = group; q != 0; q &= q - 1) {
+          const int punch = std::countr_zero(q);
+          bool done = false;
+          for (int i = 0; i < tried; ++i) {
+            done = done || (first[Ix(i)].to == to && first[Ix(i)].punch == punch);
+          }
+          if (done) continue;
+          tryLeaf(to, punch);
+          if (s_.searchAbort) return 0;
+          if (cut) {
+            Reward(p, side, to, punch, 1);
+            return best;
+          }
+        }
+      }
+    }
+    return std::max(best, skipped);
+  }
+
+  rules::Move MoveOf(int from, int to, int punch) const {
+    if (from < 0) return rules::Move::Of(0, 0, RowOf(to), ColOf(to), 0, 0);
+    return rules::Move::Of(RowOf(from), ColOf(from), RowOf(to), ColOf(to), RowOf(punch),
+                           ColOf(punch));
+  }
+
+  // The best line below the root move m, for the display: the best moves the
+  // table holds, followed from the position m leads to.
+  void FillLine(const Try& m) {
+    BitBoard b = node_[1];
+    MakeBitMove(b, side_[1], node_[1].piece[Ix(side_[1])], m.to, m.punch);
+    for (int p = 2; p <= kMaxSearchDepth; ++p) s_.bestLine[Ix(p)].field[0] = 0;
+    for (int p = 2; p <= s_.iterDepth; ++p) {
+      const int side = side_[Ix(p)];
+      const OrderedTables::Entry* e = t_.Find(PositionKey(b, side, shape_.rookOption));
+      if (e == nullptr || e->hasMove == 0) break;
+      const int from = b.piece[Ix(side)];
+      if ((e->punch < 0) != (from < 0)) break;
+      s_.bestLine[Ix(p)] = MoveOf(from, e->to, e->punch);
+      MakeBitMove(b, side, from, e->to, e->punch);
+    }
+  }
+
+  const rules::BoardShape& shape_;
+  rules::Plies& plies_;
+  rules::Rng& rng_;
+  SearchState& s_;
+  Hooks& hooks_;
+  OrderedTables& t_;
+  BoardMasks masks_;
+  std::array<BitBoard, rules::kPlies> node_{};
+  std::array<LazyListing, rules::kPlies> listing_{};
+  std::array<int, rules::kPlies> side_{};
+  std::array<std::uint64_t, rules::kPlies> key_{};
+  LeafFrame frame_;
+  std::uint64_t rootKey_ = 0;
+  OrderedTables::Killer prevBest_{};
+};
+
+// Runs the whole ordered search on the position loaded in ply 0.
+template <class Hooks>
+void OrderedSearchBestMove(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,
+                           SearchState& state, Hooks& hooks, OrderedTables& tables) {
+  OrderedSearch<Hooks>(shape, plies, rng, state, hooks, tables).SearchBestMove();
+}
+
+}  // namespace korvaldo::engine
