@@ -1,15 +1,16 @@
 // korvaldo-bench: the headless analysis command. Reads saved games
 // (KORVALDO.TMP files) and prints, one record per file, both sides' listed
 // moves and static scores, the listed moves of the side to move, or what the
-// computer's search (the fast one the game plays) chooses and how fast it
-// gets there, on as many threads as --threads gives (by default
-// KORVALDO_THREADS, or every core the machine has). Or writes, from the
+// computer's search (the ordered one the game plays; with --literal, the
+// search in the listing's order, on as many threads as --threads gives, by
+// default KORVALDO_THREADS or every core the machine has) chooses and how
+// fast it gets there. Or writes, from the
 // record of every game (KORVALDO.LOG), the saved game of the moment after a
 // move of a recorded game.
 //
 //   korvaldo-bench scores FILE...
 //   korvaldo-bench moves [--seed N] FILE...
-//   korvaldo-bench search --level L [--seed N] [--depth D] [--threads N] FILE...
+//   korvaldo-bench search --level L [--seed N] [--depth D] [--literal [--threads N]] FILE...
 //   korvaldo-bench position LOGFILE --game N --move K
 //
 // A file that cannot be read, is damaged or holds a board size out of range
@@ -30,6 +31,7 @@
 
 #include "engine/evaluate.h"
 #include "engine/fast_search.h"
+#include "engine/ordered_search.h"
 #include "engine/search.h"
 #include "engine/search_pool.h"
 #include "match/game_record.h"
@@ -48,7 +50,8 @@ void Usage() {
   std::fputs(
       "usage: korvaldo-bench scores FILE...\n"
       "       korvaldo-bench moves [--seed N] FILE...\n"
-      "       korvaldo-bench search --level L [--seed N] [--depth D] [--threads N] FILE...\n"
+      "       korvaldo-bench search --level L [--seed N] [--depth D] [--literal [--threads N]] "
+      "FILE...\n"
       "       korvaldo-bench position LOGFILE --game N --move K\n",
       stderr);
 }
@@ -58,9 +61,10 @@ struct Options {
   int level = 0;
   std::uint64_t seed = 1;
   int depth = 0;
-  int game = 0;     // position: the game's place in the log, from 1
-  int move = -1;    // position: after this move (0: before the first)
-  int threads = 0;  // search: 0 is KORVALDO_THREADS, or every core
+  int game = 0;          // position: the game's place in the log, from 1
+  int move = -1;         // position: after this move (0: before the first)
+  int threads = 0;       // search: 0 is KORVALDO_THREADS, or every core
+  bool literal = false;  // search: in the listing's order
   std::vector<std::string> files;
 };
 
@@ -110,6 +114,8 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
       const auto v = value(1, 1024);
       if (!v) return std::nullopt;
       o.threads = static_cast<int>(*v);
+    } else if (arg == "--literal" && o.command == "search") {
+      o.literal = true;
     } else if (arg == "--seed" && o.command != "scores" && o.command != "position") {
       const auto v = value(0, 999'999'999'999'999'999LL);
       if (!v) return std::nullopt;
@@ -192,8 +198,8 @@ int ThreadsFor(const Options& o) {
   return engine::HardwareThreads();
 }
 
-void SearchFile(const std::string& file, const Game& g, const Options& o,
-                engine::SearchPool& pool) {
+void SearchFile(const std::string& file, const Game& g, const Options& o, engine::SearchPool& pool,
+                engine::OrderedTables& tables) {
   rules::Plies plies;
   rules::Rng rng(o.seed);
   engine::SearchState s;
@@ -202,7 +208,10 @@ void SearchFile(const std::string& file, const Game& g, const Options& o,
   engine::ClearSearchResult(s);
   rules::LoadPosition(g.shape, plies, g.position, g.sideToMove);
   const auto start = std::chrono::steady_clock::now();
-  if (pool.Threads() > 1) {
+  if (!o.literal) {
+    engine::NullHooks hooks;
+    engine::OrderedSearchBestMove(g.shape, plies, rng, s, hooks, tables);
+  } else if (pool.Threads() > 1) {
     engine::SearchObserver quiet;
     pool.Search(g.shape, plies, rng, s, quiet);
   } else {
@@ -269,7 +278,9 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   // The workers start once, for every file.
-  engine::SearchPool pool(options->command == "search" ? ThreadsFor(*options) : 1);
+  engine::SearchPool pool(options->command == "search" && options->literal ? ThreadsFor(*options)
+                                                                           : 1);
+  engine::OrderedTables tables(options->command == "search" ? 20 : 1);
   for (const std::string& file : options->files) {
     const std::optional<Game> g = Load(file);
     if (!g) {
@@ -281,7 +292,7 @@ int main(int argc, char** argv) {
     } else if (options->command == "moves") {
       Moves(file, *g, options->seed);
     } else {
-      SearchFile(file, *g, *options, pool);
+      SearchFile(file, *g, *options, pool, tables);
     }
     std::fflush(stdout);
   }

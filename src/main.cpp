@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
   match::ProgramOptions options;
   options.commandLine = std::move(arguments.commandLine);
   options.thinkLimit = arguments.thinkLimit;
+  options.literalSearch = arguments.literalSearch;
   options.seed = SeedFromEnvironment();
   options.threads = ThreadsFromEnvironment();
 

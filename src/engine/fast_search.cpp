@@ -261,6 +261,13 @@ LazyListing::Entry LazyListing::At(int i) {
   return Next();
 }
 
+void LazyListing::PunchOrder(int place, std::int8_t* out) {
+  LoadPunches(place);
+  for (int k = 0; k < perDestination_; ++k) out[k] = static_cast<std::int8_t>(PickPunch());
+  leftInDestination_ = 0;
+  destination_ = -1;
+}
+
 void LazyListing::MoveOn(int i) {
   newDestination_ = true;
   if (i == rules::kMaxMoves && total_ > rules::kMaxMoves) {

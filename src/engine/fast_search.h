@@ -79,6 +79,17 @@ class LazyListing {
   // on from it.
   Entry At(int i);
 
+  // A step's listing by destination: the destinations in the listing's
+  // order, the punch squares each one has before the cap, and a
+  // destination's punch squares in the listing's order (after which Next
+  // and At start afresh from At).
+  [[nodiscard]] int DestinationCount() const { return destinationCount_; }
+  [[nodiscard]] int DestinationAt(int place) const {
+    return dest_[static_cast<std::size_t>(place)];
+  }
+  [[nodiscard]] int PerDestination() const { return perDestination_; }
+  void PunchOrder(int place, std::int8_t* out);
+
  private:
   // Next, when it moves on to a new destination or to the last candidate.
   void MoveOn(int i);

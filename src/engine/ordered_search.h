@@ -120,7 +120,7 @@ class OrderedTables {
   std::array<std::array<Try, rules::kMaxMoves>, rules::kPlies> tries{};
   std::array<std::array<Killer, 2>, rules::kPlies> killers{};
   // Cut-offs by side, destination and punch square (+1: kNoSquare is 0).
-  std::array<std::array<std::int32_t, kSquareBits * (kSquareBits + 1)>, 3> history{};
+  std::array<std::array<std::int32_t, kSquareBits*(kSquareBits + 1)>, 3> history{};
 
   // The best root move of the last search, and the position it was of.
   std::uint64_t lastRoot = 0;
@@ -345,6 +345,81 @@ class OrderedSearch {
     return a - v;
   }
 
+  // A step's moves at node p, by destination: which punch squares each one
+  // has in the listing (all of them below the cap; over it, the first 299
+  // candidates and the last), and, worked out only for the destinations
+  // whose moves are searched, each move's listing index.
+  // The rook's longest slide is the rows and columns less one each.
+  static constexpr int kMaxDestinations = rules::kMaxBoardRows + rules::kMaxBoardCols - 2;
+
+  struct StepMoves {
+    int from = kNoSquare;
+    int count = 0;  // destinations
+    int perDestination = 0;
+    bool capped = false;
+    std::uint32_t indexed = 0;  // by place: the indices are known
+    std::array<std::int8_t, kMaxDestinations> to{};
+    std::array<SquareSet, kMaxDestinations> punches{};
+    std::array<std::array<std::int16_t, kSquareBits>, kMaxDestinations> index{};
+  };
+
+  // Lists node p's step moves from its stream (for the destinations' order
+  // and the cap); returns the number of moves listed.
+  int SetUpStep(int p, const BitBoard& here, int side, StepMoves& m) {
+    LazyListing& list = listing_[Ix(p)];
+    rules::Rng stream(key_[Ix(p)]);
+    const int count = list.List(masks_, here, side, stream);
+    m.from = list.From();
+    m.count = list.DestinationCount();
+    m.perDestination = list.PerDestination();
+    m.capped = list.Total() > rules::kMaxMoves;
+    m.indexed = 0;
+    for (int d = 0; d < m.count; ++d) {
+      const int to = list.DestinationAt(d);
+      m.to[Ix(d)] = static_cast<std::int8_t>(to);
+      const int first = d * m.perDestination;  // entries before this destination's
+      const bool last = d == m.count - 1;
+      if (!m.capped || first + m.perDestination < rules::kMaxMoves) {
+        m.punches[Ix(d)] = here.empty & ~Bit(to);
+        continue;
+      }
+      // Over the cap: the punch squares that come first in the listing's
+      // order, and the last destination's last one.
+      m.punches[Ix(d)] = 0;
+      if (first >= rules::kMaxMoves - 1 && !last) continue;
+      std::array<std::int8_t, kSquareBits> order{};
+      IndexDestination(p, m, d, order.data());
+      const int kept = std::max(0, std::min(m.perDestination, rules::kMaxMoves - 1 - first));
+      for (int k = 0; k < kept; ++k) m.punches[Ix(d)] |= Bit(order[Ix(k)]);
+      if (last) m.punches[Ix(d)] |= Bit(order[Ix(m.perDestination - 1)]);
+    }
+    return count;
+  }
+  // The listing indices of destination d's moves.
+  void IndexDestination(int p, StepMoves& m, int d) {
+    if (((m.indexed >> d) & 1u) != 0) return;
+    std::array<std::int8_t, kSquareBits> order{};
+    IndexDestination(p, m, d, order.data());
+  }
+  // The same, with the punch squares in the listing's order.
+  void IndexDestination(int p, StepMoves& m, int d, std::int8_t* order) {
+    m.indexed |= 1u << d;
+    listing_[Ix(p)].PunchOrder(d, order);
+    const int first = d * m.perDestination;
+    for (int k = 0; k < m.perDestination; ++k) {
+      // Over the cap every later candidate lands on entry 300.
+      m.index[Ix(d)][Ix(order[Ix(k)])] =
+          static_cast<std::int16_t>(std::min(first + k + 1, rules::kMaxMoves));
+    }
+  }
+  // The place of destination `to` in m, or -1 when it is none.
+  static int PlaceOf(const StepMoves& m, int to) {
+    for (int d = 0; d < m.count; ++d) {
+      if (m.to[Ix(d)] == to) return d;
+    }
+    return -1;
+  }
+
   // Node p with the window (alpha, beta), fail-soft: a value at or below
   // alpha is at least the true one, at or above beta at most, else exact.
   // capped: whether a node searched for the value listed over 300 candidates.
@@ -365,51 +440,154 @@ class OrderedSearch {
     OrderedTables::Killer bestMove{};
     if (height == 1) {
       best = Frontier(p, alpha, beta, hint, capped, bestMove);
+    } else if (here.piece[Ix(side)] < 0) {
+      best = Placements(p, alpha, beta, hint, capped, bestMove);
     } else {
-      LazyListing& list = listing_[Ix(p)];
-      rules::Rng stream(key_[Ix(p)]);
-      const int count = list.List(masks_, here, side, stream);
-      capped = list.Total() > rules::kMaxMoves;
-      if (count < 1) return kLossValue;
-      const int from = list.From();
-      Try* moves = t_.tries[Ix(p)].data();
-      (void)Order(p, side, here, hint, moves, count, list);
-      for (int k = 0; k < count; ++k) {
-        if (Stopped()) return 0;
-        const Try m = moves[k];
-        BitBoard& child = node_[Ix(p + 1)];
-        child = here;
-        MakeBitMove(child, side, from, m.to, m.punch);
-        key_[Ix(p + 1)] = ChildKey(key_[Ix(p)], m.index);
-        const int floor = std::max(alpha, best);
-        bool below = false;
-        int v = 0;
-        if (k == 0) {
-          v = -Node(p + 1, -beta, -floor, below);
-        } else {
-          v = -Node(p + 1, -floor - 1, -floor, below);
-          if (v > floor && v < beta && !s_.searchAbort) {
-            bool again = false;
-            v = -Node(p + 1, -beta, -floor, again);
-            below = below || again;
-          }
-        }
-        if (s_.searchAbort) return 0;
-        capped = capped || below;
-        if (v > best) {
-          best = v;
-          bestMove = {m.to, m.punch};
-          if (best >= beta) {
-            Reward(p, side, m.to, m.punch, height);
-            break;
-          }
-        }
-      }
+      best = Steps(p, alpha, beta, hint, capped, bestMove);
     }
     if (s_.searchAbort) return 0;
     const bool exact = !capped && best > alpha0 && best < beta;
-    t_.Store(key, exact ? height : -1, best, bestMove.to, bestMove.punch,
-             bestMove.to != kNoSquare);
+    t_.Store(key, exact ? height : -1, best, bestMove.to, bestMove.punch, bestMove.to != kNoSquare);
+    return best;
+  }
+
+  // The child of node p that node_[p + 1] holds, reached by the move with
+  // listing index `index`, searched as the k-th move tried: the first with
+  // the node's window, the others with a null window first.
+  int SearchChild(int p, int k, int index, int floor, int beta, bool& capped) {
+    key_[Ix(p + 1)] = ChildKey(key_[Ix(p)], index);
+    bool below = false;
+    int v = 0;
+    if (k == 0) {
+      v = -Node(p + 1, -beta, -floor, below);
+    } else {
+      v = -Node(p + 1, -floor - 1, -floor, below);
+      if (v > floor && v < beta && !s_.searchAbort) {
+        bool again = false;
+        v = -Node(p + 1, -beta, -floor, again);
+        below = below || again;
+      }
+    }
+    capped = capped || below;
+    return v;
+  }
+
+  // An inner node whose side places its piece: at most a move per square.
+  int Placements(int p, int alpha, int beta, OrderedTables::Killer hint, bool& capped,
+                 OrderedTables::Killer& bestMove) {
+    const BitBoard& here = node_[Ix(p)];
+    const int side = side_[Ix(p)];
+    LazyListing& list = listing_[Ix(p)];
+    rules::Rng stream(key_[Ix(p)]);
+    const int count = list.List(masks_, here, side, stream);
+    if (count < 1) return kLossValue;
+    Try* moves = t_.tries[Ix(p)].data();
+    (void)Order(p, side, here, hint, moves, count, list);
+    int best = kLossValue;
+    for (int k = 0; k < count; ++k) {
+      if (Stopped()) return 0;
+      const Try m = moves[k];
+      BitBoard& child = node_[Ix(p + 1)];
+      child = here;
+      MakeBitMove(child, side, kNoSquare, m.to, m.punch);
+      const int v = SearchChild(p, k, m.index, std::max(alpha, best), beta, capped);
+      if (s_.searchAbort) return 0;
+      if (v > best) {
+        best = v;
+        bestMove = {m.to, m.punch};
+        if (best >= beta) {
+          Reward(p, side, m.to, m.punch, s_.iterDepth - p + 1);
+          break;
+        }
+      }
+    }
+    return best;
+  }
+
+  // An inner node whose side steps: the move found best before and the
+  // killers first, each found by its squares, then the rest, the likeliest
+  // few first; a move's listing index (for its child's stream) is worked
+  // out only when it is searched.
+  int Steps(int p, int alpha, int beta, OrderedTables::Killer hint, bool& capped,
+            OrderedTables::Killer& bestMove) {
+    const BitBoard& here = node_[Ix(p)];
+    const int side = side_[Ix(p)];
+    StepMoves& m = steps_[Ix(p)];
+    if (SetUpStep(p, here, side, m) < 1) return kLossValue;
+    capped = m.capped;
+    const int height = s_.iterDepth - p + 1;
+    int best = kLossValue;
+    int tried = 0;
+    std::array<OrderedTables::Killer, 3> first{};
+    // Searches move (d, punch); true on a cut-off or a stop.
+    const auto search = [&](int d, int punch) {
+      if (Stopped()) return true;
+      const int to = m.to[Ix(d)];
+      IndexDestination(p, m, d);
+      BitBoard& child = node_[Ix(p + 1)];
+      child = here;
+      MakeBitMove(child, side, m.from, to, punch);
+      const int v =
+          SearchChild(p, tried++, m.index[Ix(d)][Ix(punch)], std::max(alpha, best), beta, capped);
+      if (s_.searchAbort) return true;
+      if (v > best) {
+        best = v;
+        bestMove = {static_cast<std::int8_t>(to), static_cast<std::int8_t>(punch)};
+        if (best >= beta) {
+          Reward(p, side, to, punch, height);
+          return true;
+        }
+      }
+      return false;
+    };
+    const auto& killers = t_.killers[Ix(p)];
+    int firstCount = 0;
+    for (const OrderedTables::Killer& k : {hint, killers[0], killers[1]}) {
+      if (k.to < 0 || k.punch < 0) continue;
+      const int d = PlaceOf(m, k.to);
+      if (d < 0 || ((m.punches[Ix(d)] >> k.punch) & 1) == 0) continue;
+      bool again = false;
+      for (int j = 0; j < firstCount; ++j) {
+        again = again || (first[Ix(j)].to == k.to && first[Ix(j)].punch == k.punch);
+      }
+      if (again) continue;
+      first[Ix(firstCount++)] = k;
+      if (search(d, k.punch)) return s_.searchAbort ? 0 : best;
+    }
+    // The rest, by the history and a guess: a punch next to the other
+    // piece, a destination with room around it.
+    const int other = here.piece[Ix(rules::Opponent(side))];
+    const SquareSet near = other >= 0 ? masks_.neighbours[Ix(other)] : 0;
+    Try* moves = t_.tries[Ix(p)].data();
+    int n = 0;
+    for (int d = 0; d < m.count; ++d) {
+      const int to = m.to[Ix(d)];
+      const int room = CountSquares(masks_.neighbours[Ix(to)] & here.empty);
+      for (SquareSet q = m.punches[Ix(d)]; q != 0; q &= q - 1) {
+        const int punch = std::countr_zero(q);
+        bool done = false;
+        for (int j = 0; j < firstCount; ++j) {
+          done = done || (first[Ix(j)].to == to && first[Ix(j)].punch == punch);
+        }
+        if (done) continue;
+        const int guess = (((near >> punch) & 1) != 0 ? 32 : 0) + room;
+        moves[n++] = {static_cast<std::int8_t>(to), static_cast<std::int8_t>(punch),
+                      static_cast<std::int16_t>(d), (HistoryAt(side, to, punch) << 6) + guess};
+      }
+    }
+    // The likeliest few are picked out one by one; past them a node is
+    // seldom cut off, and the rest go in the order they stand.
+    constexpr int kPicked = 6;
+    for (int k = 0; k < n; ++k) {
+      if (k < kPicked) {
+        int top = k;
+        for (int j = k + 1; j < n; ++j) {
+          if (moves[j].order > moves[top].order) top = j;
+        }
+        std::swap(moves[k], moves[top]);
+      }
+      if (search(moves[k].index, moves[k].punch)) return s_.searchAbort ? 0 : best;
+    }
     return best;
   }
 
@@ -449,25 +627,20 @@ class OrderedSearch {
       return best;
     }
     const SquareSet dests = Destinations(masks_, here.empty, from);
-    const int destCount = CountSquares(dests);
     const int perDestination = here.emptyCount - 1;
-    const int total = destCount * perDestination;
+    const int total = CountSquares(dests) * perDestination;
     if (total < 1) return kLossValue;
-    // The punch squares each destination takes.
-    std::array<SquareSet, kSquareBits> punches{};
+    // The punch squares each destination takes, by place.
+    StepMoves& m = steps_[Ix(p)];
     if (total > rules::kMaxMoves) {
       capped = true;
-      LazyListing& list = listing_[Ix(p)];
-      rules::Rng stream(key_[Ix(p)]);
-      const int count = list.List(masks_, here, side, stream);
-      for (int i = 1; i <= count; ++i) {
-        const LazyListing::Entry e = list.Next();
-        punches[Ix(e.to)] |= Bit(e.punch);
-      }
+      (void)SetUpStep(p, here, side, m);
     } else {
+      m.count = 0;
       for (SquareSet d = dests; d != 0; d &= d - 1) {
         const int to = std::countr_zero(d);
-        punches[Ix(to)] = here.empty & ~Bit(to);
+        m.to[Ix(m.count)] = static_cast<std::int8_t>(to);
+        m.punches[Ix(m.count++)] = here.empty & ~Bit(to);
       }
     }
     LeafFrame& f = frame_;
@@ -482,19 +655,27 @@ class OrderedSearch {
              OpenAfterPunch(f.otherRings, punch);
     };
     // The most a destination's leaves can give: the mover's moves can only
-    // drop with the punch, the other side's by the most one punch takes.
-    const auto bound = [&]() {
+    // drop with the punch, the other side's by no more than one punch takes
+    // (one square under king moves, the rest of a slide under the rook
+    // option).
+    const auto bound = [&](int to) {
+      const SquareSet empty = f.emptyBase & ~Bit(to);
       int otherLeast = f.emptyAfter;
       if (f.otherSquare >= 0) {
-        int loss = 0;
-        for (SquareSet r = f.otherReach.set; r != 0; r &= r - 1) {
-          loss = std::max<int>(loss, f.otherReach.loss[Ix(std::countr_zero(r))]);
+        const SquareSet reach = Destinations(masks_, empty, f.otherSquare);
+        int loss = reach != 0 ? 1 : 0;
+        if (shape_.rookOption) {
+          const auto o = Ix(f.otherSquare);
+          for (const SquareSet ray : {masks_.raysUp[o][0], masks_.raysUp[o][1],
+                                      masks_.raysDown[o][0], masks_.raysDown[o][1]}) {
+            loss = std::max(loss, CountSquares(ray & reach));
+          }
         }
-        otherLeast = f.Capped(f.otherReach.count - loss);
+        otherLeast = f.Capped(CountSquares(reach) - loss);
       }
       // The other side is to move at the leaves: without a move it loses first.
       if (otherLeast < 1) return kWinValue;
-      const int moverMost = f.Capped(f.moverReach.count);
+      const int moverMost = f.Capped(CountSquares(Destinations(masks_, empty, to)));
       if (moverMost < 1) return kLossValue;
       return 100 * (moverMost - otherLeast) + kOpenSpan;
     };
@@ -525,51 +706,50 @@ class OrderedSearch {
     const auto& k = t_.killers[Ix(p)];
     std::array<OrderedTables::Killer, 3> first{};
     int tried = 0;
-    for (const OrderedTables::Killer& m : {hint, k[0], k[1]}) {
-      if (m.to < 0 || m.punch < 0 || ((dests >> m.to) & 1) == 0 ||
-          ((punches[Ix(m.to)] >> m.punch) & 1) == 0) {
-        continue;
-      }
+    for (const OrderedTables::Killer& mv : {hint, k[0], k[1]}) {
+      if (mv.to < 0 || mv.punch < 0) continue;
+      const int d = PlaceOf(m, mv.to);
+      if (d < 0 || ((m.punches[Ix(d)] >> mv.punch) & 1) == 0) continue;
       bool again = false;
       for (int j = 0; j < tried; ++j) {
-        again = again || (first[Ix(j)].to == m.to && first[Ix(j)].punch == m.punch);
+        again = again || (first[Ix(j)].to == mv.to && first[Ix(j)].punch == mv.punch);
       }
       if (again) continue;
-      first[Ix(tried++)] = m;
-      f.SetDestination(masks_, here, m.to);
-      tryLeaf(m.to, m.punch);
+      first[Ix(tried++)] = mv;
+      f.SetDestination(masks_, here, mv.to);
+      tryLeaf(mv.to, mv.punch);
       if (s_.searchAbort) return 0;
       if (cut) {
-        Reward(p, side, m.to, m.punch, 1);
+        Reward(p, side, mv.to, mv.punch, 1);
         return best;
       }
     }
     // Then the destinations by the most their leaves can give.
-    std::array<int, kSquareBits> order{};
-    std::array<int, kSquareBits> most{};
+    std::array<int, kMaxDestinations> order{};
+    std::array<int, kMaxDestinations> most{};
     int n = 0;
-    for (SquareSet d = dests; d != 0; d &= d - 1) {
-      const int to = std::countr_zero(d);
-      f.SetDestination(masks_, here, to);
+    for (int d = 0; d < m.count; ++d) {
+      if (m.punches[Ix(d)] == 0) continue;
+      const int v = bound(m.to[Ix(d)]);
       int j = n++;
-      const int m = bound();
-      for (; j > 0 && most[Ix(j - 1)] < m; --j) {
+      for (; j > 0 && most[Ix(j - 1)] < v; --j) {
         order[Ix(j)] = order[Ix(j - 1)];
         most[Ix(j)] = most[Ix(j - 1)];
       }
-      order[Ix(j)] = to;
-      most[Ix(j)] = m;
+      order[Ix(j)] = d;
+      most[Ix(j)] = v;
     }
     for (int j = 0; j < n; ++j) {
-      const int to = order[Ix(j)];
       if (most[Ix(j)] <= std::max(alpha, best)) {
         // Neither this destination nor any after it can beat the node's best.
         skipped = std::max(skipped, most[Ix(j)]);
         break;
       }
+      const int d = order[Ix(j)];
+      const int to = m.to[Ix(d)];
       f.SetDestination(masks_, here, to);
       // Punches that take the other side's moves away first.
-      const SquareSet all = punches[Ix(to)];
+      const SquareSet all = m.punches[Ix(d)];
       const SquareSet near = f.otherSquare >= 0 ? all & f.otherReach.set : 0;
       for (const SquareSet group : {near, all & ~near}) {
         for (SquareSet q = group; q != 0; q &= q - 1) {
@@ -623,6 +803,7 @@ class OrderedSearch {
   BoardMasks masks_;
   std::array<BitBoard, rules::kPlies> node_{};
   std::array<LazyListing, rules::kPlies> listing_{};
+  std::array<StepMoves, rules::kPlies> steps_{};
   std::array<int, rules::kPlies> side_{};
   std::array<std::uint64_t, rules::kPlies> key_{};
   LeafFrame frame_;

@@ -65,6 +65,7 @@ void Program::StartUp() {
   session_.quitRequested = false;
   settings_.maxLevel = 9;
   settings_.thinkLimit = options_.thinkLimit;
+  settings_.literalSearch = options_.literalSearch;
   const CommandLine commandLine = ParseCommandLine(options_.commandLine);
   settings_.mouseDisabled = commandLine.noMouse;
   const DisplayChoice display = DetectDisplay(commandLine, options_.monochromeAdapter);

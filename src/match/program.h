@@ -32,6 +32,7 @@ struct ProgramOptions {
   std::optional<std::uint64_t> seed;  // a fixed seed makes the run reproducible
   std::string dataDir;                // where the data files live; empty: the current directory
   int thinkLimit = 0;                 // seconds the computer may think per move; 0: no limit
+  bool literalSearch = false;         // the search in the listing's order, not the ordered one
   int threads = 1;                    // threads the computer's search runs on
 };
 

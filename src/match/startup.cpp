@@ -48,6 +48,10 @@ Arguments ReadArguments(const std::vector<std::string_view>& words,
   Arguments a;
   bool given = false;
   for (const std::string_view word : words) {
+    if (word == kLiteralSearchOption) {
+      a.literalSearch = true;
+      continue;
+    }
     if (word.substr(0, kOptionName.size()) == kOptionName) {
       given = true;
       const std::optional<int> seconds = word.substr(0, kThinkOption.size()) == kThinkOption

@@ -28,17 +28,23 @@ struct CommandLine {
 // line wins.
 inline constexpr std::string_view kThinkOption = "--think=";
 inline constexpr int kMaxThinkLimit = 3600;
+// "--literal-search": the computer tries its moves in the listing's order,
+// as the search did before it ordered them (the same moves, many more
+// positions scored).
+inline constexpr std::string_view kLiteralSearchOption = "--literal-search";
 // The seconds of a limit's text; nothing when it is not a whole number from 1
 // to 3600 (no sign, no blanks, no fraction).
 [[nodiscard]] std::optional<int> ParseThinkLimit(std::string_view text);
 
 // The program's arguments, sorted: the text of the letter scan (every word
-// but the thinking-time option, joined by blanks) and the limit in seconds
-// (0: none); error names a limit that is not a number of seconds from 1 to
+// but the thinking-time and literal-search options, joined by blanks), the
+// limit in seconds (0: none) and whether the literal search was asked for;
+// error names a limit that is not a number of seconds from 1 to
 // 3600, and is empty otherwise.
 struct Arguments {
   std::string commandLine;
   int thinkLimit = 0;
+  bool literalSearch = false;
   std::string error;
 };
 [[nodiscard]] Arguments ReadArguments(const std::vector<std::string_view>& words,

@@ -4,7 +4,7 @@
 namespace korvaldo::screens {
 
 std::string HelpText() {
-  return R"(Usage: korvaldo [LETTERS] [--think=SECONDS]
+  return R"(Usage: korvaldo [LETTERS] [--think=SECONDS] [--literal-search]
        korvaldo --help
 
 KORVALDO, a board game for two sides, WHITE and BLACK, on a text terminal of
@@ -21,6 +21,9 @@ Letters count anywhere on the command line, in either case:
   --think=SECONDS  the computer thinks at most SECONDS (1 to 3600) per move,
                    then plays its best move so far (or its first one, if it
                    has none yet); the pace delay still holds
+  --literal-search the computer tries its moves in the order they are
+                   listed, as it did before it tried the likeliest first:
+                   the same moves, many more positions scored (EVALS)
 
 Keys while a move is entered:
   digits      a square: its row digit, then its column digit

@@ -4,11 +4,12 @@
 #include <string_view>
 
 #include "engine/fast_search.h"
+#include "engine/ordered_search.h"
 #include "engine/search.h"
 #include "engine/search_pool.h"
+#include "platform/key.h"
 #include "turn/turn_hooks.h"
 #include "turn/turn_hooks_paced.h"
-#include "platform/key.h"
 #include "ui/apply_move.h"
 #include "ui/board_view.h"
 #include "ui/message.h"
@@ -89,11 +90,19 @@ void CheckThinkingTime(const ui::Ui& ui, SearchState& s, double deadline) {
 
 namespace {
 
+// The ordered search's tables, made once for the run (some megabytes).
+OrderedTables& TurnTables() {
+  static OrderedTables tables;
+  return tables;
+}
+
 // The search for the side to move on the real position, with its read-outs
 // and the thinking-time limit counted from thinkStart; the board is drawn
-// again afterwards (the trace may have drawn its own boards over it). With a
-// pool of several threads the search runs on its workers while this thread
-// keeps the events going; the diagnostics trace needs the one-thread search.
+// again afterwards (the trace may have drawn its own boards over it). The
+// ordered search, unless the literal order was asked for or the diagnostics
+// trace is on (the trace follows the literal one-thread search). The literal
+// search with a pool of several threads runs on its workers while this
+// thread keeps the events going.
 void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, SearchPool* pool) {
   s.searchAbort = false;
   ClearSearchResult(s);
@@ -112,7 +121,9 @@ void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, SearchPoo
       ~RefreshGuard() { console.SetBeforeRefresh({}); }
     } guard{ui.console};
     ui.console.SetBeforeRefresh([&hooks, &s] { hooks.ShowFinalCount(s); });
-    if (pool != nullptr && pool->Threads() > 1 && ui.settings.diagLevel == 0) {
+    if (ui.settings.diagLevel == 0 && !ui.settings.literalSearch) {
+      OrderedSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced, TurnTables());
+    } else if (pool != nullptr && pool->Threads() > 1 && ui.settings.diagLevel == 0) {
       TurnObserver observer(ui, hooks);
       pool->Search(ui.shape, ui.plies, ui.rng, s, observer);
     } else {

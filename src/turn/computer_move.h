@@ -20,10 +20,12 @@ class SearchPool;
 // have passed since it started, unless the user accepted the best move so far.
 // With a thinking-time limit (ui.settings.thinkLimit seconds) the search
 // stops at its best move so far once the limit has passed, or at its first
-// best move after that. With a pool of several threads the search runs on its
+// best move after that. The search is the ordered one (ordered_search.h),
+// which tries the likeliest moves first; with ui.settings.literalSearch, or
+// while the diagnostics trace is on, the search in the listing's order. That
+// one, with a pool of several threads and no trace, runs on the pool's
 // workers while this thread keeps the events, the keyboard checks and the
-// read-outs going (the one-thread search runs instead while the diagnostics
-// trace is on).
+// read-outs going.
 void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool = nullptr);
 
 // A hint for the side to move: the move the computer would play for it, found

@@ -51,7 +51,7 @@ TEST(StartUp, TheThinkingTimeLimitIsAWholeNumberOfSecondsFromOneTo3600) {
   for (const Case& c : cases) EXPECT_EQ(ParseThinkLimit(c.text), c.seconds) << c.text;
 }
 
-TEST(StartUp, TheThinkingTimeOptionIsTakenOutOfTheLetters) {
+TEST(StartUp, TheThinkingTimeAndLiteralSearchOptionsAreTakenOutOfTheLetters) {
   using Words = std::vector<std::string_view>;
   struct Case {
     Words words;
@@ -59,6 +59,7 @@ TEST(StartUp, TheThinkingTimeOptionIsTakenOutOfTheLetters) {
     std::string commandLine;
     int thinkLimit;
     bool error;
+    bool literal = false;
   };
   const Case cases[] = {
       {{}, {}, "", 0, false},
@@ -73,6 +74,8 @@ TEST(StartUp, TheThinkingTimeOptionIsTakenOutOfTheLetters) {
       {{"--thinking=5"}, {}, "", 0, true},
       {{"m"}, "0", "m", 0, true},
       {{"m"}, "lots", "m", 0, true},
+      {{"s", "--literal-search", "--think=9"}, {}, "s", 9, false, true},
+      {{"--literal-search"}, "bad", "", 0, true, true},
   };
   for (const Case& c : cases) {
     const Arguments a = ReadArguments(c.words, c.environment);
@@ -80,6 +83,7 @@ TEST(StartUp, TheThinkingTimeOptionIsTakenOutOfTheLetters) {
     EXPECT_EQ(a.commandLine, c.commandLine) << name;
     EXPECT_EQ(a.thinkLimit, c.thinkLimit) << name;
     EXPECT_EQ(!a.error.empty(), c.error) << name;
+    EXPECT_EQ(a.literalSearch, c.literal) << name;
   }
 }
 

@@ -19,15 +19,17 @@
 namespace korvaldo::engine {
 
 // Early in a game on the largest board: level 2 searches 3 plies deep, some
-// hundred thousand positions, far past the moves tried before the pace; level
-// 3 searches 4 plies, some tenths of a second on one thread.
+// hundred thousand positions in the listing's order, far past the moves tried
+// before the pace; level 3 searches 4 plies, some tenths of a second on one
+// thread. The ordered search passes the pace at level 4 (5 plies).
 inline const testing::Layout kEarly =
     testing::FromDiagram({"........", ".#....W.", ".....#..", ".B......", "........", "........"});
 inline const testing::Layout kMiddle =
     testing::FromDiagram({"#.W#..", "##B..#", ".#.#..", "..#..."});
 
 struct Turn {
-  Turn(const testing::Layout& layout, int level, std::uint64_t seed) {
+  // literal: the search in the listing's order, else the ordered search.
+  Turn(const testing::Layout& layout, int level, std::uint64_t seed, bool literal = true) {
     w.shape = layout.shape;
     w.game.gamePosition = layout.position;
     w.game.sideToMove = rules::kWhite;
@@ -35,6 +37,7 @@ struct Turn {
     w.settings.level = level;
     w.settings.soundOn = false;
     w.settings.moveDelay = 0.1f;
+    w.settings.literalSearch = literal;
     w.rng.Seed(seed);
     start = w.game.gamePosition;
   }
