@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -46,63 +47,72 @@ class OrderedTables {
   explicit OrderedTables(int bits = 20);
 
   struct Entry {
-    std::uint64_t key = 0;
     std::int16_t value = 0;
-    std::uint16_t search = 0;  // the search that wrote it
-    std::int8_t depth = -1;    // plies below the node whose value is kept; -1: none
+    std::int8_t depth = -1;  // plies below the node whose value is kept; -1: none
     std::int8_t to = kNoSquare;
     std::int8_t punch = kNoSquare;
-    std::uint8_t hasMove = 0;
+    bool hasMove = false;
   };
-  static_assert(sizeof(Entry) == 16);
 
   // Begins a search: every entry written before is void.
   void BeginSearch() {
     ++search_;
     if (search_ == 0) {
-      std::fill(entries_.get(), entries_.get() + size_, Entry{});
+      for (std::size_t k = 0; k < size_ + 1; ++k) {
+        entries_[k].check.store(0, std::memory_order_relaxed);
+        entries_[k].data.store(0, std::memory_order_relaxed);
+      }
       search_ = 1;
     }
     for (auto& k : killers) k = {};
     for (auto& h : history) h.fill(0);
   }
-  // The entry of the position with that key, or nullptr.
-  [[nodiscard]] const Entry* Find(std::uint64_t key) const {
+  // Starts fetching the entries of that key from memory.
+  void Prefetch(std::uint64_t key) const { __builtin_prefetch(&entries_[Bucket(key)]); }
+  // The entry of the position with that key, if the table holds one.
+  [[nodiscard]] bool Find(std::uint64_t key, Entry& out) const {
     const std::size_t at = Bucket(key);
     for (std::size_t k = at; k < at + 2; ++k) {
-      const Entry& e = entries_[k];
-      if (e.key == key && e.search == search_) return &e;
+      std::uint64_t data = 0;
+      if (Read(k, key, data)) {
+        out = Unpack(data);
+        return true;
+      }
     }
-    return nullptr;
+    return false;
   }
   // Keeps a position's best move, and its value when exact (depth >= 0).
   void Store(std::uint64_t key, int depth, int value, int to, int punch, bool hasMove) {
     const std::size_t at = Bucket(key);
-    Entry* slot = &entries_[at];
-    Entry& other = entries_[at + 1];
-    if (other.key == key && other.search == search_) {
-      slot = &other;
-    } else if (!(slot->key == key && slot->search == search_)) {
+    std::uint64_t data = 0;
+    std::size_t slot = at;
+    if (Read(at + 1, key, data)) {
+      slot = at + 1;
+    } else if (!Read(at, key, data)) {
       // The first slot keeps the deeper of the two values, the second takes
       // whatever comes.
-      if (slot->search == search_ && slot->depth > depth) slot = &other;
+      data = 0;
+      const std::uint64_t first = entries_[at].data.load(std::memory_order_relaxed);
+      if (SearchOf(first) == search_ && Unpack(first).depth > depth) slot = at + 1;
     }
-    // An exact value stays when only a move comes for the same position.
-    if (slot->key == key && slot->search == search_ && depth < 0 && slot->depth >= 0) {
-      if (hasMove) {
-        slot->to = static_cast<std::int8_t>(to);
-        slot->punch = static_cast<std::int8_t>(punch);
-        slot->hasMove = 1;
+    Entry e{static_cast<std::int16_t>(value), static_cast<std::int8_t>(depth),
+            static_cast<std::int8_t>(to), static_cast<std::int8_t>(punch), hasMove};
+    if (data != 0) {
+      // An exact value stays when only a move comes for the same position.
+      const Entry old = Unpack(data);
+      if (depth < 0 && old.depth >= 0) {
+        e.value = old.value;
+        e.depth = old.depth;
+        if (!hasMove) {
+          e.to = old.to;
+          e.punch = old.punch;
+          e.hasMove = old.hasMove;
+        }
       }
-      return;
     }
-    slot->key = key;
-    slot->search = search_;
-    slot->depth = static_cast<std::int8_t>(depth);
-    slot->value = static_cast<std::int16_t>(value);
-    slot->to = static_cast<std::int8_t>(to);
-    slot->punch = static_cast<std::int8_t>(punch);
-    slot->hasMove = hasMove ? 1 : 0;
+    const std::uint64_t packed = Pack(e);
+    entries_[slot].data.store(packed, std::memory_order_relaxed);
+    entries_[slot].check.store(key ^ packed, std::memory_order_relaxed);
   }
 
   struct Killer {
@@ -127,12 +137,39 @@ class OrderedTables {
   Killer lastRootBest{};
 
  private:
+  // Each entry is two words, the key mixed into the first: searches on
+  // several threads share the table, and an entry that one of them read
+  // half written does not match its key.
+  struct Slot {
+    std::atomic<std::uint64_t> check{0};
+    std::atomic<std::uint64_t> data{0};
+  };
   [[nodiscard]] std::size_t Bucket(std::uint64_t key) const {
     return static_cast<std::size_t>(key >> 20) & mask_;
   }
+  bool Read(std::size_t k, std::uint64_t key, std::uint64_t& data) const {
+    data = entries_[k].data.load(std::memory_order_relaxed);
+    const std::uint64_t check = entries_[k].check.load(std::memory_order_relaxed);
+    return (check ^ data) == key && SearchOf(data) == search_;
+  }
+  static std::uint16_t SearchOf(std::uint64_t data) {
+    return static_cast<std::uint16_t>(data >> 48);
+  }
+  std::uint64_t Pack(const Entry& e) const {
+    return static_cast<std::uint64_t>(static_cast<std::uint16_t>(e.value)) |
+           static_cast<std::uint64_t>(static_cast<std::uint8_t>(e.depth)) << 16 |
+           static_cast<std::uint64_t>(static_cast<std::uint8_t>(e.to)) << 24 |
+           static_cast<std::uint64_t>(static_cast<std::uint8_t>(e.punch)) << 32 |
+           static_cast<std::uint64_t>(e.hasMove) << 40 | static_cast<std::uint64_t>(search_) << 48;
+  }
+  static Entry Unpack(std::uint64_t d) {
+    return {static_cast<std::int16_t>(d & 0xFFFF), static_cast<std::int8_t>((d >> 16) & 0xFF),
+            static_cast<std::int8_t>((d >> 24) & 0xFF), static_cast<std::int8_t>((d >> 32) & 0xFF),
+            ((d >> 40) & 1) != 0};
+  }
   std::size_t size_;
   std::size_t mask_;
-  std::unique_ptr<Entry[]> entries_;
+  std::unique_ptr<Slot[]> entries_;
   std::uint16_t search_ = 0;
 };
 
@@ -147,6 +184,29 @@ class OrderedTables {
   return MixKey(b.empty ^ MixKey(b.holes + 0x632BE59BD9B4E019ULL * (small + 1)));
 }
 
+// How the root settles its choice, in whatever order its moves are searched:
+// the move listed first among those of the highest value, never a lost one.
+struct RootChoice {
+  int best = kLossValue;
+  int bestIndex = 0;  // the listing index of the best move; 0: none better than a loss
+  // Whether the move listed at `index` can still change the choice: after a
+  // proved win only a win listed before it can.
+  [[nodiscard]] bool Open(int index) const { return !(best == kWinValue && index > bestIndex); }
+  // Whether a move is tested with a null window first (else it is searched
+  // with the whole window).
+  [[nodiscard]] bool Tested() const { return bestIndex != 0; }
+  // What the move listed at `index` must beat to be chosen: a better value,
+  // or an equal one when it is listed before the best.
+  [[nodiscard]] int Bound(int index) const { return index < bestIndex ? best - 1 : best; }
+  // Takes the exact value of the move listed at `index`; true when it is chosen.
+  bool Take(int index, int value) {
+    if (value <= kLossValue || (Tested() && value <= Bound(index))) return false;
+    best = value;
+    bestIndex = index;
+    return true;
+  }
+};
+
 // The ordered search. Same constructor as FastSearch, with the tables.
 // Hooks as for Search, without the diagnostics trace (DiscardKeys, Poll,
 // CheckInterrupt, OnEvaluated, ClearBestLine, ShowBestLine).
@@ -155,47 +215,116 @@ class OrderedSearch {
  public:
   OrderedSearch(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,
                 SearchState& state, Hooks& hooks, OrderedTables& tables)
-      : shape_(shape), plies_(plies), rng_(rng), s_(state), hooks_(hooks), t_(tables) {}
+      : OrderedSearch(shape, plies, rng, state, hooks, tables, tables) {}
+  // With a table of values shared with other searches (on other threads) and
+  // the killers, history and scratch of its own.
+  OrderedSearch(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,
+                SearchState& state, Hooks& hooks, OrderedTables& values, OrderedTables& own)
+      : shape_(shape), plies_(plies), rng_(rng), s_(state), hooks_(hooks), v_(values), t_(own) {}
+
+  using Try = OrderedTables::Try;
 
   // As FastSearch::SearchBestMove. The best move shown, and the chosen move
   // of a stopped search, is the best the search has proved so far in the
   // iteration in progress (or the last iteration's choice, before it has
   // proved one).
   void SearchBestMove() {
-    BuildMasks(shape_, masks_);
-    node_[0] = FromPosition(masks_, plies_.board[0]);
-    for (int p = 0; p < rules::kPlies; ++p) side_[Ix(p)] = plies_.sideAtPly[Ix(p)];
-    s_.maxDepth = MaxDepthFor(shape_, plies_.board[0], s_.level);
-    int lastDepth = s_.maxDepth;
-    if (s_.depthLimit > 0 && s_.depthLimit < lastDepth) lastDepth = s_.depthLimit;
+    const int lastDepth = Prepare();
     s_.completedDepth = 0;
     s_.lastDiagLevel = 0;
     hooks_.ClearBestLine();
     s_.evalCount = 0;
     s_.pollCountdown = 0;
     hooks_.DiscardKeys();
-    t_.BeginSearch();
-    rootKey_ = PositionKey(node_[0], side_[1], shape_.rookOption);
-    prevBest_ = t_.lastRoot == rootKey_ ? t_.lastRootBest : OrderedTables::Killer{};
+    BeginSearch();
     const std::uint64_t searchSeed = rng_.Next();
-    for (s_.iterDepth = 1; s_.iterDepth <= lastDepth; ++s_.iterDepth) {
-      for (int p = 0; p <= kMaxSearchDepth; ++p) {
-        s_.bestLine[Ix(p)].field[0] = 0;
-        s_.plyAlpha[Ix(p)] = kLossValue;
-        s_.plyBeta[Ix(p)] = kWinValue;
-      }
-      s_.currentPly = 0;
-      node_[1] = node_[0];
-      key_[1] = RootKey(searchSeed, s_.iterDepth);
+    for (int depth = 1; depth <= lastDepth; ++depth) {
+      BeginIteration(searchSeed, depth);
       SearchRoot();
       s_.currentPly = 0;
       if (s_.searchAbort) break;
       s_.completedDepth = s_.iterDepth;
       if (std::abs(s_.plyBest[1]) == kWinValue) break;
     }
+    EndSearch();
+  }
+
+  // The pieces of a search whose root moves are searched elsewhere (on
+  // several threads, ordered_pool.h).
+  //
+  // Takes in the position and the sides of plies, works out maxDepth; returns
+  // the depth of the last iteration (maxDepth, or the depth limit below it).
+  int Prepare() {
+    BuildMasks(shape_, masks_);
+    node_[0] = FromPosition(masks_, plies_.board[0]);
+    for (int p = 0; p < rules::kPlies; ++p) side_[Ix(p)] = plies_.sideAtPly[Ix(p)];
+    s_.maxDepth = MaxDepthFor(shape_, plies_.board[0], s_.level);
+    int lastDepth = s_.maxDepth;
+    if (s_.depthLimit > 0 && s_.depthLimit < lastDepth) lastDepth = s_.depthLimit;
+    return lastDepth;
+  }
+  // The search's start in the tables: the values and moves of earlier
+  // searches void, the best root move of the last search of this position kept.
+  void BeginSearch() {
+    v_.BeginSearch();
+    if (&t_ != &v_) t_.BeginSearch();
+    rootKey_ = PositionKey(node_[0], side_[1], shape_.rookOption);
+    prevBest_ = v_.lastRoot == rootKey_ ? v_.lastRootBest : OrderedTables::Killer{};
+  }
+  void EndSearch() {
     if (prevBest_.to != kNoSquare) {
-      t_.lastRoot = rootKey_;
-      t_.lastRootBest = prevBest_;
+      v_.lastRoot = rootKey_;
+      v_.lastRootBest = prevBest_;
+    }
+  }
+  // Begins iteration `depth`: a fresh best line and windows, the root's stream.
+  void BeginIteration(std::uint64_t searchSeed, int depth) {
+    s_.iterDepth = depth;
+    for (int p = 0; p <= kMaxSearchDepth; ++p) {
+      s_.bestLine[Ix(p)].field[0] = 0;
+      s_.plyAlpha[Ix(p)] = kLossValue;
+      s_.plyBeta[Ix(p)] = kWinValue;
+    }
+    s_.currentPly = 0;
+    node_[1] = node_[0];
+    key_[1] = RootKey(searchSeed, depth);
+  }
+  // Lists the root's moves of the iteration begun in the order they are
+  // searched in (the best of the iteration before first); returns the count.
+  int ListRoot() {
+    LazyListing& list = listing_[1];
+    rules::Rng stream(key_[1]);
+    const int count = list.List(masks_, node_[1], side_[1], stream);
+    rootFrom_ = list.From();
+    if (count > 0) (void)Order(1, side_[1], node_[1], prevBest_, t_.tries[1].data(), count, list);
+    return count;
+  }
+  [[nodiscard]] const Try* RootMoves() const { return t_.tries[1].data(); }
+  // The value for the root of its move m (a leaf in the depth-1 iteration),
+  // searched with the root's window (alpha, beta) (fail-soft). A stop
+  // (searchAbort) leaves a value of no use.
+  int SearchRootMove(const Try& m, int alpha, int beta) {
+    s_.currentPly = 1;
+    BitBoard& child = node_[2];
+    child = node_[1];
+    MakeBitMove(child, side_[1], rootFrom_, m.to, m.punch);
+    key_[2] = ChildKey(key_[1], m.index);
+    const int v = s_.iterDepth == 1 ? -Leaf(2, child) : Child(2, alpha, beta);
+    s_.currentPly = 0;
+    return v;
+  }
+  // Root move m, of value `value`, became the best: the best line, and the
+  // chosen move (except in the depth-1 iteration, unless it proved a win or
+  // a loss), shown.
+  void Choose(const Try& m, int value) {
+    s_.plyBest[1] = value;
+    prevBest_ = {m.to, m.punch};
+    s_.bestLine[1] = MoveOf(rootFrom_, m.to, m.punch);
+    if (s_.iterDepth > 1 || value == kWinValue) {
+      FillLine(m);
+      s_.chosenMove = s_.bestLine[1];
+      s_.chosenScore = value;
+      hooks_.ShowBestLine(s_, s_.iterDepth - 1);
     }
   }
 
@@ -203,8 +332,6 @@ class OrderedSearch {
   static constexpr std::size_t Ix(int i) { return static_cast<std::size_t>(i); }
   // How far the open-space terms of two sides' scores can lie apart.
   static constexpr int kOpenSpan = 2 * kSquareBits;
-
-  using Try = OrderedTables::Try;
 
   // A move tried: the events, and every fourth one the keyboard check.
   bool Stopped() {
@@ -265,60 +392,27 @@ class OrderedSearch {
   void SearchRoot() {
     s_.plyBest[1] = kLossValue;
     s_.plyValue[1] = kLossValue;
-    s_.currentPly = 1;
-    const int side = side_[1];
-    LazyListing& list = listing_[1];
-    rules::Rng stream(key_[1]);
-    const int count = list.List(masks_, node_[1], side, stream);
-    if (count < 1) return;
-    const int from = list.From();
-    Try* moves = t_.tries[1].data();
-    (void)Order(1, side, node_[1], prevBest_, moves, count, list);
-    int best = kLossValue;
-    int bestIndex = 0;  // 0: no move proved better than a loss
+    const int count = ListRoot();
+    RootChoice choice;
     for (int k = 0; k < count; ++k) {
-      const Try m = moves[k];
-      // After a proved win only a win listed before it can change the choice.
-      if (best == kWinValue && m.index > bestIndex) continue;
+      const Try m = RootMoves()[k];
+      if (!choice.Open(m.index)) continue;
       if (Stopped()) return;
-      BitBoard& child = node_[2];
-      child = node_[1];
-      MakeBitMove(child, side, from, m.to, m.punch);
-      key_[2] = ChildKey(key_[1], m.index);
       int v = 0;
-      if (s_.iterDepth == 1) {
-        // The moves lead to leaves: each one scored.
-        v = -Leaf(2, child);
-        const bool chosen = bestIndex == 0 || v > best || (v == best && m.index < bestIndex);
-        if (!chosen) continue;
-      } else if (bestIndex == 0) {
-        v = Child(2, kLossValue, kWinValue);
+      if (s_.iterDepth == 1 || !choice.Tested()) {
+        v = SearchRootMove(m, kLossValue, kWinValue);
       } else {
-        // Only a better move, or an equal one listed before, is chosen.
-        const int bound = m.index < bestIndex ? best - 1 : best;
-        v = Child(2, bound, bound + 1);
+        const int bound = choice.Bound(m.index);
+        v = SearchRootMove(m, bound, bound + 1);
         if (s_.searchAbort) return;
         if (v <= bound) continue;
-        v = Child(2, bound, kWinValue);
+        v = SearchRootMove(m, bound, kWinValue);
       }
       if (s_.searchAbort) return;
-      // A lost move is never chosen.
-      if (v <= kLossValue) continue;
-      best = v;
-      bestIndex = m.index;
-      s_.plyBest[1] = best;
-      prevBest_ = {m.to, m.punch};
-      s_.bestLine[1] = MoveOf(from, m.to, m.punch);
-      // The depth-1 iteration chooses nothing unless it proves a win or a loss.
-      if (s_.iterDepth > 1 || best == kWinValue) {
-        FillLine(m);
-        s_.chosenMove = s_.bestLine[1];
-        s_.chosenScore = best;
-        hooks_.ShowBestLine(s_, s_.iterDepth - 1);
-      }
+      if (choice.Take(m.index, v)) Choose(m, v);
     }
-    s_.plyBest[1] = best;
-    s_.plyValue[1] = best;
+    s_.plyBest[1] = choice.best;
+    s_.plyValue[1] = choice.best;
   }
 
   // The value for the node above of the move that made node_[p] (a leaf
@@ -431,9 +525,10 @@ class OrderedSearch {
     const int height = s_.iterDepth - p + 1;
     const std::uint64_t key = PositionKey(here, side, shape_.rookOption);
     OrderedTables::Killer hint{};
-    if (const OrderedTables::Entry* e = t_.Find(key)) {
-      if (e->depth == height) return e->value;
-      if (e->hasMove != 0) hint = {e->to, e->punch};
+    OrderedTables::Entry e;
+    if (v_.Find(key, e)) {
+      if (e.depth == height) return e.value;
+      if (e.hasMove) hint = {e.to, e.punch};
     }
     const int alpha0 = alpha;
     int best = kLossValue;
@@ -447,7 +542,7 @@ class OrderedSearch {
     }
     if (s_.searchAbort) return 0;
     const bool exact = !capped && best > alpha0 && best < beta;
-    t_.Store(key, exact ? height : -1, best, bestMove.to, bestMove.punch, bestMove.to != kNoSquare);
+    v_.Store(key, exact ? height : -1, best, bestMove.to, bestMove.punch, bestMove.to != kNoSquare);
     return best;
   }
 
@@ -523,10 +618,12 @@ class OrderedSearch {
     const auto search = [&](int d, int punch) {
       if (Stopped()) return true;
       const int to = m.to[Ix(d)];
-      IndexDestination(p, m, d);
       BitBoard& child = node_[Ix(p + 1)];
       child = here;
       MakeBitMove(child, side, m.from, to, punch);
+      // The child's entry in the table is fetched while its index is worked out.
+      v_.Prefetch(PositionKey(child, side_[Ix(p + 1)], shape_.rookOption));
+      IndexDestination(p, m, d);
       const int v =
           SearchChild(p, tried++, m.index[Ix(d)][Ix(punch)], std::max(alpha, best), beta, capped);
       if (s_.searchAbort) return true;
@@ -785,12 +882,12 @@ class OrderedSearch {
     for (int p = 2; p <= kMaxSearchDepth; ++p) s_.bestLine[Ix(p)].field[0] = 0;
     for (int p = 2; p <= s_.iterDepth; ++p) {
       const int side = side_[Ix(p)];
-      const OrderedTables::Entry* e = t_.Find(PositionKey(b, side, shape_.rookOption));
-      if (e == nullptr || e->hasMove == 0) break;
+      OrderedTables::Entry e;
+      if (!v_.Find(PositionKey(b, side, shape_.rookOption), e) || !e.hasMove) break;
       const int from = b.piece[Ix(side)];
-      if ((e->punch < 0) != (from < 0)) break;
-      s_.bestLine[Ix(p)] = MoveOf(from, e->to, e->punch);
-      MakeBitMove(b, side, from, e->to, e->punch);
+      if ((e.punch < 0) != (from < 0)) break;
+      s_.bestLine[Ix(p)] = MoveOf(from, e.to, e.punch);
+      MakeBitMove(b, side, from, e.to, e.punch);
     }
   }
 
@@ -799,7 +896,8 @@ class OrderedSearch {
   rules::Rng& rng_;
   SearchState& s_;
   Hooks& hooks_;
-  OrderedTables& t_;
+  OrderedTables& v_;  // the values and best moves
+  OrderedTables& t_;  // the killers, history and scratch
   BoardMasks masks_;
   std::array<BitBoard, rules::kPlies> node_{};
   std::array<LazyListing, rules::kPlies> listing_{};
@@ -808,6 +906,7 @@ class OrderedSearch {
   std::array<std::uint64_t, rules::kPlies> key_{};
   LeafFrame frame_;
   std::uint64_t rootKey_ = 0;
+  int rootFrom_ = kNoSquare;
   OrderedTables::Killer prevBest_{};
 };
 

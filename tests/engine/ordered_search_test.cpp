@@ -169,8 +169,8 @@ void ExpectSameChoice(const SearchState& a, const SearchState& b) {
 
 TEST(OrderedSearch, EveryIterationChoosesWhatTheStraightforwardSearchChooses) {
 #ifdef KORVALDO_SLOW_BUILD
-  // The sanitizers make every search far slower: one case in six, smaller trees.
-  std::vector<Case> cases = Cases(6, 2000);
+  // The sanitizers make every search far slower: one case in four.
+  std::vector<Case> cases = Cases(4, 8000);
 #else
   std::vector<Case> cases = Cases(1, 8000);
 #endif
