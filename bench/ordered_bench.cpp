@@ -2,10 +2,11 @@
 // bench position and the start of a 6 x 8 game (the empty board, and after
 // one placement; king moves and the rook option), at each depth from 1 on
 // whose literal search finishes within the time limit, the evaluation
-// counts of both, the literal fast search's time on one thread and on all
-// threads, the ordered search's time on one thread, and the ratios; at the
-// deeper depths up to 10, the ordered search's time alone, while it takes
-// less than the limit. Checks that both found the same move, values and depth.
+// counts of both, both searches' times on one thread and on all threads, and
+// the ratios (literal over ordered on one thread and on all, and the ordered
+// search's speed-up on all threads); at the deeper depths up to 10, the
+// ordered search's times alone, while it takes less than the limit. Checks
+// that all four found the same move, values and depth.
 //
 //   korvaldo-ordered-bench [--seconds S] [NAME...]
 //     S: the longest a literal search is let run (60); NAME: only those positions
@@ -18,6 +19,7 @@
 
 #include "bench_support.h"
 #include "engine/fast_search.h"
+#include "engine/ordered_pool.h"
 #include "engine/ordered_search.h"
 #include "engine/search_pool.h"
 #include "rules/board.h"
@@ -43,10 +45,15 @@ struct Run {
   double seconds = 0;
 };
 
-enum class Kind { kLiteral, kLiteralPool, kOrdered };
+enum class Kind { kLiteral, kLiteralPool, kOrdered, kOrderedPool };
 
-Run SearchOnce(const Subject& b, int depth, Kind kind, engine::SearchPool& pool,
-               engine::OrderedTables& tables) {
+struct Searchers {
+  engine::SearchPool& pool;
+  engine::OrderedTables& tables;
+  engine::OrderedPool& ordered;
+};
+
+Run SearchOnce(const Subject& b, int depth, Kind kind, Searchers& by) {
   static rules::Plies plies;  // large; kept out of the stack
   Run run;
   rules::Rng rng(kSeed);
@@ -60,9 +67,12 @@ Run SearchOnce(const Subject& b, int depth, Kind kind, engine::SearchPool& pool,
     engine::FastSearchBestMove(b.shape, plies, rng, run.state, hooks);
   } else if (kind == Kind::kLiteralPool) {
     engine::SearchObserver quiet;
-    pool.Search(b.shape, plies, rng, run.state, quiet);
+    by.pool.Search(b.shape, plies, rng, run.state, quiet);
+  } else if (kind == Kind::kOrdered) {
+    engine::OrderedSearchBestMove(b.shape, plies, rng, run.state, hooks, by.tables);
   } else {
-    engine::OrderedSearchBestMove(b.shape, plies, rng, run.state, hooks, tables);
+    engine::SearchObserver quiet;
+    by.ordered.Search(b.shape, plies, rng, run.state, quiet);
   }
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return run;
@@ -113,8 +123,12 @@ int main(int argc, char** argv) {
   const int all = engine::HardwareThreads();
   engine::SearchPool pool(all);
   engine::OrderedTables tables;
-  std::printf("%-16s %5s %13s %11s %8s %9s %9s %9s %8s %8s\n", "position", "depth", "literal evals",
-              "ordered", "x evals", "lit 1 s", "lit all s", "ord 1 s", "x 1 thr", "x all");
+  engine::OrderedPool ordered(all);
+  Searchers by{pool, tables, ordered};
+  std::printf("threads: %d\n", all);
+  std::printf("%-16s %5s %13s %11s %8s %9s %9s %9s %9s %8s %8s %8s\n", "position", "depth",
+              "literal evals", "ordered", "x evals", "lit 1 s", "lit all s", "ord 1 s", "ord all s",
+              "x 1 thr", "x all", "ord x");
   bool allSame = true;
   for (const Subject& b : Subjects()) {
     if (!wanted(b.name)) continue;
@@ -124,26 +138,33 @@ int main(int argc, char** argv) {
     for (int depth = 1; depth <= engine::kMaxSearchDepth; ++depth) {
       if (literalOn && lastLiteral * kGrowthGuess > limit) literalOn = false;
       if (!literalOn && lastOrdered * kGrowthGuess > limit) break;
-      const Run ordered = SearchOnce(b, depth, Kind::kOrdered, pool, tables);
+      const Run ordered = SearchOnce(b, depth, Kind::kOrdered, by);
+      const Run orderedAll = SearchOnce(b, depth, Kind::kOrderedPool, by);
       lastOrdered = ordered.seconds;
+      const bool orderedSame = SameChoice(ordered.state, orderedAll.state);
+      allSame = allSame && orderedSame;
       if (!literalOn) {
-        std::printf("%-16s %5d %13s %11lld %8s %9s %9s %9.3f\n", b.name.c_str(), depth, "",
-                    static_cast<long long>(ordered.state.evalCount), "", "", "", ordered.seconds);
+        std::printf("%-16s %5d %13s %11lld %8s %9s %9s %9.3f %9.3f %8s %8s %8.1f%s\n",
+                    b.name.c_str(), depth, "", static_cast<long long>(ordered.state.evalCount), "",
+                    "", "", ordered.seconds, orderedAll.seconds, "", "",
+                    ordered.seconds / orderedAll.seconds, orderedSame ? "" : "  RESULTS DIFFER");
       } else {
-        const Run one = SearchOnce(b, depth, Kind::kLiteral, pool, tables);
-        const Run many = SearchOnce(b, depth, Kind::kLiteralPool, pool, tables);
+        const Run one = SearchOnce(b, depth, Kind::kLiteral, by);
+        const Run many = SearchOnce(b, depth, Kind::kLiteralPool, by);
         lastLiteral = one.seconds;
-        const bool same = SameChoice(one.state, ordered.state) && SameChoice(one.state, many.state);
+        const bool same = orderedSame && SameChoice(one.state, ordered.state) &&
+                          SameChoice(one.state, many.state);
         allSame = allSame && same;
         const double evalRatio = ordered.state.evalCount > 0
                                      ? static_cast<double>(one.state.evalCount) /
                                            static_cast<double>(ordered.state.evalCount)
                                      : 0.0;
-        std::printf("%-16s %5d %13lld %11lld %8.1f %9.3f %9.3f %9.3f %8.1f %8.1f%s\n",
+        std::printf("%-16s %5d %13lld %11lld %8.1f %9.3f %9.3f %9.3f %9.3f %8.1f %8.1f %8.1f%s\n",
                     b.name.c_str(), depth, static_cast<long long>(one.state.evalCount),
                     static_cast<long long>(ordered.state.evalCount), evalRatio, one.seconds,
-                    many.seconds, ordered.seconds, one.seconds / ordered.seconds,
-                    many.seconds / ordered.seconds, same ? "" : "  RESULTS DIFFER");
+                    many.seconds, ordered.seconds, orderedAll.seconds,
+                    one.seconds / ordered.seconds, many.seconds / orderedAll.seconds,
+                    ordered.seconds / orderedAll.seconds, same ? "" : "  RESULTS DIFFER");
       }
       std::fflush(stdout);
       // Nothing deeper: the search proved a win or a loss, or its depth is all there is.

@@ -288,6 +288,7 @@ class OrderedSearch {
     s_.currentPly = 0;
     node_[1] = node_[0];
     key_[1] = RootKey(searchSeed, depth);
+    rootFrom_ = node_[1].piece[Ix(side_[1])];
   }
   // Lists the root's moves of the iteration begun in the order they are
   // searched in (the best of the iteration before first); returns the count.

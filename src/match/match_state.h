@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/ordered_pool.h"
 #include "engine/search_pool.h"
 #include "engine/search_state.h"
 #include "match/saved_game.h"
@@ -50,7 +51,8 @@ struct MatchContext {
   ui::Ui& ui;
   engine::SearchState& search;
   MatchState& state;
-  engine::SearchPool* pool = nullptr;  // the computer's search threads, when there are any
+  engine::SearchPool* pool = nullptr;          // the computer's search threads, when there are any
+  engine::OrderedPool* orderedPool = nullptr;  // the same for the ordered search
 };
 
 // The path of a data file in the data directory.

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/ordered_pool.h"
 #include "engine/search_pool.h"
 #include "engine/search_state.h"
 #include "match/match_state.h"
@@ -79,6 +80,7 @@ class Program {
   ui::Session session_;
   engine::SearchState search_;
   engine::SearchPool pool_;
+  engine::OrderedPool orderedPool_;
   MatchState match_;
   ui::Ui ui_;
   MatchContext context_;

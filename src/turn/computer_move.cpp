@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/fast_search.h"
+#include "engine/ordered_pool.h"
 #include "engine/ordered_search.h"
 #include "engine/search.h"
 #include "engine/search_pool.h"
@@ -103,7 +104,8 @@ OrderedTables& TurnTables() {
 // trace is on (the trace follows the literal one-thread search). The literal
 // search with a pool of several threads runs on its workers while this
 // thread keeps the events going.
-void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, SearchPool* pool) {
+void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, SearchPool* pool,
+                        OrderedPool* ordered) {
   s.searchAbort = false;
   ClearSearchResult(s);
   s.level = ui.settings.level;
@@ -122,7 +124,12 @@ void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, SearchPoo
     } guard{ui.console};
     ui.console.SetBeforeRefresh([&hooks, &s] { hooks.ShowFinalCount(s); });
     if (ui.settings.diagLevel == 0 && !ui.settings.literalSearch) {
-      OrderedSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced, TurnTables());
+      if (ordered != nullptr && ordered->Threads() > 1) {
+        TurnObserver observer(ui, hooks);
+        ordered->Search(ui.shape, ui.plies, ui.rng, s, observer);
+      } else {
+        OrderedSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced, TurnTables());
+      }
     } else if (pool != nullptr && pool->Threads() > 1 && ui.settings.diagLevel == 0) {
       TurnObserver observer(ui, hooks);
       pool->Search(ui.shape, ui.plies, ui.rng, s, observer);
@@ -145,11 +152,11 @@ void FallBackMove(ui::Ui& ui, SearchState& s) {
 
 }  // namespace
 
-void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool) {
+void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool, OrderedPool* ordered) {
   // The minimum thinking time runs on the monotonic clock: a wait measured on
   // the time of day would end at once across midnight.
   const double thinkStart = ui.console.Now();
-  SearchRealPosition(ui, s, thinkStart, pool);
+  SearchRealPosition(ui, s, thinkStart, pool, ordered);
   const bool timeUp = s.searchAbort && s.stopReason == kStopTimeLimit;
   if (s.searchAbort && s.stopReason != kStopAcceptBest && !timeUp) return;
 
@@ -175,8 +182,9 @@ void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool) {
   }
 }
 
-std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s, SearchPool* pool) {
-  SearchRealPosition(ui, s, ui.console.Now(), pool);
+std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s, SearchPool* pool,
+                                    OrderedPool* ordered) {
+  SearchRealPosition(ui, s, ui.console.Now(), pool, ordered);
   if (s.searchAbort && s.stopReason != kStopAcceptBest && s.stopReason != kStopTimeLimit) {
     return std::nullopt;
   }

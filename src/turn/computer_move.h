@@ -12,6 +12,7 @@
 
 namespace korvaldo::engine {
 
+class OrderedPool;
 class SearchPool;
 
 // Plays the computer's move for the side to move on ui.game.gamePosition, or
@@ -25,8 +26,10 @@ class SearchPool;
 // while the diagnostics trace is on, the search in the listing's order. That
 // one, with a pool of several threads and no trace, runs on the pool's
 // workers while this thread keeps the events, the keyboard checks and the
-// read-outs going.
-void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool = nullptr);
+// read-outs going; so does the ordered search with an ordered pool of
+// several threads.
+void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool = nullptr,
+                  OrderedPool* ordered = nullptr);
 
 // A hint for the side to move: the move the computer would play for it, found
 // by the same search with the same read-outs, keys and thinking-time limit,
@@ -34,7 +37,8 @@ void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool = nullptr);
 // without a move to give (s.searchAbort stays set and s.stopReason says why:
 // Esc with no best move accepted, the game aborted, or a quit confirmed).
 [[nodiscard]] std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s,
-                                                  SearchPool* pool = nullptr);
+                                                  SearchPool* pool = nullptr,
+                                                  OrderedPool* ordered = nullptr);
 
 // Called by the search at the first move it tries and every fourth after: a
 // confirmed quit stops it; of the keyboard, Esc stops it (offering the best

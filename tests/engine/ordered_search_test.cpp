@@ -13,12 +13,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "diagram.h"
 #include "engine/fast_search.h"
 #include "engine/search.h"
-#include "random_game.h"
 #include "rules/board.h"
 #include "rules/movegen.h"
+#include "search_cases.h"
 
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 #define KORVALDO_SLOW_BUILD 1
@@ -31,45 +30,12 @@
 namespace korvaldo::engine {
 namespace {
 
-using korvaldo::testing::AllShapes;
-using korvaldo::testing::FromDiagram;
-using Played = korvaldo::testing::GamePosition;
-
-struct Case {
-  rules::BoardShape shape;
-  Played game;
-  int level = 1;
-  int depthLimit = 0;
-  std::uint64_t seed = 0;
-};
-
-SearchState Fresh(const Case& c, int depthLimit) {
-  SearchState s;
-  s.level = c.level;
-  s.depthLimit = depthLimit;
-  ClearSearchResult(s);
-  return s;
-}
-
-SearchState Literal(const Case& c, int depthLimit) {
-  rules::Plies plies;
-  rules::LoadPosition(c.shape, plies, c.game.position, c.game.sideToMove);
-  rules::Rng rng(c.seed);
-  SearchState s = Fresh(c, depthLimit);
-  NullHooks hooks;
-  FastSearchBestMove(c.shape, plies, rng, s, hooks);
-  return s;
-}
-
-SearchState Straightforward(const Case& c, int depthLimit) {
-  rules::Plies plies;
-  rules::LoadPosition(c.shape, plies, c.game.position, c.game.sideToMove);
-  rules::Rng rng(c.seed);
-  SearchState s = Fresh(c, depthLimit);
-  NullHooks hooks;
-  SearchBestMove(c.shape, plies, rng, s, hooks);
-  return s;
-}
+using korvaldo::testing::Case;
+using korvaldo::testing::Cases;
+using korvaldo::testing::EndCases;
+using korvaldo::testing::Fresh;
+using korvaldo::testing::Literal;
+using korvaldo::testing::Straightforward;
 
 template <class Hooks>
 SearchState Ordered(const Case& c, int depthLimit, OrderedTables& tables, Hooks& hooks) {
@@ -91,71 +57,6 @@ struct StopAtEvals : NullHooks {
   }
   std::int64_t stopAt = 0;
 };
-
-// Stops a one-thread literal search at a given keyboard check.
-struct Budget : NullHooks {
-  void CheckInterrupt(SearchState& s) {
-    if (++checks == stopAtCheck) s.searchAbort = true;
-  }
-  int checks = 0;
-  int stopAtCheck = 0;
-};
-
-// Early to late positions on every board, king moves and the rook option,
-// levels 1 to 7; a case whose literal tree is too large for the
-// straightforward search is capped at the deepest iteration that fits.
-std::vector<Case> Cases(int stride, int budgetChecks) {
-  const int phases[] = {2, 5, 35, 60, 80};  // moves played, in percent of the squares
-  std::vector<Case> cases;
-  std::uint64_t seed = 700;
-  for (const rules::BoardShape& shape : AllShapes()) {
-    const int squares = shape.rows * shape.cols;
-    for (const int phase : phases) {
-      for (int level = 1; level <= 7; ++level) {
-        if (++seed % static_cast<std::uint64_t>(stride) != 0) continue;
-        Case c;
-        c.shape = shape;
-        c.game = korvaldo::testing::RandomGame(shape, seed, std::max(1, squares * phase / 100));
-        c.level = level;
-        c.seed = seed * 7919;
-        rules::Plies plies;
-        rules::LoadPosition(shape, plies, c.game.position, c.game.sideToMove);
-        rules::Rng rng(c.seed);
-        SearchState s = Fresh(c, 0);
-        Budget budget;
-        budget.stopAtCheck = budgetChecks;
-        FastSearchBestMove(shape, plies, rng, s, budget);
-        if (s.searchAbort) c.depthLimit = std::max(1, s.completedDepth);
-        cases.push_back(c);
-      }
-    }
-  }
-  return cases;
-}
-
-// Positions with a known end: a win in one, a loss in four, no move at all.
-std::vector<Case> EndCases() {
-  const korvaldo::testing::Layout layouts[] = {
-      FromDiagram({"B#....", "#.....", "......", ".....W"}),
-      FromDiagram({"######", "#..W..", "B#####", "....##"}),
-      FromDiagram({"W#....", "##....", "......", ".....B"}),
-      FromDiagram({"##.#.#W", "#......", "..B#.##", "#....#."}, true),
-  };
-  std::vector<Case> cases;
-  std::uint64_t seed = 31;
-  for (const auto& l : layouts) {
-    for (const int level : {1, 3, 5}) {
-      Case c;
-      c.shape = l.shape;
-      c.game.shape = l.shape;
-      c.game.position = l.position;
-      c.level = level;
-      c.seed = ++seed;
-      cases.push_back(c);
-    }
-  }
-  return cases;
-}
 
 void ExpectSameChoice(const SearchState& a, const SearchState& b) {
   ASSERT_EQ(b.chosenMove, a.chosenMove);

@@ -41,7 +41,9 @@ struct Turn {
     w.rng.Seed(seed);
     start = w.game.gamePosition;
   }
-  void Play(SearchPool* pool = nullptr) { ComputerMove(w.ui, search, pool); }
+  void Play(SearchPool* pool = nullptr, OrderedPool* ordered = nullptr) {
+    ComputerMove(w.ui, search, pool, ordered);
+  }
   [[nodiscard]] bool Moved() const { return w.game.gamePosition != start; }
   // Runs action at the first look at the events at which ready() holds.
   void Once(std::function<bool()> ready, std::function<void()> action) {
