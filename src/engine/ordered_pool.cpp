@@ -65,6 +65,7 @@ struct OrderedPool::Worker {
 
 OrderedPool::OrderedPool(int threads) : threads_(std::max(1, threads)) {
   if (threads_ < 2) return;
+  splits_ = std::make_unique<std::array<Split, kMaxSearchDepth + 1>>();
   workers_.reserve(static_cast<std::size_t>(threads_));
   for (int k = 0; k < threads_; ++k) {
     auto w = std::make_unique<Worker>(values_);
@@ -94,22 +95,31 @@ std::int64_t OrderedPool::WorkDone() const {
 }
 
 void OrderedPool::RunWorker(Worker& w) {
+  std::array<Try, rules::kPlies> path{};
   std::unique_lock lock(m_);
   for (;;) {
     work_.wait(lock, [&] { return quit_ || queued_ > 0; });
     if (quit_) return;
-    // The first move in the order that waits.
+    // The deepest node first; in a node, the first move in the order that waits.
+    int p = deepest_;
+    while (!((*splits_)[static_cast<std::size_t>(p)].open &&
+             (*splits_)[static_cast<std::size_t>(p)].queued > 0)) {
+      --p;
+    }
+    Split& split = (*splits_)[static_cast<std::size_t>(p)];
     int k = 0;
-    while (slots_[static_cast<std::size_t>(k)].state != Slot::State::kQueued) ++k;
-    Slot& slot = slots_[static_cast<std::size_t>(k)];
+    while (split.slots[static_cast<std::size_t>(k)].state != Slot::State::kQueued) ++k;
+    Slot& slot = split.slots[static_cast<std::size_t>(k)];
     slot.state = Slot::State::kRunning;
     slot.runner = w.index;
+    --split.queued;
     --queued_;
     ++running_;
     const int gen = slot.gen;
     const int alpha = slot.alpha;
     const int beta = slot.beta;
-    const OrderedTables::Try move = moves_[static_cast<std::size_t>(k)];
+    const Try move = split.moves[static_cast<std::size_t>(k)];
+    std::copy(split.path.begin(), split.path.begin() + p, path.begin());
     const bool newSearch = w.searchSeen != searchGen_;
     if (newSearch) {
       w.shape = shape_;
@@ -135,7 +145,13 @@ void OrderedPool::RunWorker(Worker& w) {
     w.state.searchAbort = false;
     w.state.evalCount = 0;
     w.state.pollCountdown = 0;
-    const int value = w.search.SearchRootMove(move, alpha, beta);
+    int value = 0;
+    if (p == 1) {
+      value = w.search.SearchRootMove(move, alpha, beta);
+    } else {
+      for (int q = 1; q < p; ++q) w.search.EnterMove(q, path[static_cast<std::size_t>(q)]);
+      value = w.search.SearchMoveAt(p, move, alpha, beta);
+    }
     w.hooks.before += w.state.evalCount;
     w.work.store(w.hooks.before, std::memory_order_relaxed);
 
@@ -145,12 +161,14 @@ void OrderedPool::RunWorker(Worker& w) {
       slot.state = Slot::State::kDone;
       slot.value = value;
     }
-    done_.notify_all();
+    // Only the caller's thread waits for results.
+    done_.notify_one();
   }
 }
 
-void OrderedPool::QueueLocked(int k, int alpha, int beta) {
-  Slot& slot = slots_[static_cast<std::size_t>(k)];
+void OrderedPool::QueueLocked(int p, int k, int alpha, int beta) {
+  Split& split = (*splits_)[static_cast<std::size_t>(p)];
+  Slot& slot = split.slots[static_cast<std::size_t>(k)];
   if (slot.state != Slot::State::kIdle && slot.alpha == alpha && slot.beta == beta) return;
   if (slot.state == Slot::State::kQueued) {
     slot.alpha = alpha;
@@ -164,13 +182,20 @@ void OrderedPool::QueueLocked(int k, int alpha, int beta) {
   slot.state = Slot::State::kQueued;
   slot.alpha = alpha;
   slot.beta = beta;
+  ++split.queued;
   ++queued_;
+  // One worker for one move: waking them all would have them queue up at the lock.
+  work_.notify_one();
 }
 
-void OrderedPool::DropAllLocked(std::unique_lock<std::mutex>& lock) {
-  for (int k = 0; k < count_; ++k) {
-    Slot& slot = slots_[static_cast<std::size_t>(k)];
-    if (slot.state == Slot::State::kQueued) --queued_;
+void OrderedPool::DropLocked(int p, int from, int to) {
+  Split& split = (*splits_)[static_cast<std::size_t>(p)];
+  for (int k = from; k < std::min(to, split.count); ++k) {
+    Slot& slot = split.slots[static_cast<std::size_t>(k)];
+    if (slot.state == Slot::State::kQueued) {
+      --split.queued;
+      --queued_;
+    }
     if (slot.state == Slot::State::kRunning) {
       workers_[static_cast<std::size_t>(slot.runner)]->cancel.store(true,
                                                                     std::memory_order_relaxed);
@@ -178,12 +203,32 @@ void OrderedPool::DropAllLocked(std::unique_lock<std::mutex>& lock) {
     ++slot.gen;
     slot.state = Slot::State::kIdle;
   }
+}
+
+void OrderedPool::OpenLocked(int p, int n) {
+  Split& split = (*splits_)[static_cast<std::size_t>(p)];
+  split.count = n;
+  split.queued = 0;
+  for (int k = 0; k < n; ++k) {
+    Slot& slot = split.slots[static_cast<std::size_t>(k)];
+    ++slot.gen;
+    slot.state = Slot::State::kIdle;
+  }
+  split.open = true;
+  deepest_ = p;
+}
+
+void OrderedPool::DropAllLocked(std::unique_lock<std::mutex>& lock) {
+  for (int p = kMaxSearchDepth; p >= 1; --p) {
+    DropLocked(p, 0);
+    (*splits_)[static_cast<std::size_t>(p)].open = false;
+  }
+  deepest_ = 0;
   done_.wait(lock, [&] { return running_ == 0; });
 }
 
-bool OrderedPool::WaitDone(int k, SearchState& s, SearchObserver& observer,
+bool OrderedPool::WaitDone(const Slot& slot, SearchState& s, SearchObserver& observer,
                            std::unique_lock<std::mutex>& lock) {
-  const Slot& slot = slots_[static_cast<std::size_t>(k)];
   while (slot.state != Slot::State::kDone) {
     if (Clock::now() < nextPoll_) {
       done_.wait_until(lock, nextPoll_);
@@ -206,22 +251,133 @@ bool OrderedPool::WaitDone(int k, SearchState& s, SearchObserver& observer,
 }
 
 template <class Lead>
-bool OrderedPool::RunIteration(Lead& lead, int n, SearchState& s, SearchObserver& observer) {
+bool OrderedPool::RunSplit(Lead& lead, int p, int alpha, int beta, SearchState& s,
+                           SearchObserver& observer, int& value) {
+  Split& split = (*splits_)[static_cast<std::size_t>(p)];
+  const int n = lead.ListMovesAt(p, split.moves.data());
+  if (n < 1) {
+    value = kLossValue;
+    return true;
+  }
+  const int ahead = kMovesAheadPerThread * threads_;
+  std::unique_lock lock(m_);
+  OpenLocked(p, n);
+  int best = kLossValue;
+  int floor = alpha;
+  for (int k = 0; k < n; ++k) {
+    Slot& slot = split.slots[static_cast<std::size_t>(k)];
+    int v = 0;
+    if (k == 0 && Splits(p + 1, s.iterDepth)) {
+      // The eldest, a ply further down.
+      lock.unlock();
+      int childValue = 0;
+      const bool whole =
+          SplitBelow(lead, p, split.moves[0], -beta, -floor, s, observer, childValue);
+      lock.lock();
+      if (!whole) return false;
+      v = -childValue;
+    } else {
+      for (;;) {
+        if (slot.state == Slot::State::kDone) {
+          const bool test = slot.beta != beta;
+          if (slot.value <= slot.alpha && slot.alpha <= floor) {
+            // Failed against a bound at or below the one needed now: the
+            // value is a bound that holds.
+            v = slot.value;
+            break;
+          }
+          if (!test) {
+            // The node's window from a bound at or below floor: its value
+            // beats the window, or is exact within it.
+            v = slot.value;
+            break;
+          }
+          // A test that did not fail: the window above it when it was made
+          // against floor (split a ply further down where it pays), else the
+          // test again.
+          if (slot.value > slot.alpha && slot.alpha == floor && Splits(p + 1, s.iterDepth)) {
+            DropLocked(p, k, k + 1);
+            lock.unlock();
+            int childValue = 0;
+            const bool whole = SplitBelow(lead, p, split.moves[static_cast<std::size_t>(k)], -beta,
+                                          -floor, s, observer, childValue);
+            lock.lock();
+            if (!whole) return false;
+            v = -childValue;
+            break;
+          }
+          if (slot.value > slot.alpha && slot.alpha == floor) {
+            QueueLocked(p, k, floor, beta);
+          } else {
+            QueueLocked(p, k, floor, floor + 1);
+          }
+        } else if (slot.state != Slot::State::kRunning) {
+          QueueLocked(p, k, floor, k == 0 ? beta : floor + 1);
+        }
+        // The young brothers, once the eldest has given the bound.
+        if (k > 0) {
+          for (int j = k + 1; j < std::min(n, k + 1 + ahead); ++j) {
+            const Slot::State state = split.slots[static_cast<std::size_t>(j)].state;
+            if (state == Slot::State::kRunning || state == Slot::State::kDone) continue;
+            QueueLocked(p, j, floor, floor + 1);
+          }
+        }
+        if (!WaitDone(slot, s, observer, lock)) return false;
+      }
+    }
+    if (v > best) best = v;
+    if (best >= beta) break;
+    if (best > floor) floor = best;
+    if (k == 0) {
+      // The young brothers.
+      for (int j = 1; j < std::min(n, 1 + ahead); ++j) QueueLocked(p, j, floor, floor + 1);
+    }
+  }
+  DropLocked(p, 0);
+  split.open = false;
+  deepest_ = p - 1;
+  value = best;
+  return true;
+}
+
+template <class Lead>
+bool OrderedPool::SplitBelow(Lead& lead, int p, const Try& m, int alpha, int beta, SearchState& s,
+                             SearchObserver& observer, int& value) {
+  lead.EnterMove(p, m);
+  Split& above = (*splits_)[static_cast<std::size_t>(p)];
+  Split& below = (*splits_)[static_cast<std::size_t>(p + 1)];
+  std::copy(above.path.begin(), above.path.begin() + p, below.path.begin());
+  below.path[static_cast<std::size_t>(p)] = m;
+  return RunSplit(lead, p + 1, alpha, beta, s, observer, value);
+}
+
+template <class Lead>
+bool OrderedPool::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& observer) {
+  Split& root = (*splits_)[1];
   std::unique_lock lock(m_);
   ++iterGen_;
   iterDepth_ = s.iterDepth;
-  count_ = n;
-  std::copy(lead.RootMoves(), lead.RootMoves() + n, moves_.begin());
-  for (int k = 0; k < n; ++k) {
-    Slot& slot = slots_[static_cast<std::size_t>(k)];
-    ++slot.gen;
-    slot.state = Slot::State::kIdle;
-  }
+  std::copy(lead.RootMoves(), lead.RootMoves() + n, root.moves.begin());
+  OpenLocked(1, n);
   const int ahead = kMovesAheadPerThread * threads_;
   RootChoice choice;
   for (int k = 0; k < n; ++k) {
-    const OrderedTables::Try m = moves_[static_cast<std::size_t>(k)];
-    Slot& slot = slots_[static_cast<std::size_t>(k)];
+    const Try m = root.moves[static_cast<std::size_t>(k)];
+    Slot& slot = root.slots[static_cast<std::size_t>(k)];
+    if (k == 0 && Splits(2, s.iterDepth)) {
+      // The eldest, a ply down.
+      lock.unlock();
+      int childValue = 0;
+      const bool whole = SplitBelow(lead, 1, m, kLossValue, kWinValue, s, observer, childValue);
+      if (!whole) return false;
+      const int value = -childValue;
+      if (choice.Take(m.index, value)) {
+        s.evalCount = leadEvals_ + WorkDone();
+        lead.Choose(m, value);
+      }
+      lock.lock();
+      continue;
+    }
     for (;;) {
       if (!choice.Open(m.index)) break;
       // Before any move has been proved better than a loss, a move is
@@ -246,28 +402,43 @@ bool OrderedPool::RunIteration(Lead& lead, int n, SearchState& s, SearchObserver
           }
           break;
         }
+        if (nullWindow && !failed && slot.alpha == bound && Splits(2, s.iterDepth)) {
+          // It beats the bound: its value, with the window above the bound,
+          // a ply down as the eldest's.
+          DropLocked(1, k, k + 1);
+          lock.unlock();
+          int childValue = 0;
+          const bool whole = SplitBelow(lead, 1, m, -kWinValue, -bound, s, observer, childValue);
+          if (!whole) return false;
+          const int value = -childValue;
+          if (choice.Take(m.index, value)) {
+            s.evalCount = leadEvals_ + WorkDone();
+            lead.Choose(m, value);
+          }
+          lock.lock();
+          break;
+        }
         if (nullWindow && !failed && slot.alpha == bound) {
           // It beats the bound: its value, with the window above the bound.
-          QueueLocked(k, bound, kWinValue);
+          QueueLocked(1, k, bound, kWinValue);
         } else {
-          QueueLocked(k, bound, tested ? bound + 1 : kWinValue);
+          QueueLocked(1, k, bound, tested ? bound + 1 : kWinValue);
         }
       } else if (slot.state != Slot::State::kRunning) {
-        QueueLocked(k, bound, tested ? bound + 1 : kWinValue);
+        QueueLocked(1, k, bound, tested ? bound + 1 : kWinValue);
       }
       // The young brothers, once the eldest has given the bound.
       if (tested) {
         for (int j = k + 1; j < std::min(n, k + 1 + ahead); ++j) {
-          const OrderedTables::Try& y = moves_[static_cast<std::size_t>(j)];
-          const Slot::State state = slots_[static_cast<std::size_t>(j)].state;
+          const Try& y = root.moves[static_cast<std::size_t>(j)];
+          const Slot::State state = root.slots[static_cast<std::size_t>(j)].state;
           if (state == Slot::State::kRunning || state == Slot::State::kDone) continue;
           if (!choice.Open(y.index)) continue;
           const int b = choice.Bound(y.index);
-          QueueLocked(j, b, b + 1);
+          QueueLocked(1, j, b, b + 1);
         }
       }
-      work_.notify_all();
-      if (!WaitDone(k, s, observer, lock)) return false;
+      if (!WaitDone(slot, s, observer, lock)) return false;
     }
   }
   s.plyBest[1] = choice.best;
@@ -331,7 +502,7 @@ void OrderedPool::Search(const rules::BoardShape& shape, rules::Plies& plies, ru
         s.plyValue[1] = choice.best;
       } else {
         const int n = lead.ListRoot();
-        if (n > 0 && !RunIteration(lead, n, s, observer)) break;
+        if (n > 0 && !RunRoot(lead, n, s, observer)) break;
       }
       s.completedDepth = depth;
       if (std::abs(s.plyBest[1]) == kWinValue) break;

@@ -5,6 +5,10 @@
 // test the root's choice needs, a few moves per thread ahead of the one whose
 // result is taken next (the young brothers wait for their eldest). A test
 // that beats the bound is searched again with the whole window above it.
+// The eldest itself is searched the same way one ply down, its own first
+// move alone and the others' null-window tests at once, and so on down the
+// line of first moves while the subtrees have inner nodes below them; the
+// workers take the deepest node's moves first.
 //
 // The results are taken in the ordered search's order, as the one-thread
 // ordered search takes them; a test made with a bound that has since been
@@ -61,7 +65,8 @@ class OrderedPool {
 
  private:
   struct Worker;
-  // One root move of the iteration in progress, by its place in the order.
+  using Try = OrderedTables::Try;
+  // One move of a node being searched move by move, by its place in the order.
   struct Slot {
     enum class State : std::uint8_t { kIdle, kQueued, kRunning, kDone };
     State state = State::kIdle;
@@ -71,20 +76,50 @@ class OrderedPool {
     int runner = 0;  // the worker searching it
     int value = 0;   // when done
   };
+  // A node whose moves are searched by the workers: the root (ply 1), and
+  // below it the eldest brother of the node above, at each ply.
+  struct Split {
+    std::array<Try, rules::kPlies> path{};  // the moves from the root to it, plies 1..p-1
+    std::array<Try, rules::kMaxMoves> moves{};
+    std::array<Slot, rules::kMaxMoves> slots{};
+    int count = 0;
+    int queued = 0;
+    bool open = false;
+  };
+  // The root's moves of one iteration; false when it was stopped.
   template <class Lead>
-  bool RunIteration(Lead& lead, int n, SearchState& s, SearchObserver& observer);
+  bool RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& observer);
+  // The node at ply p >= 2 that splits_[p].path leads to (the lead has made
+  // its moves), searched move by move with the window (alpha, beta); its
+  // value (fail-soft) in `value`. False when stopped.
+  template <class Lead>
+  bool RunSplit(Lead& lead, int p, int alpha, int beta, SearchState& s, SearchObserver& observer,
+                int& value);
+  // Makes move m of the node at ply p (split p) and runs the node it leads to
+  // as split p + 1 with the window (alpha, beta).
+  template <class Lead>
+  bool SplitBelow(Lead& lead, int p, const Try& m, int alpha, int beta, SearchState& s,
+                  SearchObserver& observer, int& value);
+  // Opens split p with the n moves in its `moves`.
+  void OpenLocked(int p, int n);
   void RunWorker(Worker& w);
-  // With the lock held: queue slot k with the window (alpha, beta), unless it
-  // is queued, running or done with it.
-  void QueueLocked(int k, int alpha, int beta);
-  // With the lock held: drop every slot and wait until no worker searches.
+  // With the lock held: queue slot k of split p with the window (alpha,
+  // beta), unless it is queued, running or done with it.
+  void QueueLocked(int p, int k, int alpha, int beta);
+  // With the lock held: drop the slots of split p from `from` to before `to`.
+  void DropLocked(int p, int from, int to = rules::kMaxMoves);
+  // With the lock held: drop every slot of every split, close the splits
+  // and wait until no worker searches.
   void DropAllLocked(std::unique_lock<std::mutex>& lock);
-  // With the lock held: waits until slot k is done, looking at the events
+  // With the lock held: waits until the slot is done, looking at the events
   // as it goes; false when the observer stopped the search (every worker is
   // then back and waiting).
-  bool WaitDone(int k, SearchState& s, SearchObserver& observer,
+  bool WaitDone(const Slot& slot, SearchState& s, SearchObserver& observer,
                 std::unique_lock<std::mutex>& lock);
   [[nodiscard]] std::int64_t WorkDone() const;
+  // Whether the node at ply p, in iteration `depth`, is deep enough to be
+  // split: its moves' subtrees have more than a ply of inner nodes.
+  [[nodiscard]] static bool Splits(int p, int depth) { return depth >= p + 2; }
 
   const int threads_;
   OrderedTables values_;  // shared by the workers (and the whole search on one thread)
@@ -105,10 +140,9 @@ class OrderedPool {
   int iterGen_ = 0;
   bool quit_ = false;
   int running_ = 0;
-  int queued_ = 0;
-  int count_ = 0;  // root moves of the iteration in progress
-  std::array<OrderedTables::Try, rules::kMaxMoves> moves_{};
-  std::array<Slot, rules::kMaxMoves> slots_{};
+  int queued_ = 0;   // over all splits
+  int deepest_ = 0;  // the deepest open split (0: none)
+  std::unique_ptr<std::array<Split, kMaxSearchDepth + 1>> splits_;
   // The caller's thread: the evaluations it made itself (the depth-1 leaves).
   std::int64_t leadEvals_ = 0;
   // The caller's thread: when it looks at the events next.

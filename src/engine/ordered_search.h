@@ -314,6 +314,37 @@ class OrderedSearch {
     s_.currentPly = 0;
     return v;
   }
+  // Below the root, for a node searched move by move on several threads:
+  // makes move m of the node at ply p (the root, or a node EnterMove made),
+  // giving the node at ply p + 1.
+  void EnterMove(int p, const Try& m) {
+    BitBoard& child = node_[Ix(p + 1)];
+    child = node_[Ix(p)];
+    MakeBitMove(child, side_[Ix(p)], node_[Ix(p)].piece[Ix(side_[Ix(p)])], m.to, m.punch);
+    key_[Ix(p + 1)] = ChildKey(key_[Ix(p)], m.index);
+  }
+  // The value for the node at ply p of its move m, searched with that node's
+  // window (alpha, beta), fail-soft. The node's moves must not lead to leaves.
+  int SearchMoveAt(int p, const Try& m, int alpha, int beta) {
+    EnterMove(p, m);
+    bool capped = false;
+    return -Node(p + 1, -beta, -alpha, capped);
+  }
+  // The moves of the node at ply p in the order they are tried in, each with
+  // its listing index; the count (0: the side has no move).
+  int ListMovesAt(int p, Try* out) {
+    const BitBoard& here = node_[Ix(p)];
+    const int side = side_[Ix(p)];
+    OrderedTables::Killer hint{};
+    OrderedTables::Entry e;
+    if (v_.Find(PositionKey(here, side, shape_.rookOption), e) && e.hasMove) hint = {e.to, e.punch};
+    LazyListing& list = listing_[Ix(p)];
+    rules::Rng stream(key_[Ix(p)]);
+    const int count = list.List(masks_, here, side, stream);
+    if (count > 0) (void)Order(p, side, here, hint, out, count, list);
+    return count;
+  }
+
   // Root move m, of value `value`, became the best: the best line, and the
   // chosen move (except in the depth-1 iteration, unless it proved a win or
   // a loss), shown.

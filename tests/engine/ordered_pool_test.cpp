@@ -70,6 +70,49 @@ TEST(OrderedPool, EveryThreadCountChoosesWhatTheStraightforwardSearchChooses) {
   EXPECT_GT(deep, static_cast<int>(cases.size()) / 5);
 }
 
+TEST(OrderedPool, NodesSplitDownTheLineOfFirstMovesChooseWhatOneThreadChooses) {
+  // Deeper searches, where the first move of each node down the line of
+  // first moves is split among the workers too (from 4 plies on).
+  struct Deep {
+    rules::BoardShape shape;
+    int movesPlayed;
+    int depth;
+  };
+  const Deep deep[] = {{{6, 8, false, false}, 14, 5},
+                       {{6, 8, true, false}, 10, 5},
+                       {{5, 7, false, false}, 18, 6},
+                       {{4, 6, false, false}, 6, 7}};
+  std::vector<std::unique_ptr<OrderedPool>> pools;
+  for (const int threads : {2, 8}) pools.push_back(std::make_unique<OrderedPool>(threads));
+  SearchObserver quiet;
+  std::uint64_t seed = 300;
+  for (const Deep& d : deep) {
+    Case c;
+    c.shape = d.shape;
+    c.game = korvaldo::testing::RandomGame(d.shape, ++seed, d.movesPlayed);
+    c.level = 9;
+    c.depthLimit = d.depth;
+#ifdef KORVALDO_SLOW_BUILD
+    c.depthLimit = d.depth - 1;  // still split, far cheaper
+#endif
+    c.seed = seed;
+    // The one-thread ordered search stands in for the straightforward one
+    // here: their agreement is tested with the ordered search.
+    OrderedPool one(1);
+    const SearchState a = OnPool(one, c, c.depthLimit, quiet);
+    SCOPED_TRACE(::testing::Message()
+                 << c.shape.rows << "x" << c.shape.cols << " depth " << d.depth);
+    ASSERT_GE(a.completedDepth, 4);
+    for (const auto& pool : pools) {
+      const SearchState b = OnPool(*pool, c, c.depthLimit, quiet);
+      EXPECT_EQ(b.chosenMove, a.chosenMove) << pool->Threads();
+      EXPECT_EQ(b.chosenScore, a.chosenScore) << pool->Threads();
+      EXPECT_EQ(b.plyBest[1], a.plyBest[1]) << pool->Threads();
+      EXPECT_EQ(b.completedDepth, a.completedDepth) << pool->Threads();
+    }
+  }
+}
+
 // Stops the search at its n-th look at the events, as Esc would.
 struct StopAt : SearchObserver {
   void Poll(SearchState& s) override {
