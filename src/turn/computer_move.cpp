@@ -16,7 +16,8 @@
 #include "ui/message.h"
 #include "ui/sound_cues.h"
 
-namespace korvaldo::engine {
+namespace korvaldo::turn {
+using namespace korvaldo::engine;
 
 namespace {
 constexpr std::string_view kAcceptQuestion = "ACCEPT CURRENT BEST MOVE (Y/N)? ";
@@ -194,4 +195,4 @@ std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s, SearchPool* pool
   return s.chosenMove;
 }
 
-}  // namespace korvaldo::engine
+}  // namespace korvaldo::turn

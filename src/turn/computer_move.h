@@ -11,9 +11,13 @@
 #include "ui/context.h"
 
 namespace korvaldo::engine {
-
 class OrderedPool;
 class SearchPool;
+}  // namespace korvaldo::engine
+
+// The computer's turn works on the engine's search and its state.
+namespace korvaldo::turn {
+using namespace korvaldo::engine;
 
 // Plays the computer's move for the side to move on ui.game.gamePosition, or
 // returns with s.searchAbort set and s.stopReason 1 (Esc), 2 (game aborted)
@@ -51,4 +55,4 @@ void CheckInterrupt(ui::Ui& ui, SearchState& s);
 // (stopReason kStopTimeLimit), as Esc answered "Y" would, without asking.
 void CheckThinkingTime(const ui::Ui& ui, SearchState& s, double deadline);
 
-}  // namespace korvaldo::engine
+}  // namespace korvaldo::turn

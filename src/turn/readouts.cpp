@@ -9,7 +9,8 @@
 #include "ui/board_view.h"
 #include "ui/message.h"
 
-namespace korvaldo::engine {
+namespace korvaldo::turn {
+using namespace korvaldo::engine;
 
 namespace {
 
@@ -156,4 +157,4 @@ void ReportTryProblem(ui::Ui& ui, int side, int ply, int index, int count, int r
   ui.screen.Print(rules::Picture(" ## ##", {double(cellFrom), double(cellTo)}));
 }
 
-}  // namespace korvaldo::engine
+}  // namespace korvaldo::turn

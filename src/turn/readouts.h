@@ -11,7 +11,8 @@
 #include "rules/board.h"
 #include "ui/context.h"
 
-namespace korvaldo::engine {
+namespace korvaldo::turn {
+using namespace korvaldo::engine;
 
 // "EVALS:#########" at column 1 of the message line row of the side to move,
 // with what a wider figure shown before left after it blanked.
@@ -65,4 +66,4 @@ void ShowNodeResult(ui::Ui& ui, const SearchState& s, int ply);
 void ReportTryProblem(ui::Ui& ui, int side, int ply, int index, int count, int r, int c, int nr,
                       int nc, int cellFrom, int cellTo);
 
-}  // namespace korvaldo::engine
+}  // namespace korvaldo::turn

@@ -14,7 +14,8 @@
 #include "turn/turn_fixture.h"
 #include "turn/turn_hooks_paced.h"
 
-namespace korvaldo::engine {
+namespace korvaldo::turn {
+using namespace korvaldo::engine;
 namespace {
 
 using testing::Layout;
@@ -166,4 +167,4 @@ TEST(PacedTurn, EveryFrameShownDuringTheSearchCarriesTheCountOfThatMoment) {
 }
 
 }  // namespace
-}  // namespace korvaldo::engine
+}  // namespace korvaldo::turn

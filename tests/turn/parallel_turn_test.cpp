@@ -14,7 +14,8 @@
 #include "rules/board.h"
 #include "turn/turn_fixture.h"
 
-namespace korvaldo::engine {
+namespace korvaldo::turn {
+using namespace korvaldo::engine;
 namespace {
 
 using testing::Layout;
@@ -173,4 +174,4 @@ TEST(ParallelTurn, EscDuringTheOrderedSearchOnSeveralThreadsOffersTheBestMovePro
 }
 
 }  // namespace
-}  // namespace korvaldo::engine
+}  // namespace korvaldo::turn

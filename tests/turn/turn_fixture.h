@@ -16,7 +16,8 @@
 #include "turn/computer_move.h"
 #include "ui/message.h"
 
-namespace korvaldo::engine {
+namespace korvaldo::turn {
+using namespace korvaldo::engine;
 
 // Early in a game on the largest board: level 2 searches 3 plies deep, some
 // hundred thousand positions in the listing's order, far past the moves tried
@@ -82,4 +83,4 @@ inline std::string Figure(std::int64_t n) {
   return "EVALS:" + std::string(9 - digits.size(), ' ') + digits;
 }
 
-}  // namespace korvaldo::engine
+}  // namespace korvaldo::turn

@@ -20,7 +20,8 @@
 #include "support/world.h"
 #include "ui/message.h"
 
-namespace korvaldo::engine {
+namespace korvaldo::turn {
+using namespace korvaldo::engine;
 namespace {
 
 using testing::FromDiagram;
@@ -359,4 +360,4 @@ TEST(ComputerMove, NoMoveFoundIsShownOnlyWithDiagnostics) {
 }
 
 }  // namespace
-}  // namespace korvaldo::engine
+}  // namespace korvaldo::turn
