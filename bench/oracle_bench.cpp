@@ -14,6 +14,7 @@
 #include "bench_support.h"
 #include "engine/fast_search.h"
 #include "engine/search.h"
+#include "straightforward_search.h"
 #include "rules/board.h"
 
 namespace {

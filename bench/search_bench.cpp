@@ -10,6 +10,7 @@
 
 #include "engine/evaluate.h"
 #include "engine/search.h"
+#include "straightforward_search.h"
 #include "rules/board.h"
 #include "rules/movegen.h"
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/search.h"
+#include "straightforward_search.h"
 #include "engine/search_state.h"
 #include "fuzz_check.h"
 #include "match/saved_game.h"

@@ -15,6 +15,7 @@
 
 #include "engine/fast_search.h"
 #include "engine/search.h"
+#include "straightforward_search.h"
 #include "random_game.h"
 #include "rules/board.h"
 
