@@ -38,28 +38,16 @@ class Search {
     s_.maxDepth = MaxDepthFor(shape_, plies_.board[0], s_.level);
     int lastDepth = s_.maxDepth;
     if (s_.depthLimit > 0 && s_.depthLimit < lastDepth) lastDepth = s_.depthLimit;
-    s_.completedDepth = 0;
     RecordBest(1, 0);
     s_.evalCount = 0;
     s_.pollCountdown = 0;
     hooks_.DiscardKeys();
     const std::uint64_t searchSeed = rng_.Next();
-    for (s_.iterDepth = 1; s_.iterDepth <= lastDepth; ++s_.iterDepth) {
-      for (int p = 0; p <= kMaxSearchDepth; ++p) {
-        s_.bestLine[Ix(p)].field[0] = 0;
-        s_.plyAlpha[Ix(p)] = kLossValue;
-        s_.plyBeta[Ix(p)] = kWinValue;
-      }
-      s_.currentPly = 0;
-      key_[1] = RootKey(searchSeed, s_.iterDepth);
+    RunIterations(s_, lastDepth, [&](int depth) {
+      key_[1] = RootKey(searchSeed, depth);
       SearchNode();
-      if (s_.currentPly != 0) Fatal("search: the ply count is not back at 0 after an iteration");
-      // A stopped search returns at once from every node: nothing more to do.
-      if (s_.searchAbort) break;
-      s_.completedDepth = s_.iterDepth;
-      // A forced win or loss has been proved.
-      if (std::abs(s_.plyBest[1]) == kWinValue) break;
-    }
+      return !s_.searchAbort;
+    });
   }
 
   // Searches one node at the ply below currentPly.

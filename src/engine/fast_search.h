@@ -200,20 +200,16 @@ class FastSearch {
   // number from rng, the seed of the nodes' streams.
   void SearchBestMove() {
     const int lastDepth = Prepare();
-    s_.completedDepth = 0;
     RecordBest(1, 0);
     s_.evalCount = 0;
     s_.pollCountdown = 0;
     hooks_.DiscardKeys();
     const std::uint64_t searchSeed = rng_.Next();
-    for (s_.iterDepth = 1; s_.iterDepth <= lastDepth; ++s_.iterDepth) {
+    RunIterations(s_, lastDepth, [&](int) {
       BeginRoot(searchSeed);
       SearchNode();
-      if (s_.currentPly != 0) Fatal("search: the ply count is not back at 0 after an iteration");
-      if (s_.searchAbort) break;
-      s_.completedDepth = s_.iterDepth;
-      if (std::abs(s_.plyBest[1]) == kWinValue) break;
-    }
+      return !s_.searchAbort;
+    });
   }
 
   // The pieces of a search split at the root (search_pool.h).

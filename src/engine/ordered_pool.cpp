@@ -483,13 +483,14 @@ void OrderedPool::Search(const rules::BoardShape& shape, rules::Plies& plies, ru
     // The first keyboard check comes before any move is tried.
     observer.Poll(s);
     nextPoll_ = Clock::now() + kPollEvery;
-    for (int depth = 1; depth <= lastDepth && !s.searchAbort; ++depth) {
-      lead.BeginIteration(seed, depth);
-      s.plyBest[1] = kLossValue;
-      s.plyValue[1] = kLossValue;
-      if (depth == 1) {
-        // The root's moves lead to leaves: scored here, a few hundred at most.
+    if (!s.searchAbort) {
+      RunIterations(s, lastDepth, [&](int depth) {
+        lead.BeginIteration(seed, depth);
+        s.plyBest[1] = kLossValue;
+        s.plyValue[1] = kLossValue;
         const int n = lead.ListRoot();
+        if (depth > 1) return n < 1 || RunRoot(lead, n, s, observer);
+        // The root's moves lead to leaves: scored here, a few hundred at most.
         RootChoice choice;
         for (int k = 0; k < n; ++k) {
           const OrderedTables::Try m = lead.RootMoves()[k];
@@ -500,12 +501,8 @@ void OrderedPool::Search(const rules::BoardShape& shape, rules::Plies& plies, ru
         leadEvals_ = s.evalCount;
         s.plyBest[1] = choice.best;
         s.plyValue[1] = choice.best;
-      } else {
-        const int n = lead.ListRoot();
-        if (n > 0 && !RunRoot(lead, n, s, observer)) break;
-      }
-      s.completedDepth = depth;
-      if (std::abs(s.plyBest[1]) == kWinValue) break;
+        return true;
+      });
     }
   } catch (...) {
     // The observer's events may end the run from inside the search (a

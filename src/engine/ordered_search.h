@@ -230,7 +230,6 @@ class OrderedSearch {
   // proved one).
   void SearchBestMove() {
     const int lastDepth = Prepare();
-    s_.completedDepth = 0;
     s_.lastDiagLevel = 0;
     hooks_.ClearBestLine();
     s_.evalCount = 0;
@@ -238,14 +237,12 @@ class OrderedSearch {
     hooks_.DiscardKeys();
     BeginSearch();
     const std::uint64_t searchSeed = rng_.Next();
-    for (int depth = 1; depth <= lastDepth; ++depth) {
+    RunIterations(s_, lastDepth, [&](int depth) {
       BeginIteration(searchSeed, depth);
       SearchRoot();
       s_.currentPly = 0;
-      if (s_.searchAbort) break;
-      s_.completedDepth = s_.iterDepth;
-      if (std::abs(s_.plyBest[1]) == kWinValue) break;
-    }
+      return !s_.searchAbort;
+    });
     EndSearch();
   }
 

@@ -65,6 +65,30 @@ struct NullHooks {
   void WaitKey() {}
 };
 
+// The iterative deepening of every search: iterations 1 to lastDepth, each
+// begun with a fresh best line, the outermost windows and currentPly 0;
+// iteration(depth) searches one and returns false when the search was
+// stopped (searchAbort). A stop, or a forced win or loss proved, ends it;
+// completedDepth is the deepest iteration that ran to its end.
+template <class Iteration>
+void RunIterations(SearchState& s, int lastDepth, Iteration&& iteration) {
+  s.completedDepth = 0;
+  for (int depth = 1; depth <= lastDepth; ++depth) {
+    s.iterDepth = depth;
+    for (std::size_t p = 0; p <= kMaxSearchDepth; ++p) {
+      s.bestLine[p].field[0] = 0;
+      s.plyAlpha[p] = kLossValue;
+      s.plyBeta[p] = kWinValue;
+    }
+    s.currentPly = 0;
+    const bool whole = iteration(depth);
+    if (s.currentPly != 0) Fatal("search: the ply count is not back at 0 after an iteration");
+    if (!whole || s.searchAbort) break;
+    s.completedDepth = depth;
+    if (std::abs(s.plyBest[1]) == kWinValue) break;
+  }
+}
+
 // Clears what the caller clears before a search: the chosen move and its
 // value, and the best line.
 void ClearSearchResult(SearchState& state);

@@ -541,30 +541,25 @@ void SearchPool::SearchIterations(int lastDepth, std::uint64_t seed, SearchState
   std::int64_t counted = 0;
   // The evaluations of each iteration.
   std::array<std::int64_t, kMaxSearchDepth + 1> iterationEvals{};
-  for (s.iterDepth = 1; s.iterDepth <= lastDepth && !s.searchAbort; ++s.iterDepth) {
-    for (int p = 0; p <= kMaxSearchDepth; ++p) {
-      s.bestLine[static_cast<std::size_t>(p)].field[0] = 0;
-      s.plyAlpha[static_cast<std::size_t>(p)] = kLossValue;
-      s.plyBeta[static_cast<std::size_t>(p)] = kWinValue;
-    }
-    s.currentPly = 0;
+  if (s.searchAbort) return;
+  RunIterations(s, lastDepth, [&](int depth) {
     // How many evaluations a subtree below each ply will take, guessed from
     // the iterations before: as many as the whole iteration of its height.
     for (int q = 1; q <= kMaxSearchDepth + 1; ++q) {
-      const int height = s.iterDepth - q + 1;
+      const int height = depth - q + 1;
       subtreeGuess_[static_cast<std::size_t>(q)] =
-          height >= 1 && height < s.iterDepth
+          height >= 1 && height < depth
               ? static_cast<double>(iterationEvals[static_cast<std::size_t>(height)])
               : 0.0;
     }
     const std::int64_t before = counted;
-    const int n = lead.search.BeginIteration(seed, s.iterDepth);
-    if (!RunIteration(n, s, observer, counted)) break;
-    iterationEvals[static_cast<std::size_t>(s.iterDepth)] = counted - before;
+    const int n = lead.search.BeginIteration(seed, depth);
+    s.currentPly = 0;
+    if (!RunIteration(n, s, observer, counted)) return false;
+    iterationEvals[static_cast<std::size_t>(depth)] = counted - before;
     s.evalCount = counted;
-    s.completedDepth = s.iterDepth;
-    if (std::abs(s.plyBest[1]) == kWinValue) break;
-  }
+    return true;
+  });
   s.currentPly = 0;
   s.evalCount = counted;
 }
