@@ -89,6 +89,9 @@ class LazyListing {
   }
   [[nodiscard]] int PerDestination() const { return perDestination_; }
   void PunchOrder(int place, std::int8_t* out);
+  // The place (from 0) of punch square `punch` in that order, worked out
+  // without reading the squares before it one by one.
+  int PunchRank(int place, int punch);
 
  private:
   // Next, when it moves on to a new destination or to the last candidate.

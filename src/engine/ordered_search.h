@@ -481,6 +481,7 @@ class OrderedSearch {
     int perDestination = 0;
     bool capped = false;
     std::uint32_t indexed = 0;  // by place: the indices are known
+    std::uint32_t ranked = 0;   // by place: one move's index was worked out
     std::array<std::int8_t, kMaxDestinations> to{};
     std::array<SquareSet, kMaxDestinations> punches{};
     std::array<std::array<std::int16_t, kSquareBits>, kMaxDestinations> index{};
@@ -497,6 +498,7 @@ class OrderedSearch {
     m.perDestination = list.PerDestination();
     m.capped = list.Total() > rules::kMaxMoves;
     m.indexed = 0;
+    m.ranked = 0;
     for (int d = 0; d < m.count; ++d) {
       const int to = list.DestinationAt(d);
       m.to[Ix(d)] = static_cast<std::int8_t>(to);
@@ -534,6 +536,20 @@ class OrderedSearch {
       m.index[Ix(d)][Ix(order[Ix(k)])] =
           static_cast<std::int16_t>(std::min(first + k + 1, rules::kMaxMoves));
     }
+  }
+  // The listing index of move (d, punch): the first asked for at a
+  // destination is ranked alone, as a node is often cut off after it; from
+  // the second on, the destination's indices are all worked out at once.
+  int IndexOf(int p, StepMoves& m, int d, int punch) {
+    if (((m.indexed >> d) & 1u) == 0) {
+      if (((m.ranked >> d) & 1u) == 0) {
+        m.ranked |= 1u << d;
+        const int i = d * m.perDestination + listing_[Ix(p)].PunchRank(d, punch) + 1;
+        return std::min(i, rules::kMaxMoves);
+      }
+      IndexDestination(p, m, d);
+    }
+    return m.index[Ix(d)][Ix(punch)];
   }
   // The place of destination `to` in m, or -1 when it is none.
   static int PlaceOf(const StepMoves& m, int to) {
@@ -652,9 +668,8 @@ class OrderedSearch {
       MakeBitMove(child, side, m.from, to, punch);
       // The child's entry in the table is fetched while its index is worked out.
       v_.Prefetch(PositionKey(child, side_[Ix(p + 1)], shape_.rookOption));
-      IndexDestination(p, m, d);
       const int v =
-          SearchChild(p, tried++, m.index[Ix(d)][Ix(punch)], std::max(alpha, best), beta, capped);
+          SearchChild(p, tried++, IndexOf(p, m, d, punch), std::max(alpha, best), beta, capped);
       if (s_.searchAbort) return true;
       if (v > best) {
         best = v;
