@@ -10,9 +10,9 @@
 
 #include "engine/evaluate.h"
 #include "engine/search.h"
-#include "straightforward_search.h"
 #include "rules/board.h"
 #include "rules/movegen.h"
+#include "straightforward_search.h"
 
 namespace {
 

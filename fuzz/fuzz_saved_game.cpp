@@ -11,7 +11,6 @@
 #include <string>
 
 #include "engine/search.h"
-#include "straightforward_search.h"
 #include "engine/search_state.h"
 #include "fuzz_check.h"
 #include "match/saved_game.h"
@@ -19,6 +18,7 @@
 #include "rules/endgame.h"
 #include "rules/game_state.h"
 #include "rules/movegen.h"
+#include "straightforward_search.h"
 
 namespace {
 

@@ -5,44 +5,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/pool_hooks.h"
+
 namespace korvaldo::engine {
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-// How often the caller's thread looks at the events while the workers think.
-constexpr std::chrono::microseconds kPollEvery{1000};
-// How many root moves past the one whose result is taken next may be
-// searched, for each thread.
-constexpr int kMovesAheadPerThread = 2;
-
-// A worker's hooks: at every fourth move tried, publish the work done and
-// stop when the search is stopped or the root move in hand was dropped.
-struct WorkerHooks : NullHooks {
-  const std::atomic<bool>* stop = nullptr;
-  const std::atomic<bool>* cancel = nullptr;
-  std::atomic<std::int64_t>* work = nullptr;
-  std::int64_t before = 0;  // evaluations of this search's earlier root moves
-  void CheckInterrupt(SearchState& s) {
-    work->store(before + s.evalCount, std::memory_order_relaxed);
-    if (stop->load(std::memory_order_relaxed) || cancel->load(std::memory_order_relaxed)) {
-      s.searchAbort = true;
-    }
-  }
-};
-
-// The observer as the one-thread search's hooks (and the lead's, which
-// shows the best moves).
-struct ObserverHooks : NullHooks {
-  explicit ObserverHooks(SearchObserver& o) : observer(o) {}
-  void DiscardKeys() { observer.DiscardKeys(); }
-  void CheckInterrupt(SearchState& s) { observer.Poll(s); }
-  void ClearBestLine() { observer.ClearBestLine(); }
-  void ShowBestLine(const SearchState& s, int lastPly) { observer.ShowBestLine(s, lastPly); }
-  SearchObserver& observer;
-};
-
-}  // namespace
+using pool::Clock;
+using pool::kMovesAheadPerThread;
+using pool::kPollEvery;
+using pool::ObserverHooks;
+using pool::WorkerHooks;
 
 // A searcher with the tables of its own: a copy of the position, its state,
 // its killers and history; the values are the pool's.

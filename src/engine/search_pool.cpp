@@ -7,47 +7,23 @@
 #include <cstdlib>
 
 #include "engine/fast_search.h"
+#include "engine/pool_hooks.h"
 
 namespace korvaldo::engine {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-// How often the caller's thread looks at the events while the workers think.
-constexpr std::chrono::microseconds kPollEvery{1000};
-// How many root moves past the one the results are taken at may be searched,
-// for each thread.
-constexpr int kMovesAheadPerThread = 2;
+using pool::Clock;
+using pool::kMovesAheadPerThread;
+using pool::kPollEvery;
+using pool::ObserverHooks;
+using pool::WorkerHooks;
+
 // Below the root, a node's head move is split one ply further down when the
 // subtrees of its moves are guessed to take so many evaluations (some
 // milliseconds), or more: below that, handing them out costs more than it
 // gains.
 constexpr double kSplitEvals = 50000;
-
-// A worker's hooks: at every fourth move tried, publish the work done and
-// stop when the search is stopped or the root move in hand was dropped.
-struct WorkerHooks : NullHooks {
-  const std::atomic<bool>* stop = nullptr;
-  const std::atomic<bool>* cancel = nullptr;
-  std::atomic<std::int64_t>* work = nullptr;
-  std::int64_t before = 0;  // evaluations of this search's earlier root moves
-  void CheckInterrupt(SearchState& s) {
-    work->store(before + s.evalCount, std::memory_order_relaxed);
-    if (stop->load(std::memory_order_relaxed) || cancel->load(std::memory_order_relaxed)) {
-      s.searchAbort = true;
-    }
-  }
-};
-
-// The observer as the one-thread search's hooks (a pool of one thread).
-struct ObserverHooks : NullHooks {
-  explicit ObserverHooks(SearchObserver& o) : observer(o) {}
-  void DiscardKeys() { observer.DiscardKeys(); }
-  void CheckInterrupt(SearchState& s) { observer.Poll(s); }
-  void ClearBestLine() { observer.ClearBestLine(); }
-  void ShowBestLine(const SearchState& s, int lastPly) { observer.ShowBestLine(s, lastPly); }
-  SearchObserver& observer;
-};
 
 }  // namespace
 

@@ -16,11 +16,11 @@
 #include "engine/bitboard.h"
 #include "engine/evaluate.h"
 #include "engine/search.h"
-#include "straightforward_search.h"
 #include "random_game.h"
 #include "rules/apply.h"
 #include "rules/board.h"
 #include "rules/movegen.h"
+#include "straightforward_search.h"
 
 namespace korvaldo::engine {
 namespace {

@@ -15,14 +15,6 @@
 
 #include "search_cases.h"
 
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-#define KORVALDO_SLOW_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
-#define KORVALDO_SLOW_BUILD 1
-#endif
-#endif
-
 namespace korvaldo::engine {
 namespace {
 

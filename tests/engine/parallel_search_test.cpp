@@ -15,9 +15,9 @@
 
 #include "engine/fast_search.h"
 #include "engine/search.h"
-#include "straightforward_search.h"
 #include "random_game.h"
 #include "rules/board.h"
+#include "straightforward_search.h"
 
 #if defined(__SANITIZE_THREAD__)
 #define KORVALDO_TSAN 1

@@ -12,9 +12,18 @@
 #include "diagram.h"
 #include "engine/fast_search.h"
 #include "engine/search.h"
-#include "straightforward_search.h"
 #include "random_game.h"
 #include "rules/board.h"
+#include "straightforward_search.h"
+
+// The sanitizers make every search far slower: the tests then run fewer cases.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define KORVALDO_SLOW_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+#define KORVALDO_SLOW_BUILD 1
+#endif
+#endif
 
 namespace korvaldo::testing {
 
@@ -34,24 +43,25 @@ inline engine::SearchState Fresh(const Case& c, int depthLimit) {
   return s;
 }
 
-inline engine::SearchState Literal(const Case& c, int depthLimit) {
+// A whole search of the case's position by `search` (a function of the
+// shape, plies, generator, state and hooks), capped at depthLimit.
+template <class Search>
+engine::SearchState SearchCase(const Case& c, int depthLimit, Search&& search) {
   rules::Plies plies;
   rules::LoadPosition(c.shape, plies, c.game.position, c.game.sideToMove);
   rules::Rng rng(c.seed);
   engine::SearchState s = Fresh(c, depthLimit);
   engine::NullHooks hooks;
-  engine::FastSearchBestMove(c.shape, plies, rng, s, hooks);
+  search(c.shape, plies, rng, s, hooks);
   return s;
 }
 
+// The fast search in the listing's order, and the straightforward one.
+inline engine::SearchState Literal(const Case& c, int depthLimit) {
+  return SearchCase(c, depthLimit, engine::FastSearchBestMove<engine::NullHooks>);
+}
 inline engine::SearchState Straightforward(const Case& c, int depthLimit) {
-  rules::Plies plies;
-  rules::LoadPosition(c.shape, plies, c.game.position, c.game.sideToMove);
-  rules::Rng rng(c.seed);
-  engine::SearchState s = Fresh(c, depthLimit);
-  engine::NullHooks hooks;
-  engine::SearchBestMove(c.shape, plies, rng, s, hooks);
-  return s;
+  return SearchCase(c, depthLimit, engine::SearchBestMove<engine::NullHooks>);
 }
 
 // Stops a one-thread literal search at a given keyboard check.
