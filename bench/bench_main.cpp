@@ -2,15 +2,15 @@
 // (KORVALDO.TMP files) and prints, one record per file, both sides' listed
 // moves and static scores, the listed moves of the side to move, or what the
 // computer's search (the ordered one the game plays; with --literal, the
-// search in the listing's order, on as many threads as --threads gives, by
-// default KORVALDO_THREADS or every core the machine has) chooses and how
-// fast it gets there. Or writes, from the
-// record of every game (KORVALDO.LOG), the saved game of the moment after a
-// move of a recorded game.
+// search in the listing's order), on as many threads as --threads gives (by
+// default KORVALDO_THREADS, or every core the machine has), chooses and how
+// fast it gets there. Or writes, from the record of every game
+// (KORVALDO.LOG), the saved game of the moment after a move of a recorded
+// game.
 //
 //   korvaldo-bench scores FILE...
 //   korvaldo-bench moves [--seed N] FILE...
-//   korvaldo-bench search --level L [--seed N] [--depth D] [--literal [--threads N]] FILE...
+//   korvaldo-bench search --level L [--seed N] [--depth D] [--threads N] [--literal] FILE...
 //   korvaldo-bench position LOGFILE --game N --move K
 //
 // A file that cannot be read, is damaged or holds a board size out of range
@@ -31,7 +31,7 @@
 
 #include "engine/evaluate.h"
 #include "engine/fast_search.h"
-#include "engine/ordered_search.h"
+#include "engine/ordered_pool.h"
 #include "engine/search.h"
 #include "engine/search_pool.h"
 #include "match/game_record.h"
@@ -50,7 +50,7 @@ void Usage() {
   std::fputs(
       "usage: korvaldo-bench scores FILE...\n"
       "       korvaldo-bench moves [--seed N] FILE...\n"
-      "       korvaldo-bench search --level L [--seed N] [--depth D] [--literal [--threads N]] "
+      "       korvaldo-bench search --level L [--seed N] [--depth D] [--threads N] [--literal] "
       "FILE...\n"
       "       korvaldo-bench position LOGFILE --game N --move K\n",
       stderr);
@@ -199,7 +199,7 @@ int ThreadsFor(const Options& o) {
 }
 
 void SearchFile(const std::string& file, const Game& g, const Options& o, engine::SearchPool& pool,
-                engine::OrderedTables& tables) {
+                engine::OrderedPool& ordered) {
   rules::Plies plies;
   rules::Rng rng(o.seed);
   engine::SearchState s;
@@ -209,8 +209,8 @@ void SearchFile(const std::string& file, const Game& g, const Options& o, engine
   rules::LoadPosition(g.shape, plies, g.position, g.sideToMove);
   const auto start = std::chrono::steady_clock::now();
   if (!o.literal) {
-    engine::NullHooks hooks;
-    engine::OrderedSearchBestMove(g.shape, plies, rng, s, hooks, tables);
+    engine::SearchObserver quiet;
+    ordered.Search(g.shape, plies, rng, s, quiet);
   } else if (pool.Threads() > 1) {
     engine::SearchObserver quiet;
     pool.Search(g.shape, plies, rng, s, quiet);
@@ -278,9 +278,9 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   // The workers start once, for every file.
-  engine::SearchPool pool(options->command == "search" && options->literal ? ThreadsFor(*options)
-                                                                           : 1);
-  engine::OrderedTables tables(options->command == "search" ? 20 : 1);
+  const bool search = options->command == "search";
+  engine::SearchPool pool(search && options->literal ? ThreadsFor(*options) : 1);
+  engine::OrderedPool ordered(search && !options->literal ? ThreadsFor(*options) : 1);
   for (const std::string& file : options->files) {
     const std::optional<Game> g = Load(file);
     if (!g) {
@@ -292,7 +292,7 @@ int main(int argc, char** argv) {
     } else if (options->command == "moves") {
       Moves(file, *g, options->seed);
     } else {
-      SearchFile(file, *g, *options, pool, tables);
+      SearchFile(file, *g, *options, pool, ordered);
     }
     std::fflush(stdout);
   }
