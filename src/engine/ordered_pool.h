@@ -54,6 +54,9 @@ class OrderedPool {
   OrderedPool& operator=(OrderedPool&&) = delete;
 
   [[nodiscard]] int Threads() const { return threads_; }
+  // The table of values the pool's searches share, for a one-thread
+  // ordered search run without the pool.
+  OrderedTables& Tables() { return values_; }
 
   // Runs the whole ordered search on the position in plies.board[0] for the
   // sides of plies.sideAtPly, as OrderedSearchBestMove does (one number

@@ -92,7 +92,8 @@ void CheckThinkingTime(const ui::Ui& ui, SearchState& s, double deadline) {
 
 namespace {
 
-// The ordered search's tables, made once for the run (some megabytes).
+// The ordered search's tables when there is no ordered pool to lend its own,
+// made once for the run (some megabytes).
 OrderedTables& TurnTables() {
   static OrderedTables tables;
   return tables;
@@ -129,7 +130,8 @@ void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, SearchPoo
         TurnObserver observer(ui, hooks);
         ordered->Search(ui.shape, ui.plies, ui.rng, s, observer);
       } else {
-        OrderedSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced, TurnTables());
+        OrderedTables& tables = ordered != nullptr ? ordered->Tables() : TurnTables();
+        OrderedSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced, tables);
       }
     } else if (pool != nullptr && pool->Threads() > 1 && ui.settings.diagLevel == 0) {
       TurnObserver observer(ui, hooks);
