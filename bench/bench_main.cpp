@@ -1,15 +1,16 @@
 // korvaldo-bench: the headless analysis command. Reads saved games
 // (KORVALDO.TMP files) and prints, one record per file, both sides' listed
 // moves and static scores, the listed moves of the side to move, or what the
-// computer's search (the fast one the game plays) chooses and how fast it
-// gets there, on as many threads as --threads gives (by default
-// KORVALDO_THREADS, or every CPU it may run on). Or writes, from the
-// record of every game (KORVALDO.LOG), the saved game of the moment after a
-// move of a recorded game.
+// computer's search (the ordered one the game plays; with --literal, the
+// search in the listing's order), on as many threads as --threads gives (by
+// default KORVALDO_THREADS, or every CPU it may run on), chooses and how
+// fast it gets there. Or writes, from the record of every game
+// (KORVALDO.LOG), the saved game of the moment after a move of a recorded
+// game.
 //
 //   korvaldo-bench scores FILE...
 //   korvaldo-bench moves [--seed N] FILE...
-//   korvaldo-bench search --level L [--seed N] [--depth D] [--threads N] FILE...
+//   korvaldo-bench search --level L [--seed N] [--depth D] [--threads N] [--literal] FILE...
 //   korvaldo-bench position LOGFILE --game N --move K
 //   korvaldo-bench match --white L --black L [--games N] [--board RxC] [--rook]
 //                        [--think S] [--threads N] [--seed N] [--record FILE]
@@ -44,6 +45,7 @@
 #include "bench_match.h"
 #include "engine/evaluate.h"
 #include "engine/fast_search.h"
+#include "engine/ordered_pool.h"
 #include "engine/search.h"
 #include "engine/search_pool.h"
 #include "engine/thread_count.h"
@@ -64,7 +66,8 @@ void Usage() {
   std::fputs(
       "usage: korvaldo-bench scores FILE...\n"
       "       korvaldo-bench moves [--seed N] FILE...\n"
-      "       korvaldo-bench search --level L [--seed N] [--depth D] [--threads N] FILE...\n"
+      "       korvaldo-bench search --level L [--seed N] [--depth D] [--threads N] [--literal] "
+      "FILE...\n"
       "       korvaldo-bench position LOGFILE --game N --move K\n"
       "       korvaldo-bench match --white L --black L [--games N] [--board RxC] [--rook]\n"
       "                            [--think S] [--threads N] [--seed N] [--record FILE]\n",
@@ -76,9 +79,10 @@ struct Options {
   int level = 0;
   std::uint64_t seed = 1;
   int depth = 0;
-  int game = 0;     // position: the game's place in the log, from 1
-  int move = -1;    // position: after this move (0: before the first)
-  int threads = 0;  // search: 0 is KORVALDO_THREADS, or every CPU
+  int game = 0;          // position: the game's place in the log, from 1
+  int move = -1;         // position: after this move (0: before the first)
+  int threads = 0;       // search: 0 is KORVALDO_THREADS, or every CPU
+  bool literal = false;  // search: in the listing's order
   std::vector<std::string> files;
 };
 
@@ -130,6 +134,8 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
       const auto v = value(1, engine::kMaxThreads, "a number of threads");
       if (!v) return std::nullopt;
       o.threads = static_cast<int>(*v);
+    } else if (arg == "--literal" && o.command == "search") {
+      o.literal = true;
     } else if (arg == "--seed" && o.command != "scores" && o.command != "position") {
       const auto v = value(0, 999'999'999'999'999'999LL, "a seed");
       if (!v) return std::nullopt;
@@ -208,8 +214,8 @@ int ThreadsFor(const Options& o) {
   return o.threads > 0 ? o.threads : bench::ThreadsFromEnvironment();
 }
 
-void SearchFile(const std::string& file, const Game& g, const Options& o,
-                engine::SearchPool& pool) {
+void SearchFile(const std::string& file, const Game& g, const Options& o, engine::SearchPool& pool,
+                engine::OrderedPool& ordered) {
   rules::Plies plies;
   rules::Rng rng(o.seed);
   engine::SearchState s;
@@ -218,7 +224,10 @@ void SearchFile(const std::string& file, const Game& g, const Options& o,
   engine::ClearSearchResult(s);
   rules::LoadPosition(g.shape, plies, g.position, g.sideToMove);
   const auto start = std::chrono::steady_clock::now();
-  if (pool.Threads() > 1) {
+  if (!o.literal) {
+    engine::SearchObserver quiet;
+    ordered.Search(g.shape, plies, rng, s, quiet);
+  } else if (pool.Threads() > 1) {
     engine::SearchObserver quiet;
     pool.Search(g.shape, plies, rng, s, quiet);
   } else {
@@ -353,7 +362,9 @@ int Main(int argc, char** argv) {
   }
   int status = 0;
   // The workers start once, for every file.
-  engine::SearchPool pool(options->command == "search" ? ThreadsFor(*options) : 1);
+  const bool search = options->command == "search";
+  engine::SearchPool pool(search && options->literal ? ThreadsFor(*options) : 1);
+  engine::OrderedPool ordered(search && !options->literal ? ThreadsFor(*options) : 1);
   for (const std::string& file : options->files) {
     const std::optional<Game> g = Load(file);
     if (!g) {
@@ -365,7 +376,7 @@ int Main(int argc, char** argv) {
     } else if (options->command == "moves") {
       Moves(file, *g, options->seed);
     } else {
-      SearchFile(file, *g, *options, pool);
+      SearchFile(file, *g, *options, pool, ordered);
     }
     std::fflush(stdout);
   }

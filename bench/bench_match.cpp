@@ -14,9 +14,8 @@
 
 #include "bench_args.h"
 #include "engine/evaluate.h"
-#include "engine/fast_search.h"
+#include "engine/ordered_pool.h"
 #include "engine/search.h"
-#include "engine/search_pool.h"
 #include "match/game_record.h"
 #include "platform/clock.h"
 #include "rules/apply.h"
@@ -106,21 +105,7 @@ double SecondsSince(SteadyClock::time_point start) {
 }
 
 // The thinking-time limit as the game keeps it: from the deadline on, a
-// search with a best move in hand stops with it. The clock is read only
-// every so many keyboard checks: the search makes one every fourth move.
-struct LimitHooks : engine::NullHooks {
-  SteadyClock::time_point deadline;
-  int countdown = 0;
-  void CheckInterrupt(engine::SearchState& s) {
-    if (--countdown > 0) return;
-    countdown = 256;
-    if (s.chosenMove.InUse() && SteadyClock::now() >= deadline) {
-      s.stopReason = engine::kStopTimeLimit;
-      s.searchAbort = true;
-    }
-  }
-};
-
+// search with a best move in hand stops with it.
 struct LimitObserver final : engine::SearchObserver {
   SteadyClock::time_point deadline;
   void Poll(engine::SearchState& s) override {
@@ -133,7 +118,7 @@ struct LimitObserver final : engine::SearchObserver {
 
 // The computer's choice for the side to move, as its turn in the game makes
 // it; how long it thought goes to `seconds`.
-rules::Move ChooseMove(const MatchOptions& o, engine::SearchPool& pool, rules::Plies& plies,
+rules::Move ChooseMove(const MatchOptions& o, engine::OrderedPool& pool, rules::Plies& plies,
                        rules::Rng& rng, engine::SearchState& s, const rules::GameState& g,
                        double& seconds) {
   s.searchAbort = false;
@@ -144,24 +129,22 @@ rules::Move ChooseMove(const MatchOptions& o, engine::SearchPool& pool, rules::P
   const SteadyClock::time_point deadline = o.thinkLimit > 0
                                                ? start + std::chrono::seconds(o.thinkLimit)
                                                : SteadyClock::time_point::max();
-  if (pool.Threads() > 1) {
-    LimitObserver observer;
-    observer.deadline = deadline;
-    pool.Search(o.shape, plies, rng, s, observer);
-  } else if (o.thinkLimit > 0) {
-    LimitHooks hooks;
-    hooks.deadline = deadline;
-    engine::FastSearchBestMove(o.shape, plies, rng, s, hooks);
-  } else {
-    engine::NullHooks hooks;
-    engine::FastSearchBestMove(o.shape, plies, rng, s, hooks);
-  }
+  LimitObserver observer;
+  observer.deadline = deadline;
+  pool.Search(o.shape, plies, rng, s, observer);
   seconds = SecondsSince(start);
   if (!s.chosenMove.InUse()) {
     // The search chose nothing: the first move of a fresh listing, which is
-    // in random order.
+    // in random order; when the listing is empty, one of the moves that punch
+    // the square the piece leaves, as the game's turn does.
     rules::CopyPly(plies, 1);
-    if (rules::GenerateMoves(o.shape, plies, 1, rng) > 0) s.chosenMove = plies.moveList[1][1];
+    if (rules::GenerateMoves(o.shape, plies, 1, rng) > 0) {
+      s.chosenMove = plies.moveList[1][1];
+    } else if (const int n = rules::ListMovesPunchingTheSquareLeft(
+                   o.shape, g.gamePosition, g.sideToMove, plies.moveList[1]);
+               n > 0) {
+      s.chosenMove = plies.moveList[1][rng.RandomInt(n)];
+    }
   }
   return s.chosenMove;
 }
@@ -199,7 +182,7 @@ class Recorder {
 
 // One game, from the empty board, as the match loop runs a computer-only game.
 std::optional<GameOutcome> PlayOneGame(const MatchOptions& o, int gameNumber, int firstSide,
-                                       engine::SearchPool& pool, rules::Plies& plies,
+                                       engine::OrderedPool& pool, rules::Plies& plies,
                                        rules::Rng& rng, engine::SearchState& s,
                                        std::array<SideTimes, 3>& times, Recorder& recorder) {
   match::RecordHeader header;
@@ -278,7 +261,7 @@ int RunMatchCommand(int argc, char** argv, void (*usage)()) {
     return kExitUsage;
   }
   const MatchOptions& o = *parsed;
-  engine::SearchPool pool(o.threads > 0 ? o.threads : ThreadsFromEnvironment());
+  engine::OrderedPool pool(o.threads > 0 ? o.threads : ThreadsFromEnvironment());
   const auto plies = std::make_unique<rules::Plies>();
   rules::Rng rng(o.seed);
   engine::SearchState s;

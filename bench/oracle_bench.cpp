@@ -15,14 +15,15 @@
 #include "engine/fast_search.h"
 #include "engine/search.h"
 #include "rules/board.h"
+#include "straightforward_search.h"
 
 namespace {
 
 using namespace korvaldo;
 using bench::BenchPosition;
+using bench::CpuSeconds;
 using bench::Same;
 using bench::Wanted;
-using bench::CpuSeconds;
 
 constexpr std::uint64_t kSeed = 20240601;
 constexpr int kSlowRuns = 3;

@@ -12,6 +12,7 @@
 #include "engine/search.h"
 #include "rules/board.h"
 #include "rules/movegen.h"
+#include "straightforward_search.h"
 
 namespace {
 

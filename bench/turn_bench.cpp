@@ -80,7 +80,7 @@ Timed Turn(const TurnPosition& t) {
   Timed run;
   run.state.depthLimit = t.depth;
   const double start = Seconds();
-  engine::ComputerMove(w.ui, run.state, pool);
+  turn::ComputerMove(w.ui, run.state, pool);
   run.seconds = Seconds() - start;
   return run;
 }

@@ -18,6 +18,7 @@
 #include "rules/endgame.h"
 #include "rules/game_state.h"
 #include "rules/movegen.h"
+#include "straightforward_search.h"
 
 namespace {
 

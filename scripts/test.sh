@@ -26,9 +26,9 @@ tsan="$here/../build-tsan"
 cmake -S "$here/.." -B "$tsan" -G Ninja -DKORVALDO_TESTS=ON -DKORVALDO_TSAN=ON \
   -DKORVALDO_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$tsan" --target engine_tests engine_fast_tests engine_parallel_tests \
-  turn_parallel_tests
+  engine_ordered_pool_tests turn_parallel_tests
 for t in engine/engine_tests engine/engine_fast_tests engine/engine_parallel_tests \
-  turn/turn_parallel_tests; do
+  engine/engine_ordered_pool_tests turn/turn_parallel_tests; do
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$tsan/tests/$t"
 done
 

@@ -261,6 +261,33 @@ LazyListing::Entry LazyListing::At(int i) {
   return Next();
 }
 
+void LazyListing::PunchOrder(int place, std::int8_t* out) {
+  LoadPunches(place);
+  for (int k = 0; k < perDestination_; ++k) out[k] = static_cast<std::int8_t>(PickPunch());
+  leftInDestination_ = 0;
+  destination_ = -1;
+}
+
+int LazyListing::PunchRank(int place, int punch) {
+  LoadPunches(place);
+  leftInDestination_ = 0;
+  destination_ = -1;
+  if (perDestination_ == 1) return 0;
+  // The candidates of the rows before the punch's in the row order, then
+  // those before it in its row in the column order.
+  const int base = SquareOf(RowOf(punch), 1);
+  int rank = 0;
+  for (int i = 0; candidateRows_[static_cast<std::size_t>(i)] != base; ++i) {
+    rank += CountSquares((candidates_ >> candidateRows_[static_cast<std::size_t>(i)]) & 0xFFu);
+  }
+  const int col = ColOf(punch);
+  for (int j = 1; punchCols_[static_cast<std::size_t>(j)] != col; ++j) {
+    rank += static_cast<int>((candidates_ >> (base + punchCols_[static_cast<std::size_t>(j)] - 1)) &
+                             1u);
+  }
+  return rank;
+}
+
 void LazyListing::MoveOn(int i) {
   newDestination_ = true;
   if (i == rules::kMaxMoves && total_ > rules::kMaxMoves) {

@@ -48,6 +48,9 @@ class LazyListing {
   int List(const BoardMasks& masks, const BitBoard& board, int side, rules::Rng& rng);
 
   [[nodiscard]] int Count() const { return count_; }
+  // The candidates before the 300 cap: above 300, which moves are listed
+  // depends on the listing's order.
+  [[nodiscard]] int Total() const { return from_ < 0 ? count_ : total_; }
   // The square the piece moves from, kNoSquare for a placement.
   [[nodiscard]] int From() const { return from_; }
   // Whether the entry read last is the first of its destination.
@@ -75,6 +78,20 @@ class LazyListing {
   // Entry i, 1..Count(), read from the start of its destination; Next goes
   // on from it.
   Entry At(int i);
+
+  // A step's listing by destination: the destinations in the listing's
+  // order, the punch squares each one has before the cap, and a
+  // destination's punch squares in the listing's order (after which Next
+  // and At start afresh from At).
+  [[nodiscard]] int DestinationCount() const { return destinationCount_; }
+  [[nodiscard]] int DestinationAt(int place) const {
+    return dest_[static_cast<std::size_t>(place)];
+  }
+  [[nodiscard]] int PerDestination() const { return perDestination_; }
+  void PunchOrder(int place, std::int8_t* out);
+  // The place (from 0) of punch square `punch` in that order, worked out
+  // without reading the squares before it one by one.
+  int PunchRank(int place, int punch);
 
  private:
   // Next, when it moves on to a new destination or to the last candidate.
@@ -129,6 +146,50 @@ class LazyListing {
   Order punchRows_{}, punchCols_{};
 };
 
+// What every leaf below one step's node shares: the position less the
+// mover's piece, the other piece's reach and rings, and, for the
+// destination in hand, the mover's reach and rings there.
+struct LeafFrame {
+  int mover = 0, other = 0, leafSide = 0;
+  int otherSquare = kNoSquare;
+  int emptyAfter = 0;   // empty squares of a leaf
+  int punchFactor = 0;  // punch squares per destination at a leaf
+  SquareSet emptyBase = 0;
+  int destination = kNoSquare;
+  RingProfile moverRings, otherRings;
+  Reach moverReach, otherReach;
+
+  void Begin(const BoardMasks& m, const BitBoard& here, int moverSide, int leafSideToMove) {
+    mover = moverSide;
+    other = rules::Opponent(moverSide);
+    leafSide = leafSideToMove;
+    const int from = here.piece[static_cast<std::size_t>(mover)];
+    otherSquare = here.piece[static_cast<std::size_t>(other)];
+    emptyAfter = here.emptyCount - 1;
+    punchFactor = emptyAfter - 1;
+    emptyBase = here.empty | Bit(from);
+    destination = kNoSquare;
+    MakeRingProfile(m, otherSquare < 0 ? kUnplacedCentre : otherSquare, here.holes, otherRings);
+  }
+  void SetDestination(const BoardMasks& m, const BitBoard& here, int to) {
+    destination = to;
+    const SquareSet empty = emptyBase & ~Bit(to);
+    MakeReach(m, empty, to, moverReach);
+    if (otherSquare >= 0) MakeReach(m, empty, otherSquare, otherReach);
+    MakeRingProfile(m, to, here.holes, moverRings);
+  }
+  [[nodiscard]] int Capped(int destinations) const {
+    const int n = destinations * punchFactor;
+    return n > rules::kMaxMoves ? rules::kMaxMoves : n;
+  }
+  [[nodiscard]] int MoverCount(int punch) const {
+    return Capped(ReachAfterPunch(moverReach, punch));
+  }
+  [[nodiscard]] int OtherCount(int punch) const {
+    return otherSquare < 0 ? emptyAfter : Capped(ReachAfterPunch(otherReach, punch));
+  }
+};
+
 // The search, fast. Same constructor and entry points as Search.
 template <class Hooks>
 class FastSearch {
@@ -142,20 +203,16 @@ class FastSearch {
   // number from rng, the seed of the nodes' streams.
   void SearchBestMove() {
     const int lastDepth = Prepare();
-    s_.completedDepth = 0;
     RecordBest(1, 0);
     s_.evalCount = 0;
     s_.pollCountdown = 0;
     hooks_.DiscardKeys();
     const std::uint64_t searchSeed = rng_.Next();
-    for (s_.iterDepth = 1; s_.iterDepth <= lastDepth; ++s_.iterDepth) {
+    RunIterations(s_, lastDepth, [&](int) {
       BeginRoot(searchSeed);
       SearchNode();
-      if (s_.currentPly != 0) Fatal("search: the ply count is not back at 0 after an iteration");
-      if (s_.searchAbort) break;
-      s_.completedDepth = s_.iterDepth;
-      if (std::abs(s_.plyBest[1]) == kWinValue) break;
-    }
+      return !s_.searchAbort;
+    });
   }
 
   // The pieces of a search split at the root (search_pool.h).
@@ -445,50 +502,6 @@ class FastSearch {
     --s_.currentPly;
     return value;
   }
-
-  // What every leaf below one step's node shares: the position less the
-  // mover's piece, the other piece's reach and rings, and, for the
-  // destination in hand, the mover's reach and rings there.
-  struct LeafFrame {
-    int mover = 0, other = 0, leafSide = 0;
-    int otherSquare = kNoSquare;
-    int emptyAfter = 0;   // empty squares of a leaf
-    int punchFactor = 0;  // punch squares per destination at a leaf
-    SquareSet emptyBase = 0;
-    int destination = kNoSquare;
-    RingProfile moverRings, otherRings;
-    Reach moverReach, otherReach;
-
-    void Begin(const BoardMasks& m, const BitBoard& here, int moverSide, int leafSideToMove) {
-      mover = moverSide;
-      other = rules::Opponent(moverSide);
-      leafSide = leafSideToMove;
-      const int from = here.piece[Ix(mover)];
-      otherSquare = here.piece[Ix(other)];
-      emptyAfter = here.emptyCount - 1;
-      punchFactor = emptyAfter - 1;
-      emptyBase = here.empty | Bit(from);
-      destination = kNoSquare;
-      MakeRingProfile(m, otherSquare < 0 ? kUnplacedCentre : otherSquare, here.holes, otherRings);
-    }
-    void SetDestination(const BoardMasks& m, const BitBoard& here, int to) {
-      destination = to;
-      const SquareSet empty = emptyBase & ~Bit(to);
-      MakeReach(m, empty, to, moverReach);
-      if (otherSquare >= 0) MakeReach(m, empty, otherSquare, otherReach);
-      MakeRingProfile(m, to, here.holes, moverRings);
-    }
-    [[nodiscard]] int Capped(int destinations) const {
-      const int n = destinations * punchFactor;
-      return n > rules::kMaxMoves ? rules::kMaxMoves : n;
-    }
-    [[nodiscard]] int MoverCount(int punch) const {
-      return Capped(ReachAfterPunch(moverReach, punch));
-    }
-    [[nodiscard]] int OtherCount(int punch) const {
-      return otherSquare < 0 ? emptyAfter : Capped(ReachAfterPunch(otherReach, punch));
-    }
-  };
 
   // A leaf in node_[p] (reached through SearchNode).
   void ScoreLeaf(int p, const BitBoard& here, int diag) {

@@ -8,47 +8,23 @@
 
 #include "engine/fast_search.h"
 #include "engine/thread_count.h"
+#include "engine/pool_hooks.h"
 
 namespace korvaldo::engine {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-// How often the caller's thread looks at the events while the workers think.
-constexpr std::chrono::microseconds kPollEvery{1000};
-// How many root moves past the one the results are taken at may be searched,
-// for each thread.
-constexpr int kMovesAheadPerThread = 2;
+using pool::Clock;
+using pool::kMovesAheadPerThread;
+using pool::kPollEvery;
+using pool::ObserverHooks;
+using pool::WorkerHooks;
+
 // Below the root, a node's head move is split one ply further down when the
 // subtrees of its moves are guessed to take so many evaluations (some
 // milliseconds), or more: below that, handing them out costs more than it
 // gains.
 constexpr double kSplitEvals = 50000;
-
-// A worker's hooks: at every fourth move tried, publish the work done and
-// stop when the search is stopped or the root move in hand was dropped.
-struct WorkerHooks : NullHooks {
-  const std::atomic<bool>* stop = nullptr;
-  const std::atomic<bool>* cancel = nullptr;
-  std::atomic<std::int64_t>* work = nullptr;
-  std::int64_t before = 0;  // evaluations of this search's earlier root moves
-  void CheckInterrupt(SearchState& s) {
-    work->store(before + s.evalCount, std::memory_order_relaxed);
-    if (stop->load(std::memory_order_relaxed) || cancel->load(std::memory_order_relaxed)) {
-      s.searchAbort = true;
-    }
-  }
-};
-
-// The observer as the one-thread search's hooks (a pool of one thread).
-struct ObserverHooks : NullHooks {
-  explicit ObserverHooks(SearchObserver& o) : observer(o) {}
-  void DiscardKeys() { observer.DiscardKeys(); }
-  void CheckInterrupt(SearchState& s) { observer.Poll(s); }
-  void ClearBestLine() { observer.ClearBestLine(); }
-  void ShowBestLine(const SearchState& s, int lastPly) { observer.ShowBestLine(s, lastPly); }
-  SearchObserver& observer;
-};
 
 }  // namespace
 
@@ -542,30 +518,25 @@ void SearchPool::SearchIterations(int lastDepth, std::uint64_t seed, SearchState
   std::int64_t counted = 0;
   // The evaluations of each iteration.
   std::array<std::int64_t, kMaxSearchDepth + 1> iterationEvals{};
-  for (s.iterDepth = 1; s.iterDepth <= lastDepth && !s.searchAbort; ++s.iterDepth) {
-    for (int p = 0; p <= kMaxSearchDepth; ++p) {
-      s.bestLine[static_cast<std::size_t>(p)].field[0] = 0;
-      s.plyAlpha[static_cast<std::size_t>(p)] = kLossValue;
-      s.plyBeta[static_cast<std::size_t>(p)] = kWinValue;
-    }
-    s.currentPly = 0;
+  if (s.searchAbort) return;
+  RunIterations(s, lastDepth, [&](int depth) {
     // How many evaluations a subtree below each ply will take, guessed from
     // the iterations before: as many as the whole iteration of its height.
     for (int q = 1; q <= kMaxSearchDepth + 1; ++q) {
-      const int height = s.iterDepth - q + 1;
+      const int height = depth - q + 1;
       subtreeGuess_[static_cast<std::size_t>(q)] =
-          height >= 1 && height < s.iterDepth
+          height >= 1 && height < depth
               ? static_cast<double>(iterationEvals[static_cast<std::size_t>(height)])
               : 0.0;
     }
     const std::int64_t before = counted;
-    const int n = lead.search.BeginIteration(seed, s.iterDepth);
-    if (!RunIteration(n, s, observer, counted)) break;
-    iterationEvals[static_cast<std::size_t>(s.iterDepth)] = counted - before;
+    const int n = lead.search.BeginIteration(seed, depth);
+    s.currentPly = 0;
+    if (!RunIteration(n, s, observer, counted)) return false;
+    iterationEvals[static_cast<std::size_t>(depth)] = counted - before;
     s.evalCount = counted;
-    s.completedDepth = s.iterDepth;
-    if (std::abs(s.plyBest[1]) == kWinValue) break;
-  }
+    return true;
+  });
   s.currentPly = 0;
   s.evalCount = counted;
 }

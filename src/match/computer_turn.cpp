@@ -8,18 +8,18 @@
 namespace korvaldo::match {
 
 void ScoreRealPosition(MatchContext& m) {
-  engine::ScorePosition(m.ui);
+  turn::ScorePosition(m.ui);
 }
 
 void ComputerTurn(MatchContext& m) {
   const rules::Position before = m.ui.game.gamePosition;
-  engine::ComputerMove(m.ui, m.search, m.pool);
+  turn::ComputerMove(m.ui, m.search, m.pool, m.orderedPool);
   // A move always changes the board; an interrupted search leaves it.
   if (m.ui.game.gamePosition != before) RecordMove(m);
 }
 
 std::optional<rules::Move> HintForSideToMove(MatchContext& m) {
-  std::optional<rules::Move> move = engine::HintMove(m.ui, m.search, m.pool);
+  std::optional<rules::Move> move = turn::HintMove(m.ui, m.search, m.pool, m.orderedPool);
   if (!move && m.search.searchAbort && m.search.stopReason == engine::kStopAbortGame) {
     m.ui.game.gameOver = true;
     m.ui.game.winner = 0;

@@ -23,8 +23,9 @@ Program::Program(platform::Terminal& terminal, platform::Clock& clock, ProgramOp
       console_(screen_, terminal, clock),
       sound_(clock),
       pool_(options_.threads),
+      orderedPool_(options_.threads),
       ui_{screen_, console_, sound_, rng_, settings_, shape_, game_, plies_, mouse_, session_},
-      context_{ui_, search_, match_, &pool_} {
+      context_{ui_, search_, match_, &pool_, &orderedPool_} {
   match_.dataDir = options_.dataDir;
   match_.titleText = kTitleText;
 }
@@ -69,6 +70,7 @@ void Program::StartUp() {
   session_.quitRequested = false;
   settings_.maxLevel = 9;
   settings_.thinkLimit = options_.thinkLimit;
+  settings_.literalSearch = options_.literalSearch;
   const CommandLine commandLine = ParseCommandLine(options_.commandLine);
   settings_.mouseDisabled = commandLine.noMouse;
   const DisplayChoice display = DetectDisplay(commandLine, options_.monochromeAdapter);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/ordered_pool.h"
 #include "engine/search_pool.h"
 #include "engine/search_state.h"
 #include "match/match_state.h"
@@ -33,6 +34,7 @@ struct ProgramOptions {
   std::optional<std::uint64_t> seed;  // a fixed seed makes the run reproducible
   std::string dataDir;                // where the data files live; empty: the current directory
   int thinkLimit = 0;                 // seconds the computer may think per move; 0: no limit
+  bool literalSearch = false;         // the search in the listing's order, not the ordered one
   int threads = 1;                    // threads the computer's search runs on
   // A recorded game to watch before anything is played; P plays on from it.
   std::optional<ReplaySource> replay;
@@ -82,6 +84,7 @@ class Program {
   ui::Session session_;
   engine::SearchState search_;
   engine::SearchPool pool_;
+  engine::OrderedPool orderedPool_;
   MatchState match_;
   ui::Ui ui_;
   MatchContext context_;

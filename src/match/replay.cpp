@@ -118,7 +118,7 @@ void ReplayScreen::Draw() {
   PrintAt(m_, ui::statusRow, rules::CentreColumn(status), status);
 
   ui::RedrawBoard(ui, ui.game.gamePosition);
-  engine::ScorePosition(ui);
+  turn::ScorePosition(ui);
   // Each side's line shows its last move, as the game left it there.
   for (const int side : {rules::kWhite, rules::kBlack}) {
     const auto it = std::find_if(moves_.rbegin() + (Last() - shown_), moves_.rend(),

@@ -78,6 +78,13 @@ std::string TakeReplay(Arguments& a, std::string_view logFile) {
   return {};
 }
 
+// The computer tries its moves in the listing's order, as the search did
+// before it ordered them: the same moves, many more positions scored.
+std::string TakeLiteralSearch(Arguments& a, std::string_view) {
+  a.literalSearch = true;
+  return {};
+}
+
 std::string TakeGame(Arguments& a, std::string_view value) {
   const std::optional<int> game = ParseGameNumber(value);
   if (!game) return "--game N takes the place of a game in the log, from 1";
@@ -94,6 +101,7 @@ const std::vector<LongOption>& LongOptions() {
       {"--think", OptionValue::AfterEquals, TakeThink},
       {"--replay", OptionValue::OptionalNextWord, TakeReplay},
       {"--game", OptionValue::NextWord, TakeGame},
+      {"--literal-search", OptionValue::None, TakeLiteralSearch},
   };
   return options;
 }

@@ -42,7 +42,7 @@ struct ReplayRequest {
 // The program's arguments, sorted: the text of the letter scan (every word
 // that is not an option or an option's value, joined by blanks), whether the
 // help was asked for, the thinking-time limit in seconds (0: none) and the
-// replay asked for; error says why the arguments were refused, and is empty
+// replay asked for, and whether the literal search was asked for; error says why the arguments were refused, and is empty
 // otherwise.
 struct Arguments {
   std::string commandLine;
@@ -50,6 +50,7 @@ struct Arguments {
   int thinkLimit = 0;
   std::optional<ReplayRequest> replay;
   int replayGame = 0;  // --game N as given, which goes into replay
+  bool literalSearch = false;
   std::string error;
 };
 

@@ -55,6 +55,7 @@ struct Settings {
   int maxLevel = 9;
   float moveDelay = 1.0f;  // seconds, 0.1..9.9
   int thinkLimit = 0;      // seconds the computer may think per move, 1..3600; 0: no limit
+  bool literalSearch = false;  // the computer searches in the listing's order (--literal-search)
   int diagLevel = 0;       // 0..2
   Palette palette{};
   int bgColour = 1;

@@ -4,7 +4,7 @@
 namespace korvaldo::screens {
 
 std::string HelpText() {
-  return R"(Usage: korvaldo [LETTERS] [--think=SECONDS]
+  return R"(Usage: korvaldo [LETTERS] [--think=SECONDS] [--literal-search]
        korvaldo [LETTERS] --replay [LOGFILE] [--game N]
        korvaldo --help
 
@@ -22,6 +22,9 @@ Letters count anywhere on the command line, in either case:
   --think=SECONDS  the computer thinks at most SECONDS (1 to 3600) per move,
                    then plays its best move so far (or its first one, if it
                    has none yet); the pace delay still holds
+  --literal-search the computer tries its moves in the order they are
+                   listed, as it did before it tried the likeliest first:
+                   the same moves, many more positions scored (EVALS)
   --replay [LOGFILE] [--game N]
                    watch game N (from 1) of the record LOGFILE on the game's
                    screen; by default KORVALDO.LOG here, and its last game

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "engine/fast_search.h"
+#include "engine/ordered_pool.h"
+#include "engine/ordered_search.h"
 #include "engine/search.h"
 #include "engine/search_pool.h"
 #include "platform/key.h"
@@ -15,7 +17,8 @@
 #include "ui/message.h"
 #include "ui/sound_cues.h"
 
-namespace korvaldo::engine {
+namespace korvaldo::turn {
+using namespace korvaldo::engine;
 
 namespace {
 constexpr std::string_view kAcceptQuestion = "ACCEPT CURRENT BEST MOVE (Y/N)? ";
@@ -96,14 +99,23 @@ void CheckThinkingTime(const ui::Ui& ui, SearchState& s, double deadline) {
 
 namespace {
 
+// The ordered search's tables when there is no ordered pool to lend its own,
+// made once for the run (some megabytes).
+OrderedTables& TurnTables() {
+  static OrderedTables tables;
+  return tables;
+}
+
 // The search for the side to move on the real position, with its read-outs
 // and the thinking-time limit counted from thinkStart; the board is drawn
-// again afterwards (the trace may have drawn its own boards over it). With a
-// pool of several threads the search runs on its workers while this thread
-// keeps the events going; the diagnostics trace needs the one-thread search.
-// A long think shows notice on the other side's line.
+// again afterwards (the trace may have drawn its own boards over it). The
+// ordered search, unless the literal order was asked for or the diagnostics
+// trace is on (the trace follows the literal one-thread search). The literal
+// search with a pool of several threads runs on its workers while this
+// thread keeps the events going. A long think shows notice on the other
+// side's line.
 void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, std::string_view notice,
-                        SearchPool* pool) {
+                        SearchPool* pool, OrderedPool* ordered) {
   s.searchAbort = false;
   ClearSearchResult(s);
   s.level = ui.settings.level;
@@ -123,7 +135,15 @@ void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, std::stri
       ~RefreshGuard() { console.SetBeforeRefresh({}); }
     } guard{ui.console};
     ui.console.SetBeforeRefresh([&hooks, &s] { hooks.ShowFinalCount(s); });
-    if (pool != nullptr && pool->Threads() > 1 && ui.settings.diagLevel == 0) {
+    if (ui.settings.diagLevel == 0 && !ui.settings.literalSearch) {
+      if (ordered != nullptr && ordered->Threads() > 1) {
+        TurnObserver observer(ui, hooks);
+        ordered->Search(ui.shape, ui.plies, ui.rng, s, observer);
+      } else {
+        OrderedTables& tables = ordered != nullptr ? ordered->Tables() : TurnTables();
+        OrderedSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced, tables);
+      }
+    } else if (pool != nullptr && pool->Threads() > 1 && ui.settings.diagLevel == 0) {
       TurnObserver observer(ui, hooks);
       pool->Search(ui.shape, ui.plies, ui.rng, s, observer);
     } else {
@@ -152,11 +172,11 @@ void FallBackMove(ui::Ui& ui, SearchState& s) {
 
 }  // namespace
 
-void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool) {
+void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool, OrderedPool* ordered) {
   // The minimum thinking time runs on the monotonic clock: a wait measured on
   // the time of day would end at once across midnight.
   const double thinkStart = ui.console.Now();
-  SearchRealPosition(ui, s, thinkStart, kLongThinkNotice, pool);
+  SearchRealPosition(ui, s, thinkStart, kLongThinkNotice, pool, ordered);
   const bool timeUp = s.searchAbort && s.stopReason == kStopTimeLimit;
   if (s.searchAbort && s.stopReason != kStopAcceptBest && !timeUp) return;
 
@@ -182,8 +202,9 @@ void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool) {
   }
 }
 
-std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s, SearchPool* pool) {
-  SearchRealPosition(ui, s, ui.console.Now(), kLongHintNotice, pool);
+std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s, SearchPool* pool,
+                                    OrderedPool* ordered) {
+  SearchRealPosition(ui, s, ui.console.Now(), kLongHintNotice, pool, ordered);
   if (s.searchAbort && s.stopReason != kStopAcceptBest && s.stopReason != kStopTimeLimit) {
     return std::nullopt;
   }
@@ -193,4 +214,4 @@ std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s, SearchPool* pool
   return s.chosenMove;
 }
 
-}  // namespace korvaldo::engine
+}  // namespace korvaldo::turn

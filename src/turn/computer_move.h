@@ -11,8 +11,13 @@
 #include "ui/context.h"
 
 namespace korvaldo::engine {
-
+class OrderedPool;
 class SearchPool;
+}  // namespace korvaldo::engine
+
+// The computer's turn works on the engine's search and its state.
+namespace korvaldo::turn {
+using namespace korvaldo::engine;
 
 // Plays the computer's move for the side to move on ui.game.gamePosition, or
 // returns with s.searchAbort set and s.stopReason 1 (Esc), 2 (game aborted)
@@ -20,11 +25,15 @@ class SearchPool;
 // have passed since it started, unless the user accepted the best move so far.
 // With a thinking-time limit (ui.settings.thinkLimit seconds) the search
 // stops at its best move so far once the limit has passed, or at its first
-// best move after that. With a pool of several threads the search runs on its
+// best move after that. The search is the ordered one (ordered_search.h),
+// which tries the likeliest moves first; with ui.settings.literalSearch, or
+// while the diagnostics trace is on, the search in the listing's order. That
+// one, with a pool of several threads and no trace, runs on the pool's
 // workers while this thread keeps the events, the keyboard checks and the
-// read-outs going (the one-thread search runs instead while the diagnostics
-// trace is on).
-void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool = nullptr);
+// read-outs going; so does the ordered search with an ordered pool of
+// several threads.
+void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool = nullptr,
+                  OrderedPool* ordered = nullptr);
 
 // A hint for the side to move: the move the computer would play for it, found
 // by the same search with the same read-outs, keys and thinking-time limit,
@@ -32,7 +41,8 @@ void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool = nullptr);
 // without a move to give (s.searchAbort stays set and s.stopReason says why:
 // Esc with no best move accepted, the game aborted, or a quit confirmed).
 [[nodiscard]] std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s,
-                                                  SearchPool* pool = nullptr);
+                                                  SearchPool* pool = nullptr,
+                                                  OrderedPool* ordered = nullptr);
 
 // Called by the search at the first move it tries and every fourth after: a
 // confirmed quit stops it; of the keyboard, Esc stops it (offering the best
@@ -45,4 +55,4 @@ void CheckInterrupt(ui::Ui& ui, SearchState& s);
 // (stopReason kStopTimeLimit), as Esc answered "Y" would, without asking.
 void CheckThinkingTime(const ui::Ui& ui, SearchState& s, double deadline);
 
-}  // namespace korvaldo::engine
+}  // namespace korvaldo::turn

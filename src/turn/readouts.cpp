@@ -9,7 +9,8 @@
 #include "ui/board_view.h"
 #include "ui/message.h"
 
-namespace korvaldo::engine {
+namespace korvaldo::turn {
+using namespace korvaldo::engine;
 
 namespace {
 
@@ -176,4 +177,4 @@ void LongThinkNotice::TakeDown() {
   ui::SaveRestoreLine(ui_, at.row, at.col, saved_, 2);
 }
 
-}  // namespace korvaldo::engine
+}  // namespace korvaldo::turn

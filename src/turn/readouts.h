@@ -13,7 +13,8 @@
 #include "ui/board_view.h"
 #include "ui/context.h"
 
-namespace korvaldo::engine {
+namespace korvaldo::turn {
+using namespace korvaldo::engine;
 
 // "EVALS:#########" at column 1 of the message line row of the side to move,
 // with what a wider figure shown before left after it blanked.
@@ -101,4 +102,4 @@ void ShowNodeResult(ui::Ui& ui, const SearchState& s, int ply);
 void ReportTryProblem(ui::Ui& ui, int side, int ply, int index, int count, int r, int c, int nr,
                       int nc, int cellFrom, int cellTo);
 
-}  // namespace korvaldo::engine
+}  // namespace korvaldo::turn

@@ -5,7 +5,8 @@
 #include "rules/text.h"
 #include "ui/message.h"
 
-namespace korvaldo::engine {
+namespace korvaldo::turn {
+using namespace korvaldo::engine;
 
 namespace {
 constexpr int kScoreCol = 22;  // seven columns left of the board
@@ -31,4 +32,4 @@ void ScorePosition(ui::Ui& ui) {
   ui.screen.SetColour(ui.settings.palette.white, ui.settings.bgColour);
 }
 
-}  // namespace korvaldo::engine
+}  // namespace korvaldo::turn

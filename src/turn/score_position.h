@@ -4,7 +4,7 @@
 
 #include "ui/context.h"
 
-namespace korvaldo::engine {
+namespace korvaldo::turn {
 
 // Lists the moves of both sides on ui.game.gamePosition (the opponent of the
 // side to move first), stores them in ui.game.mobility and the static scores
@@ -12,4 +12,4 @@ namespace korvaldo::engine {
 // beside the side's home edge of the board, in the side's colour.
 void ScorePosition(ui::Ui& ui);
 
-}  // namespace korvaldo::engine
+}  // namespace korvaldo::turn

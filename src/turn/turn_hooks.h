@@ -11,7 +11,8 @@
 #include "ui/board_view.h"
 #include "ui/context.h"
 
-namespace korvaldo::engine {
+namespace korvaldo::turn {
+using namespace korvaldo::engine;
 
 class TurnHooks {
  public:
@@ -30,21 +31,21 @@ class TurnHooks {
   }
   void CheckInterrupt(SearchState& s) {
     if (notice_ != nullptr) notice_->Check();
-    engine::CheckInterrupt(ui_, s);
+    turn::CheckInterrupt(ui_, s);
     if (!s.searchAbort) CheckThinkingTime(ui_, s, deadline_);
   }
   [[nodiscard]] double Deadline() const { return deadline_; }
   void OnEvaluated(const SearchState& s) { evals_.Bump(s.evalCount); }
-  void ClearBestLine() { engine::ClearBestLine(ui_); }
-  void ShowBestLine(const SearchState& s, int lastPly) { engine::ShowBestLine(ui_, s, lastPly); }
+  void ClearBestLine() { turn::ClearBestLine(ui_); }
+  void ShowBestLine(const SearchState& s, int lastPly) { turn::ShowBestLine(ui_, s, lastPly); }
   int DiagLevel() { return ui_.settings.diagLevel; }
-  void ShowPlyBoard(const rules::Position& board) { engine::ShowPlyBoard(ui_, board); }
+  void ShowPlyBoard(const rules::Position& board) { turn::ShowPlyBoard(ui_, board); }
   void TraceMove(const SearchState&, int flag, int ply, int side, int index, int count, int r,
                  int c, int nr, int nc, bool ok) {
-    engine::TraceMove(ui_, flag, ply, side, index, count, r, c, nr, nc, ok);
+    turn::TraceMove(ui_, flag, ply, side, index, count, r, c, nr, nc, ok);
   }
-  void ShowWindow(const SearchState& s, int ply) { engine::ShowWindow(ui_, s, ply); }
-  void ShowNodeResult(const SearchState& s, int ply) { engine::ShowNodeResult(ui_, s, ply); }
+  void ShowWindow(const SearchState& s, int ply) { turn::ShowWindow(ui_, s, ply); }
+  void ShowNodeResult(const SearchState& s, int ply) { turn::ShowNodeResult(ui_, s, ply); }
   void HighlightTrace(int mode, int ply) { ui::HighlightTraceLine(ui_, mode, ply); }
   void ReportProblem(int side, int ply, int index, int count, int r, int c, int nr, int nc,
                      int cellFrom, int cellTo) {
@@ -64,4 +65,4 @@ class TurnHooks {
   LongThinkNotice* notice_ = nullptr;
 };
 
-}  // namespace korvaldo::engine
+}  // namespace korvaldo::turn

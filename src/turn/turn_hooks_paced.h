@@ -20,7 +20,8 @@
 #include "rules/board.h"
 #include "ui/context.h"
 
-namespace korvaldo::engine {
+namespace korvaldo::turn {
+using namespace korvaldo::engine;
 
 template <class Inner>
 class PacedHooks {
@@ -147,4 +148,4 @@ class PacedHooks {
   int looksToCount_ = 1;
 };
 
-}  // namespace korvaldo::engine
+}  // namespace korvaldo::turn

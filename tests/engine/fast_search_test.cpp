@@ -20,6 +20,7 @@
 #include "rules/apply.h"
 #include "rules/board.h"
 #include "rules/movegen.h"
+#include "straightforward_search.h"
 
 namespace korvaldo::engine {
 namespace {
@@ -84,7 +85,7 @@ TEST(RngAhead, SkippingAndReadingAheadAgreeWithDrawing) {
 
 TEST(LazyListing, GivesTheListingsEntriesAndLeavesTheGeneratorWhereItDoes) {
   std::mt19937 gen(2024);
-  int overCap = 0, placements = 0, flagged = 0, empty = 0;
+  int overCap = 0, placements = 0, flagged = 0, empty = 0, ranked = 0;
   for (const rules::BoardShape& shape : AllShapes()) {
     BoardMasks masks;
     BuildMasks(shape, masks);
@@ -123,6 +124,27 @@ TEST(LazyListing, GivesTheListingsEntriesAndLeavesTheGeneratorWhereItDoes) {
         }
       }
 
+      // By destination: each one's punch squares in the listing's order, and
+      // each square's place in it, as the full listing has them (the
+      // candidates past the cap included, as they would be listed).
+      const bool steps = n > 0 && plies.moveList[1][1].FromRow() != 0;
+      for (int d = 0; steps && d < shuffled.DestinationCount(); ++d) {
+        const int per = shuffled.PerDestination();
+        std::array<std::int8_t, kSquareBits> order{};
+        shuffled.PunchOrder(d, order.data());
+        for (int k = 0; k < per; ++k) {
+          const int i = d * per + k + 1;
+          if (i < rules::kMaxMoves) {
+            const rules::Move& m = plies.moveList[1][i];
+            ASSERT_EQ(order[static_cast<std::size_t>(k)], SquareOf(m.PunchRow(), m.PunchCol()))
+                << "destination " << d << " punch " << k;
+            ASSERT_EQ(SquareOf(m.ToRow(), m.ToCol()), shuffled.DestinationAt(d));
+          }
+          ASSERT_EQ(shuffled.PunchRank(d, order[static_cast<std::size_t>(k)]), k);
+        }
+        ++ranked;
+      }
+
       overCap += n == rules::kMaxMoves;
       placements += n > 0 && plies.moveList[1][1].FromRow() == 0;
       empty += n == 0;
@@ -133,6 +155,7 @@ TEST(LazyListing, GivesTheListingsEntriesAndLeavesTheGeneratorWhereItDoes) {
   EXPECT_GT(placements, 100);
   EXPECT_GT(flagged, 50);
   EXPECT_GT(empty, 100);
+  EXPECT_GT(ranked, 1000);
 }
 
 TEST(CountedMoves, AgreeWithTheListingAndGiveTheSameStaticScores) {

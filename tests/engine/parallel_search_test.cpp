@@ -17,6 +17,7 @@
 #include "engine/search.h"
 #include "random_game.h"
 #include "rules/board.h"
+#include "straightforward_search.h"
 
 #if defined(__SANITIZE_THREAD__)
 #define KORVALDO_TSAN 1

@@ -3,6 +3,7 @@
 // keyboard-check cadence, taking moves back, reproducibility, the halts, and a
 // table of search signatures.
 #include "engine/search.h"
+#include "straightforward_search.h"
 
 #include <gtest/gtest.h>
 

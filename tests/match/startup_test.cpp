@@ -60,6 +60,7 @@ TEST(StartUp, OptionsAreTakenOutOfTheLettersAndUnknownOnesAreRefused) {
     int thinkLimit;
     bool help;
     std::string error;  // "": accepted; otherwise the start of the message
+    bool literal = false;
   };
   const std::string unknown = "unknown option ";
   const Case cases[] = {
@@ -90,6 +91,9 @@ TEST(StartUp, OptionsAreTakenOutOfTheLettersAndUnknownOnesAreRefused) {
       {{"--"}, {}, "", 0, false, unknown + "'--'"},
       // Words without "--" or "=" are still letters.
       {{"-m", "/c", "display"}, {}, "-m /c display", 0, false, ""},
+      {{"s", "--literal-search", "--think=9"}, {}, "s", 9, false, "", true},
+      {{"--literal-search"}, "bad", "", 0, false, "KORVALDO_THINK takes", true},
+      {{"--literal-search=yes"}, {}, "", 0, false, "option '--literal-search' takes no value"},
   };
   for (const Case& c : cases) {
     const Arguments a = ReadArguments(c.words, c.environment);
@@ -103,6 +107,7 @@ TEST(StartUp, OptionsAreTakenOutOfTheLettersAndUnknownOnesAreRefused) {
     } else {
       EXPECT_EQ(a.error.substr(0, c.error.size()), c.error) << name;
     }
+    EXPECT_EQ(a.literalSearch, c.literal) << name;
   }
 }
 

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/ordered_pool.h"
 #include "engine/search_pool.h"
 #include "platform/key.h"
 #include "rules/board.h"
 #include "turn/turn_fixture.h"
 
-namespace korvaldo::engine {
+namespace korvaldo::turn {
+using namespace korvaldo::engine;
 namespace {
 
 using testing::Layout;
@@ -121,5 +123,55 @@ TEST(ParallelTurn, AConfirmedQuitStopsTheWorkers) {
   EXPECT_LT(t.search.completedDepth, t.search.maxDepth);
 }
 
+TEST(ParallelTurn, TheOrderedSearchOnSeveralThreadsPlaysWhatItPlaysOnOne) {
+  OrderedPool pool(4);
+  struct Case {
+    const Layout* layout;
+    int level;
+    std::uint64_t seed;
+  };
+  for (const Case c : {Case{&kEarly, 3, 1}, Case{&kEarly, 4, 2}, Case{&kMiddle, 4, 3}}) {
+    Turn one(*c.layout, c.level, c.seed, false);
+    one.Play();
+    Turn many(*c.layout, c.level, c.seed, false);
+    many.Play(nullptr, &pool);
+    ASSERT_TRUE(one.Moved());
+    EXPECT_EQ(many.w.game.chosenMove, one.w.game.chosenMove) << c.seed;
+    EXPECT_EQ(many.search.chosenScore, one.search.chosenScore) << c.seed;
+    EXPECT_EQ(many.search.completedDepth, one.search.completedDepth) << c.seed;
+    EXPECT_EQ(many.w.game.gamePosition, one.w.game.gamePosition) << c.seed;
+    // The figure left is the pool's own whole count.
+    EXPECT_EQ(many.Row(rules::kWhite, 1, 15), Figure(many.search.evalCount)) << c.seed;
+  }
+}
+
+TEST(ParallelTurn, EscDuringTheOrderedSearchOnSeveralThreadsOffersTheBestMoveProvedSoFar) {
+  OrderedPool pool(4);
+  for (const char answer : {'N', 'Y'}) {
+    // Level 9 early on the largest board: far longer than the test.
+    Turn t(kEarly, 9, 7, false);
+    std::string question;
+    rules::Move bestThen{};
+    t.OnceChosen([&] {
+      t.w.terminal.Press(platform::Key::Char(platform::kEsc), 0)
+          .Then(
+              [&] {
+                question = t.Row(rules::kBlack, 29, 60);
+                bestThen = t.search.chosenMove;
+              },
+              0.01)
+          .Type(std::string(1, answer), 0.01);
+    });
+    t.Play(nullptr, &pool);
+    EXPECT_EQ(question, "ACCEPT CURRENT BEST MOVE (Y/N)? ") << answer;
+    EXPECT_EQ(t.search.stopReason, answer == 'Y' ? kStopAcceptBest : kStopEsc) << answer;
+    EXPECT_EQ(t.Moved(), answer == 'Y') << answer;
+    if (answer == 'Y') {
+      ASSERT_TRUE(bestThen.InUse());
+      EXPECT_EQ(t.w.game.chosenMove, bestThen);
+    }
+  }
+}
+
 }  // namespace
-}  // namespace korvaldo::engine
+}  // namespace korvaldo::turn

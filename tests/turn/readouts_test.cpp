@@ -8,12 +8,13 @@
 #include <string>
 
 #include "engine/diagram.h"
-#include "turn/score_position.h"
 #include "rules/text.h"
 #include "support/world.h"
+#include "turn/score_position.h"
 #include "ui/message.h"
 
-namespace korvaldo::engine {
+namespace korvaldo::turn {
+using namespace korvaldo::engine;
 namespace {
 
 using korvaldo::testing::World;
@@ -182,4 +183,4 @@ TEST(ScorePosition, ScoresBothSidesAndShowsThemBesideTheirEdges) {
 }
 
 }  // namespace
-}  // namespace korvaldo::engine
+}  // namespace korvaldo::turn

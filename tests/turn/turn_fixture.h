@@ -16,18 +16,21 @@
 #include "turn/computer_move.h"
 #include "ui/message.h"
 
-namespace korvaldo::engine {
+namespace korvaldo::turn {
+using namespace korvaldo::engine;
 
 // Early in a game on the largest board: level 2 searches 3 plies deep, some
-// hundred thousand positions, far past the moves tried before the pace; level
-// 3 searches 4 plies, some tenths of a second on one thread.
+// hundred thousand positions in the listing's order, far past the moves tried
+// before the pace; level 3 searches 4 plies, some tenths of a second on one
+// thread. The ordered search passes the pace at level 4 (5 plies).
 inline const testing::Layout kEarly =
     testing::FromDiagram({"........", ".#....W.", ".....#..", ".B......", "........", "........"});
 inline const testing::Layout kMiddle =
     testing::FromDiagram({"#.W#..", "##B..#", ".#.#..", "..#..."});
 
 struct Turn {
-  Turn(const testing::Layout& layout, int level, std::uint64_t seed) {
+  // literal: the search in the listing's order, else the ordered search.
+  Turn(const testing::Layout& layout, int level, std::uint64_t seed, bool literal = true) {
     w.shape = layout.shape;
     w.game.gamePosition = layout.position;
     w.game.sideToMove = rules::kWhite;
@@ -35,10 +38,13 @@ struct Turn {
     w.settings.level = level;
     w.settings.soundOn = false;
     w.settings.moveDelay = 0.1f;
+    w.settings.literalSearch = literal;
     w.rng.Seed(seed);
     start = w.game.gamePosition;
   }
-  void Play(SearchPool* pool = nullptr) { ComputerMove(w.ui, search, pool); }
+  void Play(SearchPool* pool = nullptr, OrderedPool* ordered = nullptr) {
+    ComputerMove(w.ui, search, pool, ordered);
+  }
   [[nodiscard]] bool Moved() const { return w.game.gamePosition != start; }
   // Runs action at the first look at the events at which ready() holds.
   void Once(std::function<bool()> ready, std::function<void()> action) {
@@ -77,4 +83,4 @@ inline std::string Figure(std::int64_t n) {
   return "EVALS:" + std::string(9 - digits.size(), ' ') + digits;
 }
 
-}  // namespace korvaldo::engine
+}  // namespace korvaldo::turn

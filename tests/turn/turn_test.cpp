@@ -20,7 +20,8 @@
 #include "support/world.h"
 #include "ui/message.h"
 
-namespace korvaldo::engine {
+namespace korvaldo::turn {
+using namespace korvaldo::engine;
 namespace {
 
 using testing::FromDiagram;
@@ -122,8 +123,9 @@ TEST(ComputerMove, TheThinkingTimeLimitWaitsForTheFirstBestMove) {
   Turn t(kEmpty, 9);
   t.w.settings.thinkLimit = 1;
   t.w.settings.moveDelay = 0.1f;
-  // Slow enough that the first best move (after the first reply of the
-  // second iteration) comes later than the limit.
+  // The literal order, slow enough that the first best move (after the first
+  // reply of the second iteration) comes later than the limit.
+  t.w.settings.literalSearch = true;
   t.w.terminal.SetTimePerRead(0.05);
   bool bestAtLimit = true;
   t.w.terminal.Then([&] { bestAtLimit = t.search.chosenMove.InUse(); }, 1.0);
@@ -212,6 +214,8 @@ TEST(ComputerMove, EscWithABestMoveAsksOnTheOtherSidesLine) {
   };
   for (const Case c : {Case{'N', kStopEsc, false}, Case{'Y', kStopAcceptBest, true}}) {
     Turn t(kMiddle, 2, true);
+    // The literal order: slow enough here for the keys to come during the search.
+    t.w.settings.literalSearch = true;
     t.w.settings.moveDelay = 5.0f;
     std::string question, lineSoonAfter;
     t.w.terminal.Press(platform::Key::Char(platform::kEsc), 0.1)
@@ -239,6 +243,8 @@ TEST(ComputerMove, AQuitConfirmedDuringTheAcceptQuestionEndsItAsNoAndStopsTheTur
   // The quit prompt (F1) sets quitRequested while the question waits; the
   // question must not wait for its answer any longer.
   Turn t(kMiddle, 2);
+  // The literal order: slow enough here for the keys to come during the search.
+  t.w.settings.literalSearch = true;
   t.w.settings.moveDelay = 5.0f;
   double quitAt = 0;
   t.w.terminal.Press(platform::Key::Char(platform::kEsc), 0.1)
@@ -280,6 +286,8 @@ TEST(ComputerMove, QuestionsDuringTheSearchTakeTheirAnswerAtTheQuestionWithSound
   };
   for (const Case& c : cases) {
     Turn t(kMiddle, 2, true);
+    // The literal order: slow enough here for the keys to come during the search.
+    t.w.settings.literalSearch = true;
     t.w.mouse.mouseAvail = true;
     t.w.settings.moveDelay = 5.0f;
     const int row = ui::MessageLinePos(t.w.shape, c.questionSide).row;
@@ -330,6 +338,8 @@ TEST(ComputerMove, StopsThatEndTheTurnWithoutAMove) {
   };
   for (const Case& c : cases) {
     Turn t(kMiddle, 2, true);
+    // The literal order: slow enough here for the keys to come during the search.
+    t.w.settings.literalSearch = true;
     // F1 stands for the quit prompt answered yes.
     t.w.console.SetKeyHandler(1, [&] { t.w.session.quitRequested = true; });
     t.w.console.EnableKey(1, true);
@@ -375,4 +385,4 @@ TEST(ComputerMove, NoMoveFoundIsShownOnlyWithDiagnostics) {
 }
 
 }  // namespace
-}  // namespace korvaldo::engine
+}  // namespace korvaldo::turn

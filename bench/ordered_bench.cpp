@@ -1,0 +1,175 @@
+// The ordered search against the literal-order search, in one run: for every
+// bench position and the start of a 6 x 8 game (the empty board, and after
+// one placement; king moves and the rook option), at each depth from 1 on
+// whose literal search finishes within the time limit, the evaluation
+// counts of both, both searches' times on one thread and on all threads, and
+// the ratios (literal over ordered on one thread and on all, and the ordered
+// search's speed-up on all threads); at the deeper depths up to 10, the
+// ordered search's times alone, while it takes less than the limit. Checks
+// that all four found the same move, values and depth.
+//
+//   korvaldo-ordered-bench [--seconds S] [NAME...]
+//     S: the longest a literal search is let run (60); NAME: only those positions
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "engine/fast_search.h"
+#include "engine/ordered_pool.h"
+#include "engine/ordered_search.h"
+#include "engine/search_pool.h"
+#include "rules/board.h"
+
+namespace {
+
+using namespace korvaldo;
+using bench::BenchPosition;
+
+constexpr std::uint64_t kSeed = 20240601;
+// A deeper iteration costs some tens of times more than the one before.
+constexpr double kGrowthGuess = 30.0;
+
+struct Subject {
+  std::string name;
+  rules::BoardShape shape;
+  rules::Position position;
+  int side = rules::kWhite;
+};
+
+struct Run {
+  engine::SearchState state;
+  double seconds = 0;
+};
+
+enum class Kind { kLiteral, kLiteralPool, kOrdered, kOrderedPool };
+
+struct Searchers {
+  engine::SearchPool& pool;
+  engine::OrderedTables& tables;
+  engine::OrderedPool& ordered;
+};
+
+Run SearchOnce(const Subject& b, int depth, Kind kind, Searchers& by) {
+  static rules::Plies plies;  // large; kept out of the stack
+  Run run;
+  rules::Rng rng(kSeed);
+  rules::LoadPosition(b.shape, plies, b.position, b.side);
+  run.state.level = 9;
+  run.state.depthLimit = depth;
+  engine::ClearSearchResult(run.state);
+  const auto start = std::chrono::steady_clock::now();
+  engine::NullHooks hooks;
+  if (kind == Kind::kLiteral) {
+    engine::FastSearchBestMove(b.shape, plies, rng, run.state, hooks);
+  } else if (kind == Kind::kLiteralPool) {
+    engine::SearchObserver quiet;
+    by.pool.Search(b.shape, plies, rng, run.state, quiet);
+  } else if (kind == Kind::kOrdered) {
+    engine::OrderedSearchBestMove(b.shape, plies, rng, run.state, hooks, by.tables);
+  } else {
+    engine::SearchObserver quiet;
+    by.ordered.Search(b.shape, plies, rng, run.state, quiet);
+  }
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return run;
+}
+
+bool SameChoice(const engine::SearchState& a, const engine::SearchState& b) {
+  return a.chosenMove == b.chosenMove && a.chosenScore == b.chosenScore &&
+         a.plyBest[1] == b.plyBest[1] && a.completedDepth == b.completedDepth;
+}
+
+std::vector<Subject> Subjects() {
+  std::vector<Subject> list;
+  for (const bool rook : {false, true}) {
+    const rules::BoardShape shape{6, 8, rook, false};
+    Subject empty{rook ? "6x8 rook start" : "6x8 king start", shape, {}, rules::kWhite};
+    list.push_back(empty);
+    // After one placement: WHITE's piece near the middle, BLACK to move.
+    Subject placed{rook ? "6x8 rook placed" : "6x8 king placed", shape, {}, rules::kBlack};
+    placed.position.at(3, 4) = rules::PieceCode(shape, rules::kWhite);
+    placed.position.SetPiece(rules::kWhite, 3, 4);
+    list.push_back(placed);
+  }
+  for (const BenchPosition& b : bench::kPositions) {
+    list.push_back({b.name, bench::ShapeOf(b), bench::PositionOf(b), rules::kWhite});
+  }
+  return list;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double limit = 60.0;
+  std::vector<const char*> names;
+  for (int k = 1; k < argc; ++k) {
+    if (std::strcmp(argv[k], "--seconds") == 0 && k + 1 < argc) {
+      limit = std::atof(argv[++k]);
+    } else {
+      names.push_back(argv[k]);
+    }
+  }
+  const auto wanted = [&](const std::string& name) {
+    if (names.empty()) return true;
+    for (const char* n : names) {
+      if (name == n) return true;
+    }
+    return false;
+  };
+  const int all = engine::HardwareThreads();
+  engine::SearchPool pool(all);
+  engine::OrderedTables tables;
+  engine::OrderedPool ordered(all);
+  Searchers by{pool, tables, ordered};
+  std::printf("threads: %d\n", all);
+  std::printf("%-16s %5s %13s %11s %8s %9s %9s %9s %9s %8s %8s %8s\n", "position", "depth",
+              "literal evals", "ordered", "x evals", "lit 1 s", "lit all s", "ord 1 s", "ord all s",
+              "x 1 thr", "x all", "ord x");
+  bool allSame = true;
+  for (const Subject& b : Subjects()) {
+    if (!wanted(b.name)) continue;
+    bool literalOn = true;
+    double lastLiteral = 0;
+    double lastOrdered = 0;
+    for (int depth = 1; depth <= engine::kMaxSearchDepth; ++depth) {
+      if (literalOn && lastLiteral * kGrowthGuess > limit) literalOn = false;
+      if (!literalOn && lastOrdered * kGrowthGuess > limit) break;
+      const Run ordered = SearchOnce(b, depth, Kind::kOrdered, by);
+      const Run orderedAll = SearchOnce(b, depth, Kind::kOrderedPool, by);
+      lastOrdered = ordered.seconds;
+      const bool orderedSame = SameChoice(ordered.state, orderedAll.state);
+      allSame = allSame && orderedSame;
+      if (!literalOn) {
+        std::printf("%-16s %5d %13s %11lld %8s %9s %9s %9.3f %9.3f %8s %8s %8.1f%s\n",
+                    b.name.c_str(), depth, "", static_cast<long long>(ordered.state.evalCount), "",
+                    "", "", ordered.seconds, orderedAll.seconds, "", "",
+                    ordered.seconds / orderedAll.seconds, orderedSame ? "" : "  RESULTS DIFFER");
+      } else {
+        const Run one = SearchOnce(b, depth, Kind::kLiteral, by);
+        const Run many = SearchOnce(b, depth, Kind::kLiteralPool, by);
+        lastLiteral = one.seconds;
+        const bool same = orderedSame && SameChoice(one.state, ordered.state) &&
+                          SameChoice(one.state, many.state);
+        allSame = allSame && same;
+        const double evalRatio = ordered.state.evalCount > 0
+                                     ? static_cast<double>(one.state.evalCount) /
+                                           static_cast<double>(ordered.state.evalCount)
+                                     : 0.0;
+        std::printf("%-16s %5d %13lld %11lld %8.1f %9.3f %9.3f %9.3f %9.3f %8.1f %8.1f %8.1f%s\n",
+                    b.name.c_str(), depth, static_cast<long long>(one.state.evalCount),
+                    static_cast<long long>(ordered.state.evalCount), evalRatio, one.seconds,
+                    many.seconds, ordered.seconds, orderedAll.seconds,
+                    one.seconds / ordered.seconds, many.seconds / orderedAll.seconds,
+                    ordered.seconds / orderedAll.seconds, same ? "" : "  RESULTS DIFFER");
+      }
+      std::fflush(stdout);
+      // Nothing deeper: the search proved a win or a loss, or its depth is all there is.
+      if (ordered.state.completedDepth < depth) break;
+    }
+  }
+  return allSame ? EXIT_SUCCESS : EXIT_FAILURE;
+}

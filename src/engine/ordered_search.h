@@ -1,0 +1,964 @@
+// The ordered search: the same chosen move, chosen value, root value and
+// completed depth as the search in the listing's order (search.h,
+// fast_search.h), for every iteration, found with far fewer evaluations.
+//
+// Every node lists its moves from a stream of its own, keyed by the listing
+// index of each move on its path (node_stream.h), so the tree and every value
+// in it are the same in whatever order a node tries its moves. Only the root
+// decides between equal moves: the move listed first among those of the
+// highest value. So below the root the moves are tried likeliest first (the
+// best move found before in the position, killers, a history table, a cheap
+// static guess), with null windows; the root settles its ties with null-window
+// tests on the moves listed before the best. A leaf whose side's move count
+// shows that it cannot reach the window is not scored.
+//
+// Values are kept in a table only where they are exact: the subtree that gave
+// one listed no node with more than 300 candidates (which of those are listed
+// depends on the node's path), and it is used only at the same depth. Moves
+// found best are kept too, for the order, wherever they come from.
+//
+// Nothing is allocated during a search: the table is made with OrderedTables.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/bitboard.h"
+#include "engine/fast_search.h"
+#include "engine/node_stream.h"
+#include "engine/search.h"
+#include "engine/search_state.h"
+#include "rules/board.h"
+
+namespace korvaldo::engine {
+
+// What the ordered search keeps from one position to the next: the table of
+// values and best moves, the killers and the history. A search starts with
+// none of the values and moves of the searches before it (so the same search
+// makes the same evaluations), except the best root move of the last search
+// of the same position, which it tries first.
+class OrderedTables {
+ public:
+  // 2^bits entries of 16 bytes.
+  explicit OrderedTables(int bits = 20);
+
+  struct Entry {
+    std::int16_t value = 0;
+    std::int8_t depth = -1;  // plies below the node whose value is kept; -1: none
+    std::int8_t to = kNoSquare;
+    std::int8_t punch = kNoSquare;
+    bool hasMove = false;
+  };
+
+  // Begins a search: every entry written before is void.
+  void BeginSearch() {
+    ++search_;
+    if (search_ == 0) {
+      for (std::size_t k = 0; k < size_ + 1; ++k) {
+        entries_[k].check.store(0, std::memory_order_relaxed);
+        entries_[k].data.store(0, std::memory_order_relaxed);
+      }
+      search_ = 1;
+    }
+    for (auto& k : killers) k = {};
+    for (auto& h : history) h.fill(0);
+  }
+  // Starts fetching the entries of that key from memory.
+  void Prefetch(std::uint64_t key) const { __builtin_prefetch(&entries_[Bucket(key)]); }
+  // The entry of the position with that key, if the table holds one.
+  [[nodiscard]] bool Find(std::uint64_t key, Entry& out) const {
+    const std::size_t at = Bucket(key);
+    for (std::size_t k = at; k < at + 2; ++k) {
+      std::uint64_t data = 0;
+      if (Read(k, key, data)) {
+        out = Unpack(data);
+        return true;
+      }
+    }
+    return false;
+  }
+  // Keeps a position's best move, and its value when exact (depth >= 0).
+  void Store(std::uint64_t key, int depth, int value, int to, int punch, bool hasMove) {
+    const std::size_t at = Bucket(key);
+    std::uint64_t data = 0;
+    std::size_t slot = at;
+    if (Read(at + 1, key, data)) {
+      slot = at + 1;
+    } else if (!Read(at, key, data)) {
+      // The first slot keeps the deeper of the two values, the second takes
+      // whatever comes.
+      data = 0;
+      const std::uint64_t first = entries_[at].data.load(std::memory_order_relaxed);
+      if (SearchOf(first) == search_ && Unpack(first).depth > depth) slot = at + 1;
+    }
+    Entry e{static_cast<std::int16_t>(value), static_cast<std::int8_t>(depth),
+            static_cast<std::int8_t>(to), static_cast<std::int8_t>(punch), hasMove};
+    if (data != 0) {
+      // An exact value stays when only a move comes for the same position.
+      const Entry old = Unpack(data);
+      if (depth < 0 && old.depth >= 0) {
+        e.value = old.value;
+        e.depth = old.depth;
+        if (!hasMove) {
+          e.to = old.to;
+          e.punch = old.punch;
+          e.hasMove = old.hasMove;
+        }
+      }
+    }
+    const std::uint64_t packed = Pack(e);
+    entries_[slot].data.store(packed, std::memory_order_relaxed);
+    entries_[slot].check.store(key ^ packed, std::memory_order_relaxed);
+  }
+
+  struct Killer {
+    std::int8_t to = kNoSquare;
+    std::int8_t punch = kNoSquare;
+  };
+  // A move of a node in the order it is tried in.
+  struct Try {
+    std::int8_t to;
+    std::int8_t punch;
+    std::int16_t index;  // in the node's listing, from 1
+    std::int32_t order;  // higher first
+  };
+  // Each ply's moves in that order (the search's scratch).
+  std::array<std::array<Try, rules::kMaxMoves>, rules::kPlies> tries{};
+  std::array<std::array<Killer, 2>, rules::kPlies> killers{};
+  // Cut-offs by side, destination and punch square (+1: kNoSquare is 0).
+  std::array<std::array<std::int32_t, kSquareBits*(kSquareBits + 1)>, 3> history{};
+
+  // The best root move of the last search, and the position it was of.
+  std::uint64_t lastRoot = 0;
+  Killer lastRootBest{};
+
+ private:
+  // Each entry is two words, the key mixed into the first: searches on
+  // several threads share the table, and an entry that one of them read
+  // half written does not match its key.
+  struct Slot {
+    std::atomic<std::uint64_t> check{0};
+    std::atomic<std::uint64_t> data{0};
+  };
+  [[nodiscard]] std::size_t Bucket(std::uint64_t key) const {
+    return static_cast<std::size_t>(key >> 20) & mask_;
+  }
+  bool Read(std::size_t k, std::uint64_t key, std::uint64_t& data) const {
+    data = entries_[k].data.load(std::memory_order_relaxed);
+    const std::uint64_t check = entries_[k].check.load(std::memory_order_relaxed);
+    return (check ^ data) == key && SearchOf(data) == search_;
+  }
+  static std::uint16_t SearchOf(std::uint64_t data) {
+    return static_cast<std::uint16_t>(data >> 48);
+  }
+  std::uint64_t Pack(const Entry& e) const {
+    return static_cast<std::uint64_t>(static_cast<std::uint16_t>(e.value)) |
+           static_cast<std::uint64_t>(static_cast<std::uint8_t>(e.depth)) << 16 |
+           static_cast<std::uint64_t>(static_cast<std::uint8_t>(e.to)) << 24 |
+           static_cast<std::uint64_t>(static_cast<std::uint8_t>(e.punch)) << 32 |
+           static_cast<std::uint64_t>(e.hasMove) << 40 | static_cast<std::uint64_t>(search_) << 48;
+  }
+  static Entry Unpack(std::uint64_t d) {
+    return {static_cast<std::int16_t>(d & 0xFFFF), static_cast<std::int8_t>((d >> 16) & 0xFF),
+            static_cast<std::int8_t>((d >> 24) & 0xFF), static_cast<std::int8_t>((d >> 32) & 0xFF),
+            ((d >> 40) & 1) != 0};
+  }
+  std::size_t size_;
+  std::size_t mask_;
+  std::unique_ptr<Slot[]> entries_;
+  std::uint16_t search_ = 0;
+};
+
+// The key of a position for the table: its squares, pieces, flags, the side
+// to move and the move rules.
+[[nodiscard]] inline std::uint64_t PositionKey(const BitBoard& b, int side, bool rook) {
+  const std::uint64_t small =
+      static_cast<std::uint64_t>(static_cast<std::uint8_t>(b.piece[1])) |
+      static_cast<std::uint64_t>(static_cast<std::uint8_t>(b.piece[2])) << 8 |
+      static_cast<std::uint64_t>(b.noMoveBits) << 16 | static_cast<std::uint64_t>(side) << 24 |
+      static_cast<std::uint64_t>(rook) << 28;
+  return MixKey(b.empty ^ MixKey(b.holes + 0x632BE59BD9B4E019ULL * (small + 1)));
+}
+
+// How the root settles its choice, in whatever order its moves are searched:
+// the move listed first among those of the highest value, never a lost one.
+struct RootChoice {
+  int best = kLossValue;
+  int bestIndex = 0;  // the listing index of the best move; 0: none better than a loss
+  // Whether the move listed at `index` can still change the choice: after a
+  // proved win only a win listed before it can.
+  [[nodiscard]] bool Open(int index) const { return !(best == kWinValue && index > bestIndex); }
+  // Whether a move is tested with a null window first (else it is searched
+  // with the whole window).
+  [[nodiscard]] bool Tested() const { return bestIndex != 0; }
+  // What the move listed at `index` must beat to be chosen: a better value,
+  // or an equal one when it is listed before the best.
+  [[nodiscard]] int Bound(int index) const { return index < bestIndex ? best - 1 : best; }
+  // Takes the exact value of the move listed at `index`; true when it is chosen.
+  bool Take(int index, int value) {
+    if (value <= kLossValue || (Tested() && value <= Bound(index))) return false;
+    best = value;
+    bestIndex = index;
+    return true;
+  }
+};
+
+// The ordered search. Same constructor as FastSearch, with the tables.
+// Hooks as for Search, without the diagnostics trace (DiscardKeys, Poll,
+// CheckInterrupt, OnEvaluated, ClearBestLine, ShowBestLine).
+template <class Hooks>
+class OrderedSearch {
+ public:
+  OrderedSearch(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,
+                SearchState& state, Hooks& hooks, OrderedTables& tables)
+      : OrderedSearch(shape, plies, rng, state, hooks, tables, tables) {}
+  // With a table of values shared with other searches (on other threads) and
+  // the killers, history and scratch of its own.
+  OrderedSearch(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,
+                SearchState& state, Hooks& hooks, OrderedTables& values, OrderedTables& own)
+      : shape_(shape), plies_(plies), rng_(rng), s_(state), hooks_(hooks), v_(values), t_(own) {}
+
+  using Try = OrderedTables::Try;
+
+  // As FastSearch::SearchBestMove. The best move shown, and the chosen move
+  // of a stopped search, is the best the search has proved so far in the
+  // iteration in progress (or the last iteration's choice, before it has
+  // proved one).
+  void SearchBestMove() {
+    const int lastDepth = Prepare();
+    s_.lastDiagLevel = 0;
+    hooks_.ClearBestLine();
+    s_.evalCount = 0;
+    s_.pollCountdown = 0;
+    hooks_.DiscardKeys();
+    BeginSearch();
+    const std::uint64_t searchSeed = rng_.Next();
+    RunIterations(s_, lastDepth, [&](int depth) {
+      BeginIteration(searchSeed, depth);
+      SearchRoot();
+      s_.currentPly = 0;
+      return !s_.searchAbort;
+    });
+    EndSearch();
+  }
+
+  // The pieces of a search whose root moves are searched elsewhere (on
+  // several threads, ordered_pool.h).
+  //
+  // Takes in the position and the sides of plies, works out maxDepth; returns
+  // the depth of the last iteration (maxDepth, or the depth limit below it).
+  int Prepare() {
+    BuildMasks(shape_, masks_);
+    node_[0] = FromPosition(masks_, plies_.board[0]);
+    for (int p = 0; p < rules::kPlies; ++p) side_[Ix(p)] = plies_.sideAtPly[Ix(p)];
+    s_.maxDepth = MaxDepthFor(shape_, plies_.board[0], s_.level);
+    int lastDepth = s_.maxDepth;
+    if (s_.depthLimit > 0 && s_.depthLimit < lastDepth) lastDepth = s_.depthLimit;
+    return lastDepth;
+  }
+  // The search's start in the tables: the values and moves of earlier
+  // searches void, the best root move of the last search of this position kept.
+  void BeginSearch() {
+    v_.BeginSearch();
+    if (&t_ != &v_) t_.BeginSearch();
+    rootKey_ = PositionKey(node_[0], side_[1], shape_.rookOption);
+    prevBest_ = v_.lastRoot == rootKey_ ? v_.lastRootBest : OrderedTables::Killer{};
+  }
+  void EndSearch() {
+    if (prevBest_.to != kNoSquare) {
+      v_.lastRoot = rootKey_;
+      v_.lastRootBest = prevBest_;
+    }
+  }
+  // Begins iteration `depth`: a fresh best line and windows, the root's stream.
+  void BeginIteration(std::uint64_t searchSeed, int depth) {
+    s_.iterDepth = depth;
+    for (int p = 0; p <= kMaxSearchDepth; ++p) {
+      s_.bestLine[Ix(p)].field[0] = 0;
+      s_.plyAlpha[Ix(p)] = kLossValue;
+      s_.plyBeta[Ix(p)] = kWinValue;
+    }
+    s_.currentPly = 0;
+    node_[1] = node_[0];
+    key_[1] = RootKey(searchSeed, depth);
+    rootFrom_ = node_[1].piece[Ix(side_[1])];
+  }
+  // Lists the root's moves of the iteration begun in the order they are
+  // searched in (the best of the iteration before first); returns the count.
+  int ListRoot() {
+    LazyListing& list = listing_[1];
+    rules::Rng stream(key_[1]);
+    const int count = list.List(masks_, node_[1], side_[1], stream);
+    rootFrom_ = list.From();
+    if (count > 0) (void)Order(1, side_[1], node_[1], prevBest_, t_.tries[1].data(), count, list);
+    return count;
+  }
+  [[nodiscard]] const Try* RootMoves() const { return t_.tries[1].data(); }
+  // The value for the root of its move m (a leaf in the depth-1 iteration),
+  // searched with the root's window (alpha, beta) (fail-soft). A stop
+  // (searchAbort) leaves a value of no use.
+  int SearchRootMove(const Try& m, int alpha, int beta) {
+    s_.currentPly = 1;
+    BitBoard& child = node_[2];
+    child = node_[1];
+    MakeBitMove(child, side_[1], rootFrom_, m.to, m.punch);
+    key_[2] = ChildKey(key_[1], m.index);
+    const int v = s_.iterDepth == 1 ? -Leaf(2, child) : Child(2, alpha, beta);
+    s_.currentPly = 0;
+    return v;
+  }
+  // Below the root, for a node searched move by move on several threads:
+  // makes move m of the node at ply p (the root, or a node EnterMove made),
+  // giving the node at ply p + 1.
+  void EnterMove(int p, const Try& m) {
+    BitBoard& child = node_[Ix(p + 1)];
+    child = node_[Ix(p)];
+    MakeBitMove(child, side_[Ix(p)], node_[Ix(p)].piece[Ix(side_[Ix(p)])], m.to, m.punch);
+    key_[Ix(p + 1)] = ChildKey(key_[Ix(p)], m.index);
+  }
+  // The value for the node at ply p of its move m, searched with that node's
+  // window (alpha, beta), fail-soft. The node's moves must not lead to leaves.
+  int SearchMoveAt(int p, const Try& m, int alpha, int beta) {
+    EnterMove(p, m);
+    bool capped = false;
+    return -Node(p + 1, -beta, -alpha, capped);
+  }
+  // The moves of the node at ply p in the order they are tried in, each with
+  // its listing index; the count (0: the side has no move).
+  int ListMovesAt(int p, Try* out) {
+    const BitBoard& here = node_[Ix(p)];
+    const int side = side_[Ix(p)];
+    OrderedTables::Killer hint{};
+    OrderedTables::Entry e;
+    if (v_.Find(PositionKey(here, side, shape_.rookOption), e) && e.hasMove) hint = {e.to, e.punch};
+    LazyListing& list = listing_[Ix(p)];
+    rules::Rng stream(key_[Ix(p)]);
+    const int count = list.List(masks_, here, side, stream);
+    if (count > 0) (void)Order(p, side, here, hint, out, count, list);
+    return count;
+  }
+
+  // Root move m, of value `value`, became the best: the best line, and the
+  // chosen move (except in the depth-1 iteration, unless it proved a win or
+  // a loss), shown.
+  void Choose(const Try& m, int value) {
+    s_.plyBest[1] = value;
+    prevBest_ = {m.to, m.punch};
+    s_.bestLine[1] = MoveOf(rootFrom_, m.to, m.punch);
+    if (s_.iterDepth > 1 || value == kWinValue) {
+      FillLine(m);
+      s_.chosenMove = s_.bestLine[1];
+      s_.chosenScore = value;
+      hooks_.ShowBestLine(s_, s_.iterDepth - 1);
+    }
+  }
+
+ private:
+  static constexpr std::size_t Ix(int i) { return static_cast<std::size_t>(i); }
+  // How far the open-space terms of two sides' scores can lie apart.
+  static constexpr int kOpenSpan = 2 * kSquareBits;
+
+  // A move tried: the events, and every fourth one the keyboard check.
+  bool Stopped() {
+    hooks_.Poll();
+    if (--s_.pollCountdown < 0) {
+      s_.pollCountdown = 3;
+      hooks_.CheckInterrupt(s_);
+    }
+    return s_.searchAbort;
+  }
+
+  [[nodiscard]] int HistoryAt(int side, int to, int punch) const {
+    return t_.history[Ix(side)][Ix(to * (kSquareBits + 1) + punch + 1)];
+  }
+  void Reward(int p, int side, int to, int punch, int height) {
+    auto& h = t_.history[Ix(side)][Ix(to * (kSquareBits + 1) + punch + 1)];
+    h += height * height;
+    if (h > (1 << 20)) {
+      for (auto& x : t_.history[Ix(side)]) x /= 2;
+    }
+    auto& k = t_.killers[Ix(p)];
+    if (k[0].to == to && k[0].punch == punch) return;
+    k[1] = k[0];
+    k[0] = {static_cast<std::int8_t>(to), static_cast<std::int8_t>(punch)};
+  }
+
+  // The order of node p's listed moves: the best move found before first,
+  // then the killers, then by the history and a guess (a punch next to the
+  // other piece, a destination with room around it).
+  int Order(int p, int side, const BitBoard& here, OrderedTables::Killer best, Try* moves,
+            int count, LazyListing& list) {
+    const int other = here.piece[Ix(rules::Opponent(side))];
+    const SquareSet near = other >= 0 ? masks_.neighbours[Ix(other)] : 0;
+    const auto& k = t_.killers[Ix(p)];
+    for (int i = 1; i <= count; ++i) {
+      const LazyListing::Entry e = list.Next();
+      std::int32_t order = 0;
+      if (e.to == best.to && e.punch == best.punch) {
+        order = 1 << 30;
+      } else if (e.to == k[0].to && e.punch == k[0].punch) {
+        order = 1 << 29;
+      } else if (e.to == k[1].to && e.punch == k[1].punch) {
+        order = 1 << 28;
+      } else {
+        const int guess = (e.punch >= 0 && ((near >> e.punch) & 1) != 0 ? 32 : 0) +
+                          CountSquares(masks_.neighbours[Ix(e.to)] & here.empty);
+        order = (HistoryAt(side, e.to, e.punch) << 6) + guess;
+      }
+      moves[i - 1] = {static_cast<std::int8_t>(e.to), static_cast<std::int8_t>(e.punch),
+                      static_cast<std::int16_t>(i), order};
+    }
+    std::sort(moves, moves + count, [](const Try& a, const Try& b) { return a.order > b.order; });
+    return count;
+  }
+
+  // The root of one iteration: every move's value is settled as far as the
+  // choice needs it, the best first (the best move of the iteration before).
+  void SearchRoot() {
+    s_.plyBest[1] = kLossValue;
+    s_.plyValue[1] = kLossValue;
+    const int count = ListRoot();
+    RootChoice choice;
+    for (int k = 0; k < count; ++k) {
+      const Try m = RootMoves()[k];
+      if (!choice.Open(m.index)) continue;
+      if (Stopped()) return;
+      int v = 0;
+      if (s_.iterDepth == 1 || !choice.Tested()) {
+        v = SearchRootMove(m, kLossValue, kWinValue);
+      } else {
+        const int bound = choice.Bound(m.index);
+        v = SearchRootMove(m, bound, bound + 1);
+        if (s_.searchAbort) return;
+        if (v <= bound) continue;
+        v = SearchRootMove(m, bound, kWinValue);
+      }
+      if (s_.searchAbort) return;
+      if (choice.Take(m.index, v)) Choose(m, v);
+    }
+    s_.plyBest[1] = choice.best;
+    s_.plyValue[1] = choice.best;
+  }
+
+  // The value for the node above of the move that made node_[p] (a leaf
+  // when the iteration ends above it), searched with the window (alpha, beta)
+  // of the node above.
+  int Child(int p, int alpha, int beta) {
+    if (s_.iterDepth < p) return -Leaf(p, node_[Ix(p)]);
+    bool capped = false;
+    return -Node(p, -beta, -alpha, capped);
+  }
+
+  // A leaf, scored: both sides' moves counted.
+  int Leaf(int p, const BitBoard& leaf) {
+    const int side = side_[Ix(p)];
+    const int other = rules::Opponent(side);
+    const int count = CountMoves(masks_, leaf, side);
+    const int otherCount = count < 1 ? 0 : CountMoves(masks_, leaf, other);
+    ++s_.evalCount;
+    hooks_.OnEvaluated(s_);
+    const int a = EvaluateSideBits(masks_, leaf, side, count);
+    if (a == kLossValue) return a;
+    const int v = EvaluateSideBits(masks_, leaf, other, otherCount);
+    if (v == kLossValue) return kWinValue;
+    return a - v;
+  }
+
+  // A step's moves at node p, by destination: which punch squares each one
+  // has in the listing (all of them below the cap; over it, the first 299
+  // candidates and the last), and, worked out only for the destinations
+  // whose moves are searched, each move's listing index.
+  // The rook's longest slide is the rows and columns less one each.
+  static constexpr int kMaxDestinations = rules::kMaxBoardRows + rules::kMaxBoardCols - 2;
+
+  struct StepMoves {
+    int from = kNoSquare;
+    int count = 0;  // destinations
+    int perDestination = 0;
+    bool capped = false;
+    std::uint32_t indexed = 0;  // by place: the indices are known
+    std::uint32_t ranked = 0;   // by place: one move's index was worked out
+    std::array<std::int8_t, kMaxDestinations> to{};
+    std::array<SquareSet, kMaxDestinations> punches{};
+    std::array<std::array<std::int16_t, kSquareBits>, kMaxDestinations> index{};
+  };
+
+  // Lists node p's step moves from its stream (for the destinations' order
+  // and the cap); returns the number of moves listed.
+  int SetUpStep(int p, const BitBoard& here, int side, StepMoves& m) {
+    LazyListing& list = listing_[Ix(p)];
+    rules::Rng stream(key_[Ix(p)]);
+    const int count = list.List(masks_, here, side, stream);
+    m.from = list.From();
+    m.count = list.DestinationCount();
+    m.perDestination = list.PerDestination();
+    m.capped = list.Total() > rules::kMaxMoves;
+    m.indexed = 0;
+    m.ranked = 0;
+    for (int d = 0; d < m.count; ++d) {
+      const int to = list.DestinationAt(d);
+      m.to[Ix(d)] = static_cast<std::int8_t>(to);
+      const int first = d * m.perDestination;  // entries before this destination's
+      const bool last = d == m.count - 1;
+      if (!m.capped || first + m.perDestination < rules::kMaxMoves) {
+        m.punches[Ix(d)] = here.empty & ~Bit(to);
+        continue;
+      }
+      // Over the cap: the punch squares that come first in the listing's
+      // order, and the last destination's last one.
+      m.punches[Ix(d)] = 0;
+      if (first >= rules::kMaxMoves - 1 && !last) continue;
+      std::array<std::int8_t, kSquareBits> order{};
+      IndexDestination(p, m, d, order.data());
+      const int kept = std::max(0, std::min(m.perDestination, rules::kMaxMoves - 1 - first));
+      for (int k = 0; k < kept; ++k) m.punches[Ix(d)] |= Bit(order[Ix(k)]);
+      if (last) m.punches[Ix(d)] |= Bit(order[Ix(m.perDestination - 1)]);
+    }
+    return count;
+  }
+  // The listing indices of destination d's moves.
+  void IndexDestination(int p, StepMoves& m, int d) {
+    if (((m.indexed >> d) & 1u) != 0) return;
+    std::array<std::int8_t, kSquareBits> order{};
+    IndexDestination(p, m, d, order.data());
+  }
+  // The same, with the punch squares in the listing's order.
+  void IndexDestination(int p, StepMoves& m, int d, std::int8_t* order) {
+    m.indexed |= 1u << d;
+    listing_[Ix(p)].PunchOrder(d, order);
+    const int first = d * m.perDestination;
+    for (int k = 0; k < m.perDestination; ++k) {
+      // Over the cap every later candidate lands on entry 300.
+      m.index[Ix(d)][Ix(order[Ix(k)])] =
+          static_cast<std::int16_t>(std::min(first + k + 1, rules::kMaxMoves));
+    }
+  }
+  // The listing index of move (d, punch): the first asked for at a
+  // destination is ranked alone, as a node is often cut off after it; from
+  // the second on, the destination's indices are all worked out at once.
+  int IndexOf(int p, StepMoves& m, int d, int punch) {
+    if (((m.indexed >> d) & 1u) == 0) {
+      if (((m.ranked >> d) & 1u) == 0) {
+        m.ranked |= 1u << d;
+        const int i = d * m.perDestination + listing_[Ix(p)].PunchRank(d, punch) + 1;
+        return std::min(i, rules::kMaxMoves);
+      }
+      IndexDestination(p, m, d);
+    }
+    return m.index[Ix(d)][Ix(punch)];
+  }
+  // The place of destination `to` in m, or -1 when it is none.
+  static int PlaceOf(const StepMoves& m, int to) {
+    for (int d = 0; d < m.count; ++d) {
+      if (m.to[Ix(d)] == to) return d;
+    }
+    return -1;
+  }
+
+  // Node p with the window (alpha, beta), fail-soft: a value at or below
+  // alpha is at least the true one, at or above beta at most, else exact.
+  // capped: whether a node searched for the value listed over 300 candidates.
+  int Node(int p, int alpha, int beta, bool& capped) {
+    capped = false;
+    if (s_.searchAbort) return 0;
+    const BitBoard& here = node_[Ix(p)];
+    const int side = side_[Ix(p)];
+    const int height = s_.iterDepth - p + 1;
+    const std::uint64_t key = PositionKey(here, side, shape_.rookOption);
+    OrderedTables::Killer hint{};
+    OrderedTables::Entry e;
+    if (v_.Find(key, e)) {
+      if (e.depth == height) return e.value;
+      if (e.hasMove) hint = {e.to, e.punch};
+    }
+    const int alpha0 = alpha;
+    int best = kLossValue;
+    OrderedTables::Killer bestMove{};
+    if (height == 1) {
+      best = Frontier(p, alpha, beta, hint, capped, bestMove);
+    } else if (here.piece[Ix(side)] < 0) {
+      best = Placements(p, alpha, beta, hint, capped, bestMove);
+    } else {
+      best = Steps(p, alpha, beta, hint, capped, bestMove);
+    }
+    if (s_.searchAbort) return 0;
+    const bool exact = !capped && best > alpha0 && best < beta;
+    v_.Store(key, exact ? height : -1, best, bestMove.to, bestMove.punch, bestMove.to != kNoSquare);
+    return best;
+  }
+
+  // The child of node p that node_[p + 1] holds, reached by the move with
+  // listing index `index`, searched as the k-th move tried: the first with
+  // the node's window, the others with a null window first.
+  int SearchChild(int p, int k, int index, int floor, int beta, bool& capped) {
+    key_[Ix(p + 1)] = ChildKey(key_[Ix(p)], index);
+    bool below = false;
+    int v = 0;
+    if (k == 0) {
+      v = -Node(p + 1, -beta, -floor, below);
+    } else {
+      v = -Node(p + 1, -floor - 1, -floor, below);
+      if (v > floor && v < beta && !s_.searchAbort) {
+        bool again = false;
+        v = -Node(p + 1, -beta, -floor, again);
+        below = below || again;
+      }
+    }
+    capped = capped || below;
+    return v;
+  }
+
+  // An inner node whose side places its piece: at most a move per square.
+  int Placements(int p, int alpha, int beta, OrderedTables::Killer hint, bool& capped,
+                 OrderedTables::Killer& bestMove) {
+    const BitBoard& here = node_[Ix(p)];
+    const int side = side_[Ix(p)];
+    LazyListing& list = listing_[Ix(p)];
+    rules::Rng stream(key_[Ix(p)]);
+    const int count = list.List(masks_, here, side, stream);
+    if (count < 1) return kLossValue;
+    Try* moves = t_.tries[Ix(p)].data();
+    (void)Order(p, side, here, hint, moves, count, list);
+    int best = kLossValue;
+    for (int k = 0; k < count; ++k) {
+      if (Stopped()) return 0;
+      const Try m = moves[k];
+      BitBoard& child = node_[Ix(p + 1)];
+      child = here;
+      MakeBitMove(child, side, kNoSquare, m.to, m.punch);
+      const int v = SearchChild(p, k, m.index, std::max(alpha, best), beta, capped);
+      if (s_.searchAbort) return 0;
+      if (v > best) {
+        best = v;
+        bestMove = {m.to, m.punch};
+        if (best >= beta) {
+          Reward(p, side, m.to, m.punch, s_.iterDepth - p + 1);
+          break;
+        }
+      }
+    }
+    return best;
+  }
+
+  // An inner node whose side steps: the move found best before and the
+  // killers first, each found by its squares, then the rest, the likeliest
+  // few first; a move's listing index (for its child's stream) is worked
+  // out only when it is searched.
+  int Steps(int p, int alpha, int beta, OrderedTables::Killer hint, bool& capped,
+            OrderedTables::Killer& bestMove) {
+    const BitBoard& here = node_[Ix(p)];
+    const int side = side_[Ix(p)];
+    StepMoves& m = steps_[Ix(p)];
+    if (SetUpStep(p, here, side, m) < 1) return kLossValue;
+    capped = m.capped;
+    const int height = s_.iterDepth - p + 1;
+    int best = kLossValue;
+    int tried = 0;
+    std::array<OrderedTables::Killer, 3> first{};
+    // Searches move (d, punch); true on a cut-off or a stop.
+    const auto search = [&](int d, int punch) {
+      if (Stopped()) return true;
+      const int to = m.to[Ix(d)];
+      BitBoard& child = node_[Ix(p + 1)];
+      child = here;
+      MakeBitMove(child, side, m.from, to, punch);
+      // The child's entry in the table is fetched while its index is worked out.
+      v_.Prefetch(PositionKey(child, side_[Ix(p + 1)], shape_.rookOption));
+      const int v =
+          SearchChild(p, tried++, IndexOf(p, m, d, punch), std::max(alpha, best), beta, capped);
+      if (s_.searchAbort) return true;
+      if (v > best) {
+        best = v;
+        bestMove = {static_cast<std::int8_t>(to), static_cast<std::int8_t>(punch)};
+        if (best >= beta) {
+          Reward(p, side, to, punch, height);
+          return true;
+        }
+      }
+      return false;
+    };
+    const auto& killers = t_.killers[Ix(p)];
+    int firstCount = 0;
+    for (const OrderedTables::Killer& k : {hint, killers[0], killers[1]}) {
+      if (k.to < 0 || k.punch < 0) continue;
+      const int d = PlaceOf(m, k.to);
+      if (d < 0 || ((m.punches[Ix(d)] >> k.punch) & 1) == 0) continue;
+      bool again = false;
+      for (int j = 0; j < firstCount; ++j) {
+        again = again || (first[Ix(j)].to == k.to && first[Ix(j)].punch == k.punch);
+      }
+      if (again) continue;
+      first[Ix(firstCount++)] = k;
+      if (search(d, k.punch)) return s_.searchAbort ? 0 : best;
+    }
+    // The rest, by the history and a guess: a punch next to the other
+    // piece, a destination with room around it.
+    const int other = here.piece[Ix(rules::Opponent(side))];
+    const SquareSet near = other >= 0 ? masks_.neighbours[Ix(other)] : 0;
+    Try* moves = t_.tries[Ix(p)].data();
+    int n = 0;
+    for (int d = 0; d < m.count; ++d) {
+      const int to = m.to[Ix(d)];
+      const int room = CountSquares(masks_.neighbours[Ix(to)] & here.empty);
+      for (SquareSet q = m.punches[Ix(d)]; q != 0; q &= q - 1) {
+        const int punch = std::countr_zero(q);
+        bool done = false;
+        for (int j = 0; j < firstCount; ++j) {
+          done = done || (first[Ix(j)].to == to && first[Ix(j)].punch == punch);
+        }
+        if (done) continue;
+        const int guess = (((near >> punch) & 1) != 0 ? 32 : 0) + room;
+        moves[n++] = {static_cast<std::int8_t>(to), static_cast<std::int8_t>(punch),
+                      static_cast<std::int16_t>(d), (HistoryAt(side, to, punch) << 6) + guess};
+      }
+    }
+    // The likeliest few are picked out one by one; past them a node is
+    // seldom cut off, and the rest go in the order they stand.
+    constexpr int kPicked = 6;
+    for (int k = 0; k < n; ++k) {
+      if (k < kPicked) {
+        int top = k;
+        for (int j = k + 1; j < n; ++j) {
+          if (moves[j].order > moves[top].order) top = j;
+        }
+        std::swap(moves[k], moves[top]);
+      }
+      if (search(moves[k].index, moves[k].punch)) return s_.searchAbort ? 0 : best;
+    }
+    return best;
+  }
+
+  // A node whose moves lead to leaves. Its leaves need no stream: without
+  // the cap every destination takes every punch square; over it, the
+  // listing says which 300 moves are listed. A destination, or a punch, whose
+  // counted moves show that its leaves cannot beat the window is left
+  // unscored.
+  int Frontier(int p, int alpha, int beta, OrderedTables::Killer hint, bool& capped,
+               OrderedTables::Killer& bestMove) {
+    const BitBoard& here = node_[Ix(p)];
+    const int side = side_[Ix(p)];
+    const int from = here.piece[Ix(side)];
+    capped = false;
+    if (here.noMoveBits != 0) return kLossValue;
+    int best = kLossValue;
+    int skipped = kLossValue;  // the most that the leaves not scored can give
+    if (from < 0 || side_[Ix(p + 1)] == side) {
+      // Placements (no more than the squares) and any node whose leaves
+      // keep the side to move: every leaf scored.
+      LazyListing& list = listing_[Ix(p)];
+      rules::Rng stream(key_[Ix(p)]);
+      const int count = list.List(masks_, here, side, stream);
+      capped = list.Total() > rules::kMaxMoves;
+      for (int i = 1; i <= count; ++i) {
+        if (Stopped()) return 0;
+        const LazyListing::Entry e = list.Next();
+        BitBoard child = here;
+        MakeBitMove(child, side, list.From(), e.to, e.punch);
+        const int v = -Leaf(p + 1, child);
+        if (v > best) {
+          best = v;
+          bestMove = {static_cast<std::int8_t>(e.to), static_cast<std::int8_t>(e.punch)};
+          if (best >= beta) break;
+        }
+      }
+      return best;
+    }
+    const SquareSet dests = Destinations(masks_, here.empty, from);
+    const int perDestination = here.emptyCount - 1;
+    const int total = CountSquares(dests) * perDestination;
+    if (total < 1) return kLossValue;
+    // The punch squares each destination takes, by place.
+    StepMoves& m = steps_[Ix(p)];
+    if (total > rules::kMaxMoves) {
+      capped = true;
+      (void)SetUpStep(p, here, side, m);
+    } else {
+      m.count = 0;
+      for (SquareSet d = dests; d != 0; d &= d - 1) {
+        const int to = std::countr_zero(d);
+        m.to[Ix(m.count)] = static_cast<std::int8_t>(to);
+        m.punches[Ix(m.count++)] = here.empty & ~Bit(to);
+      }
+    }
+    LeafFrame& f = frame_;
+    f.Begin(masks_, here, side, side_[Ix(p + 1)]);
+    // What a leaf gives this node: the other side is to move there.
+    const auto score = [&](int punch) {
+      const int moverCount = f.MoverCount(punch);
+      const int otherCount = f.OtherCount(punch);
+      if (otherCount < 1) return kWinValue;
+      if (moverCount < 1) return kLossValue;
+      return 100 * (moverCount - otherCount) + OpenAfterPunch(f.moverRings, punch) -
+             OpenAfterPunch(f.otherRings, punch);
+    };
+    // The most a destination's leaves can give: the mover's moves can only
+    // drop with the punch, the other side's by no more than one punch takes
+    // (one square under king moves, the rest of a slide under the rook
+    // option).
+    const auto bound = [&](int to) {
+      const SquareSet empty = f.emptyBase & ~Bit(to);
+      int otherLeast = f.emptyAfter;
+      if (f.otherSquare >= 0) {
+        const SquareSet reach = Destinations(masks_, empty, f.otherSquare);
+        int loss = reach != 0 ? 1 : 0;
+        if (shape_.rookOption) {
+          const auto o = Ix(f.otherSquare);
+          for (const SquareSet ray : {masks_.raysUp[o][0], masks_.raysUp[o][1],
+                                      masks_.raysDown[o][0], masks_.raysDown[o][1]}) {
+            loss = std::max(loss, CountSquares(ray & reach));
+          }
+        }
+        otherLeast = f.Capped(CountSquares(reach) - loss);
+      }
+      // The other side is to move at the leaves: without a move it loses first.
+      if (otherLeast < 1) return kWinValue;
+      const int moverMost = f.Capped(CountSquares(Destinations(masks_, empty, to)));
+      if (moverMost < 1) return kLossValue;
+      return 100 * (moverMost - otherLeast) + kOpenSpan;
+    };
+    // A leaf scored, or left out when its counts show it cannot beat what
+    // the node has.
+    bool cut = false;
+    const auto tryLeaf = [&](int to, int punch) {
+      if (Stopped()) return;
+      const int moverCount = f.MoverCount(punch);
+      const int otherCount = f.OtherCount(punch);
+      if (otherCount >= 1 && moverCount >= 1) {
+        const int most = 100 * (moverCount - otherCount) + kOpenSpan;
+        if (most <= std::max(alpha, best)) {
+          skipped = std::max(skipped, most);
+          return;
+        }
+      }
+      ++s_.evalCount;
+      hooks_.OnEvaluated(s_);
+      const int v = score(punch);
+      if (v > best) {
+        best = v;
+        bestMove = {static_cast<std::int8_t>(to), static_cast<std::int8_t>(punch)};
+        if (best >= beta) cut = true;
+      }
+    };
+    // The move found best before, and the killers, first.
+    const auto& k = t_.killers[Ix(p)];
+    std::array<OrderedTables::Killer, 3> first{};
+    int tried = 0;
+    for (const OrderedTables::Killer& mv : {hint, k[0], k[1]}) {
+      if (mv.to < 0 || mv.punch < 0) continue;
+      const int d = PlaceOf(m, mv.to);
+      if (d < 0 || ((m.punches[Ix(d)] >> mv.punch) & 1) == 0) continue;
+      bool again = false;
+      for (int j = 0; j < tried; ++j) {
+        again = again || (first[Ix(j)].to == mv.to && first[Ix(j)].punch == mv.punch);
+      }
+      if (again) continue;
+      first[Ix(tried++)] = mv;
+      f.SetDestination(masks_, here, mv.to);
+      tryLeaf(mv.to, mv.punch);
+      if (s_.searchAbort) return 0;
+      if (cut) {
+        Reward(p, side, mv.to, mv.punch, 1);
+        return best;
+      }
+    }
+    // Then the destinations by the most their leaves can give.
+    std::array<int, kMaxDestinations> order{};
+    std::array<int, kMaxDestinations> most{};
+    int n = 0;
+    for (int d = 0; d < m.count; ++d) {
+      if (m.punches[Ix(d)] == 0) continue;
+      const int v = bound(m.to[Ix(d)]);
+      int j = n++;
+      for (; j > 0 && most[Ix(j - 1)] < v; --j) {
+        order[Ix(j)] = order[Ix(j - 1)];
+        most[Ix(j)] = most[Ix(j - 1)];
+      }
+      order[Ix(j)] = d;
+      most[Ix(j)] = v;
+    }
+    for (int j = 0; j < n; ++j) {
+      if (most[Ix(j)] <= std::max(alpha, best)) {
+        // Neither this destination nor any after it can beat the node's best.
+        skipped = std::max(skipped, most[Ix(j)]);
+        break;
+      }
+      const int d = order[Ix(j)];
+      const int to = m.to[Ix(d)];
+      f.SetDestination(masks_, here, to);
+      // Punches that take the other side's moves away first.
+      const SquareSet all = m.punches[Ix(d)];
+      const SquareSet near = f.otherSquare >= 0 ? all & f.otherReach.set : 0;
+      for (const SquareSet group : {near, all & ~near}) {
+        for (SquareSet q = group; q != 0; q &= q - 1) {
+          const int punch = std::countr_zero(q);
+          bool done = false;
+          for (int i = 0; i < tried; ++i) {
+            done = done || (first[Ix(i)].to == to && first[Ix(i)].punch == punch);
+          }
+          if (done) continue;
+          tryLeaf(to, punch);
+          if (s_.searchAbort) return 0;
+          if (cut) {
+            Reward(p, side, to, punch, 1);
+            return best;
+          }
+        }
+      }
+    }
+    return std::max(best, skipped);
+  }
+
+  rules::Move MoveOf(int from, int to, int punch) const {
+    if (from < 0) return rules::Move::Of(0, 0, RowOf(to), ColOf(to), 0, 0);
+    return rules::Move::Of(RowOf(from), ColOf(from), RowOf(to), ColOf(to), RowOf(punch),
+                           ColOf(punch));
+  }
+
+  // The best line below the root move m, for the display: the best moves the
+  // table holds, followed from the position m leads to.
+  void FillLine(const Try& m) {
+    BitBoard b = node_[1];
+    MakeBitMove(b, side_[1], node_[1].piece[Ix(side_[1])], m.to, m.punch);
+    for (int p = 2; p <= kMaxSearchDepth; ++p) s_.bestLine[Ix(p)].field[0] = 0;
+    for (int p = 2; p <= s_.iterDepth; ++p) {
+      const int side = side_[Ix(p)];
+      OrderedTables::Entry e;
+      if (!v_.Find(PositionKey(b, side, shape_.rookOption), e) || !e.hasMove) break;
+      const int from = b.piece[Ix(side)];
+      if ((e.punch < 0) != (from < 0)) break;
+      s_.bestLine[Ix(p)] = MoveOf(from, e.to, e.punch);
+      MakeBitMove(b, side, from, e.to, e.punch);
+    }
+  }
+
+  const rules::BoardShape& shape_;
+  rules::Plies& plies_;
+  rules::Rng& rng_;
+  SearchState& s_;
+  Hooks& hooks_;
+  OrderedTables& v_;  // the values and best moves
+  OrderedTables& t_;  // the killers, history and scratch
+  BoardMasks masks_;
+  std::array<BitBoard, rules::kPlies> node_{};
+  std::array<LazyListing, rules::kPlies> listing_{};
+  std::array<StepMoves, rules::kPlies> steps_{};
+  std::array<int, rules::kPlies> side_{};
+  std::array<std::uint64_t, rules::kPlies> key_{};
+  LeafFrame frame_;
+  std::uint64_t rootKey_ = 0;
+  int rootFrom_ = kNoSquare;
+  OrderedTables::Killer prevBest_{};
+};
+
+// Runs the whole ordered search on the position loaded in ply 0.
+template <class Hooks>
+void OrderedSearchBestMove(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,
+                           SearchState& state, Hooks& hooks, OrderedTables& tables) {
+  OrderedSearch<Hooks>(shape, plies, rng, state, hooks, tables).SearchBestMove();
+}
+
+}  // namespace korvaldo::engine

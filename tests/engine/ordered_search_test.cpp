@@ -1,0 +1,221 @@
+// The ordered search against the straightforward search: for every iteration
+// the same chosen move, chosen value and root value, and the same completed
+// depth, on positions of played games on every board, with king moves and
+// the rook option, levels 1 to 7, and on won, lost and moveless roots; a
+// search stopped at a fixed evaluation count keeps a choice the searches
+// agree on; and the table of values does not change what a search finds.
+#include "engine/ordered_search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/fast_search.h"
+#include "engine/search.h"
+#include "rules/board.h"
+#include "rules/movegen.h"
+#include "search_cases.h"
+
+namespace korvaldo::engine {
+namespace {
+
+using korvaldo::testing::Case;
+using korvaldo::testing::Cases;
+using korvaldo::testing::EndCases;
+using korvaldo::testing::Fresh;
+using korvaldo::testing::Literal;
+using korvaldo::testing::Straightforward;
+
+template <class Hooks>
+SearchState Ordered(const Case& c, int depthLimit, OrderedTables& tables, Hooks& hooks) {
+  rules::Plies plies;
+  rules::LoadPosition(c.shape, plies, c.game.position, c.game.sideToMove);
+  rules::Rng rng(c.seed);
+  SearchState s = Fresh(c, depthLimit);
+  OrderedSearchBestMove(c.shape, plies, rng, s, hooks, tables);
+  return s;
+}
+
+// Stops a search at its first keyboard check from a given evaluation count on.
+struct StopAtEvals : NullHooks {
+  void CheckInterrupt(SearchState& s) {
+    if (s.evalCount >= stopAt) {
+      s.searchAbort = true;
+      s.stopReason = kStopEsc;
+    }
+  }
+  std::int64_t stopAt = 0;
+};
+
+void ExpectSameChoice(const SearchState& a, const SearchState& b) {
+  ASSERT_EQ(b.chosenMove, a.chosenMove);
+  ASSERT_EQ(b.chosenScore, a.chosenScore);
+  ASSERT_EQ(b.plyBest[1], a.plyBest[1]);
+  ASSERT_EQ(b.maxDepth, a.maxDepth);
+  ASSERT_EQ(b.completedDepth, a.completedDepth);
+  ASSERT_FALSE(b.searchAbort);
+  ASSERT_EQ(b.currentPly, 0);
+}
+
+TEST(OrderedSearch, EveryIterationChoosesWhatTheStraightforwardSearchChooses) {
+#ifdef KORVALDO_SLOW_BUILD
+  // The sanitizers make every search far slower: one case in four.
+  std::vector<Case> cases = Cases(4, 8000);
+#else
+  std::vector<Case> cases = Cases(1, 8000);
+#endif
+  for (const Case& c : EndCases()) cases.push_back(c);
+  OrderedTables tables(16);
+  int chosen = 0, proved = 0, capped = 0, cappedRoots = 0, deep = 0, noMove = 0, iterations = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.shape.rows << "x" << c.shape.cols << (c.shape.rookOption ? " rook" : " king")
+                 << " moves " << c.game.movesPlayed << " level " << c.level << " depth limit "
+                 << c.depthLimit);
+    const SearchState whole = Straightforward(c, c.depthLimit);
+    // Each iteration as the last one.
+    for (int depth = 1; depth <= whole.completedDepth; ++depth) {
+      SCOPED_TRACE(::testing::Message() << "iteration " << depth);
+      const SearchState a = depth == whole.completedDepth ? whole : Straightforward(c, depth);
+      NullHooks hooks;
+      const SearchState b = Ordered(c, depth, tables, hooks);
+      ExpectSameChoice(a, b);
+      ++iterations;
+    }
+    chosen += whole.chosenMove.InUse();
+    proved += std::abs(whole.plyBest[1]) == kWinValue;
+    capped += c.depthLimit > 0;
+    deep += whole.completedDepth >= 3;
+    rules::Plies plies;
+    rules::LoadPosition(c.shape, plies, c.game.position, c.game.sideToMove);
+    rules::Rng rng(1);
+    rules::CopyPly(plies, 1);
+    const int rootMoves = rules::GenerateMoves(c.shape, plies, 1, rng);
+    cappedRoots += rootMoves == rules::kMaxMoves;
+    noMove += rootMoves == 0;
+  }
+  // The table reached the cases that matter.
+  const int n = static_cast<int>(cases.size());
+#ifndef KORVALDO_SLOW_BUILD
+  EXPECT_GE(n, 600);
+#endif
+  EXPECT_GT(chosen, n / 2);
+  EXPECT_GT(proved, n / 40);
+  EXPECT_GT(capped, n / 10);
+  EXPECT_GT(cappedRoots, n / 30);
+  EXPECT_GT(deep, n / 5);
+  EXPECT_GE(noMove, 1);
+  RecordProperty("iterations", iterations);
+}
+
+// The value of root move `move` in iteration `depth`, from the literal search.
+int RootValue(const Case& c, int depth, const rules::Move& move) {
+  rules::Plies plies;
+  rules::LoadPosition(c.shape, plies, c.game.position, c.game.sideToMove);
+  rules::Rng rng(c.seed);
+  SearchState s = Fresh(c, depth);
+  NullHooks hooks;
+  FastSearch<NullHooks> search(c.shape, plies, rng, s, hooks);
+  (void)search.Prepare();
+  const std::uint64_t seed = rng.Next();
+  const int n = search.BeginIteration(seed, depth);
+  for (int i = 1; i <= n; ++i) {
+    if (search.RootMove(i) == move) return search.SearchRootMove(i, kLossValue);
+  }
+  ADD_FAILURE() << "not a root move";
+  return 0;
+}
+
+TEST(OrderedSearch, AStoppedSearchKeepsTheLastIterationsChoiceOrAMoveItHasProvedSince) {
+  // Positions whose searches take some thousands of evaluations.
+  std::vector<Case> cases;
+  std::uint64_t seed = 4000;
+  for (const rules::BoardShape shape :
+       {rules::BoardShape{6, 8, false, false}, rules::BoardShape{5, 7, true, false},
+        rules::BoardShape{4, 6, false, false}}) {
+    for (const int phase : {30, 50}) {
+      Case c;
+      c.shape = shape;
+      c.game = korvaldo::testing::RandomGame(shape, ++seed, shape.rows * shape.cols * phase / 100);
+      c.level = 4;
+      c.depthLimit = 4;
+      c.seed = seed;
+      cases.push_back(c);
+    }
+  }
+  OrderedTables tables(16);
+  int afterFirst = 0, midIteration = 0;
+  for (const Case& c : cases) {
+    NullHooks quiet;
+    const SearchState whole = Ordered(c, c.depthLimit, tables, quiet);
+    for (const std::int64_t stopAt : {std::int64_t{0}, std::int64_t{20}, whole.evalCount / 7,
+                                      whole.evalCount / 3, whole.evalCount - 1}) {
+      SCOPED_TRACE(::testing::Message() << c.shape.rows << "x" << c.shape.cols << " moves "
+                                        << c.game.movesPlayed << " stopped at " << stopAt);
+      StopAtEvals hooks;
+      hooks.stopAt = stopAt;
+      const SearchState s = Ordered(c, c.depthLimit, tables, hooks);
+      if (!s.searchAbort) {
+        // No keyboard check came after the count was reached.
+        ExpectSameChoice(whole, s);
+        continue;
+      }
+      ASSERT_EQ(s.currentPly, 0);
+      ASSERT_LT(s.completedDepth, whole.completedDepth);
+      // The same stop, the same search.
+      StopAtEvals again;
+      again.stopAt = stopAt;
+      const SearchState t = Ordered(c, c.depthLimit, tables, again);
+      ASSERT_EQ(t.chosenMove, s.chosenMove);
+      ASSERT_EQ(t.evalCount, s.evalCount);
+      if (s.completedDepth == 0) {
+        // Nothing chosen before the first iteration ends, unless it proved a win.
+        ASSERT_FALSE(s.chosenMove.InUse() && s.chosenScore != kWinValue);
+        continue;
+      }
+      ++afterFirst;
+      // (The fast literal search stands in for the straightforward one here:
+      // their agreement is tested with the fast search.)
+      const SearchState last = Literal(c, s.completedDepth);
+      if (s.chosenMove == last.chosenMove && s.chosenScore == last.chosenScore) continue;
+      // A move proved in the iteration stopped: its value there is the one kept.
+      ++midIteration;
+      ASSERT_TRUE(s.chosenMove.InUse());
+      ASSERT_EQ(RootValue(c, s.completedDepth + 1, s.chosenMove), s.chosenScore);
+    }
+  }
+  EXPECT_GT(afterFirst, 4);
+  EXPECT_GT(midIteration, 1);
+}
+
+TEST(OrderedSearch, TablesKeptFromEarlierSearchesChangeNothingFound) {
+  // The same positions searched with tables fresh and with tables used by
+  // searches of other positions, and of the same position, before.
+  OrderedTables shared(14);
+  std::uint64_t seed = 90;
+  for (const rules::BoardShape shape :
+       {rules::BoardShape{6, 8, false, false}, rules::BoardShape{6, 8, true, false},
+        rules::BoardShape{4, 7, false, false}}) {
+    for (int moves = 4; moves <= 20; moves += 8) {
+      Case c;
+      c.shape = shape;
+      c.game = korvaldo::testing::RandomGame(shape, ++seed, moves);
+      c.level = 3;
+      c.depthLimit = 4;
+      c.seed = seed;
+      NullHooks hooks;
+      OrderedTables fresh(14);
+      const SearchState a = Ordered(c, c.depthLimit, fresh, hooks);
+      for (int k = 0; k < 2; ++k) {
+        const SearchState b = Ordered(c, c.depthLimit, shared, hooks);
+        ExpectSameChoice(a, b);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvaldo::engine
