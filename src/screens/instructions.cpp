@@ -4,10 +4,9 @@
 
 #include <algorithm>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/data_file.h"
 #include "platform/key.h"
 #include "ui/sound_cues.h"
 
@@ -147,13 +146,8 @@ bool DocReader::Open(const std::string& path) {
   Close();
   // Only a regular file is read: a FIFO or a device under the name would block
   // the viewer or never end. The open itself must not block on a FIFO either.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = platform::OpenRegularFile(path);
   if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
   file_ = ::fdopen(fd, "rb");
   if (!file_) {
     ::close(fd);
