@@ -276,11 +276,7 @@ void QuitPrompt(MatchContext& m) {
   const rules::Settings& s = ui.settings;
   constexpr int kTop = 11, kBottom = 13, kLeft = 35, kRight = 45;
 
-  std::array<platform::Cell, 33> under{};
-  std::size_t i = 0;
-  for (int r = kTop; r <= kBottom; ++r) {
-    for (int c = kLeft; c <= kRight; ++c) under[i++] = screen.CellAt(r, c);
-  }
+  const platform::ScreenArea under = screen.Snapshot(kTop, kLeft, kBottom, kRight);
   screen.SetColour(15, s.colourOn ? 4 : 0);
   for (int r = kTop; r <= kBottom; ++r) {
     screen.Locate(r, kLeft);
@@ -318,10 +314,7 @@ void QuitPrompt(MatchContext& m) {
     screen.Print("N");
   }
 
-  i = 0;
-  for (int r = kTop; r <= kBottom; ++r) {
-    for (int c = kLeft; c <= kRight; ++c) screen.SetCell(r, c, under[i++]);
-  }
+  screen.Restore(under);
 }
 
 void SaveForExit(MatchContext& m) {
