@@ -72,9 +72,7 @@ std::optional<std::string> PlayMove(const rules::BoardShape& shape, rules::Plies
   RestoreGameState(game, g, kept, clocks);
   g.gamePosition = board;
   rules::RecordPosition(g, g.gamePosition);
-  g.sideToMove = rules::Opponent(e.side);
-  ++g.moveNumber;
-  if (g.sideToMove == g.firstSide) ++g.roundNumber;
+  rules::AdvanceTurn(g);
   clocks.sideTime[static_cast<std::size_t>(e.side)] += e.seconds;
   clocks.gameTime += e.seconds;
   game = SaveGameState(g, kept, clocks);
