@@ -43,20 +43,6 @@ void PrintGlyph(MatchContext& m, std::uint8_t glyph, int colour) {
   Normal(m);
 }
 
-// The cursor and colours of the interrupted work, kept by F1 and F5 in a
-// place of their own, since the clock tick uses the shared slot meanwhile.
-struct SavedCursor {
-  int row, col, fg, bg;
-};
-SavedCursor SaveCursor(const MatchContext& m) {
-  const platform::TextScreen& s = m.ui.screen;
-  return {s.CursorRow(), s.CursorCol(), s.Foreground(), s.Background()};
-}
-void RestoreCursor(MatchContext& m, const SavedCursor& c) {
-  m.ui.screen.Locate(c.row, c.col);
-  m.ui.screen.SetColour(c.fg, c.bg);
-}
-
 // Steps a piece colour to the next one in 2..7.
 int NextColour(int colour) {
   ++colour;
@@ -202,9 +188,11 @@ void KeyHelp(MatchContext& m) {
   con.EnableKey(kF1, false);
   const bool wasShown = m.ui.mouse.mouseShown;
   if (wasShown) ui::MouseHide(m.ui);
-  const SavedCursor saved = SaveCursor(m);
+  // The cursor and colours of the interrupted work are kept here, not in the
+  // shared slot, which the clock tick uses meanwhile.
+  const platform::CursorPlace saved = platform::CursorPlace::Of(m.ui.screen);
   screens::ShowInstructions(m.ui, m.state.instructions);
-  RestoreCursor(m, saved);
+  saved.PutBack(m.ui.screen);
   if (wasShown) ui::MouseShow(m.ui);
   con.EnableKey(kF1, true);
   con.EnableKey(kF5, true);
@@ -217,9 +205,9 @@ void KeyQuit(MatchContext& m) {
   const bool wasShown = m.ui.mouse.mouseShown;
   if (wasShown) ui::MouseHide(m.ui);
   ui::ToneThenRest(m.ui, 1900, 1);
-  const SavedCursor saved = SaveCursor(m);
+  const platform::CursorPlace saved = platform::CursorPlace::Of(m.ui.screen);  // as for F5
   QuitPrompt(m);  // ends the program when it quits between games
-  RestoreCursor(m, saved);
+  saved.PutBack(m.ui.screen);
   if (wasShown) ui::MouseShow(m.ui);
   con.EnableKey(kF5, true);
   con.EnableKey(kF1, true);

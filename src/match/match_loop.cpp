@@ -112,10 +112,11 @@ void StartGame(MatchContext& m) {
   con.EnableKey(kF7, true);
 
   if (!resuming) {
-    g.firstSide = 3 - g.firstSide;
+    // The first turn as it begins; a resumed game's turn was counted so.
+    g.firstSide = rules::Opponent(g.firstSide);
     g.sideToMove = g.firstSide;
-    g.roundNumber = 0;
-    g.moveNumber = 0;
+    g.roundNumber = 1;
+    g.moveNumber = 1;
     g.historyIndex = 0;
     for (rules::Position& slot : g.positionHistory) slot = rules::Position{};
     g.drawCountdownOn = false;
@@ -136,18 +137,13 @@ void StartGame(MatchContext& m) {
 void PlayGame(MatchContext& m) {
   ui::Ui& ui = m.ui;
   rules::GameState& g = ui.game;
-  // A turn that starts again after a take-back was counted when it first began.
-  bool takenBack = false;
+  // Every turn begins counted: by StartGame, by the end of the turn before,
+  // by the saved game resumed, or by the take-back that went back to it.
   for (;;) {
     // Before the turn's first wait: a request to terminate from here on
     // tells by this whether the turn's move is already on the board.
     m.state.turnStartPosition = g.gamePosition;
     m.state.turnMoveRecorded = false;
-    if (!m.state.resumingGame && !takenBack) {
-      ++g.moveNumber;
-      if (g.sideToMove == g.firstSide) ++g.roundNumber;
-    }
-    takenBack = false;
     // The game as a quit now would save it: a kill, a crash or a power loss
     // then loses at most the move in progress.
     WriteTurnSave(m);
@@ -173,7 +169,6 @@ void PlayGame(MatchContext& m) {
       // "U" in the move entry: the turn of the side now to move starts again.
       ui.session.takeBackRequested = false;
       if (const int taken = TakeBackMoves(m); taken > 0) RecordTakeBack(m, taken);
-      takenBack = true;
       continue;
     }
 
@@ -181,7 +176,7 @@ void PlayGame(MatchContext& m) {
       rules::CheckDrawCountdown(g);
       if (g.gameOver) return;
     }
-    g.sideToMove = 3 - g.sideToMove;
+    rules::AdvanceTurn(g);
   }
 }
 
@@ -189,18 +184,23 @@ bool PlayTurn(MatchContext& m) {
   ui::Ui& ui = m.ui;
   rules::GameState& g = ui.game;
   for (;;) {
-    bool done = false;
     if (!rules::IsComputer(ui.settings, g.sideToMove)) {
-      done = ui::HumanMove(ui);
-      if (done && !g.gameOver) RecordMove(m);
-      if (g.gameOver) return false;
-      // A quit during the entry leaves at once; one confirmed while a move
-      // was just played is acted on at the start of the next turn.
-      if (ui.session.quitRequested) return !done;
-      // A take-back is the match's to make.
-      if (ui.session.takeBackRequested) return false;
+      switch (ui::HumanMove(ui)) {
+        case ui::HumanOutcome::kMoved:
+          // A quit confirmed meanwhile is acted on at the start of the next turn.
+          RecordMove(m);
+          return false;
+        case ui::HumanOutcome::kGameOver:
+        case ui::HumanOutcome::kAborted:
+          return false;
+        case ui::HumanOutcome::kQuit:
+          return true;  // a quit during the entry leaves at once
+        case ui::HumanOutcome::kTakeBack:
+          return false;  // a take-back is the match's to make
+        case ui::HumanOutcome::kComputerPlays:
+          break;
+      }
     }
-    if (done) return false;
 
     // The computer plays: its own side, or a human side switched over meanwhile.
     const char late[] = {16, 17, 0};
@@ -276,11 +276,7 @@ void QuitPrompt(MatchContext& m) {
   const rules::Settings& s = ui.settings;
   constexpr int kTop = 11, kBottom = 13, kLeft = 35, kRight = 45;
 
-  std::array<platform::Cell, 33> under{};
-  std::size_t i = 0;
-  for (int r = kTop; r <= kBottom; ++r) {
-    for (int c = kLeft; c <= kRight; ++c) under[i++] = screen.CellAt(r, c);
-  }
+  const platform::ScreenArea under = screen.Snapshot(kTop, kLeft, kBottom, kRight);
   screen.SetColour(15, s.colourOn ? 4 : 0);
   for (int r = kTop; r <= kBottom; ++r) {
     screen.Locate(r, kLeft);
@@ -318,10 +314,7 @@ void QuitPrompt(MatchContext& m) {
     screen.Print("N");
   }
 
-  i = 0;
-  for (int r = kTop; r <= kBottom; ++r) {
-    for (int c = kLeft; c <= kRight; ++c) screen.SetCell(r, c, under[i++]);
-  }
+  screen.Restore(under);
 }
 
 void SaveForExit(MatchContext& m) {
@@ -342,11 +335,7 @@ void SaveForTerminate(MatchContext& m) {
     if (!recorded) rules::RecordPosition(g, g.gamePosition);
     if (!m.state.turnMoveRecorded) RecordMove(m);
     if (g.drawCountdownOn) rules::CheckDrawCountdown(g);
-    if (!g.gameOver) {
-      g.sideToMove = 3 - g.sideToMove;
-      ++g.moveNumber;
-      if (g.sideToMove == g.firstSide) ++g.roundNumber;
-    }
+    if (!g.gameOver) rules::AdvanceTurn(g);
   }
   if (g.gameOver && !m.state.resultCounted) {
     // The game has ended and the end of the game has not counted it yet:

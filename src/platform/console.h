@@ -1,4 +1,4 @@
-// The console every Part of the game stands on: the keyboard with its
+// The console the whole game stands on: the keyboard with its
 // fourteen trapped keys, the one-second tick, the mouse reports, and the one
 // wait primitive. Events are delivered by pumping: every key read, every wait
 // and the search's poll hook pump, and due handlers run between those steps of

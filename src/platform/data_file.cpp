@@ -1,5 +1,5 @@
-// Whole-file reading, replacement and removal, the clean-up of stale
-// temporaries and the folder lock, over POSIX calls.
+// Whole-file reading, replacement and removal, the log's append and tail,
+// the clean-up of stale temporaries and the folder lock, over POSIX calls.
 #include "platform/data_file.h"
 
 #include <dirent.h>
@@ -79,14 +79,115 @@ std::string WriteFailureText(int error) {
   return text;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
+int OpenRegularFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int SyncData(int fd) {
+#if defined(__APPLE__)
+  // fsync leaves the data in the drive's cache there; a file system that
+  // cannot empty it refuses F_FULLFSYNC.
+  if (::fcntl(fd, F_FULLFSYNC) == 0) return 0;
+  return ::fsync(fd);
+#else
+  return ::fdatasync(fd);
+#endif
+}
+
+bool AppendLine(const std::string& path, std::string_view line, std::string_view lineEnd) {
+  const int fd =
+      ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = errno;
+    ::close(fd);
+    errno = S_ISREG(st.st_mode) ? error : NotRegularError(st.st_mode);
+    return false;
+  }
+  // A file that does not end with a line end gets one first, so that the
+  // line stands on its own.
+  std::string data;
+  if (st.st_size > 0) {
+    char last = '\n';
+    if (::pread(fd, &last, 1, st.st_size - 1) != 1) last = '\0';
+    if (last == '\r') {
+      data = "\n";  // the end of a line cut between its two characters
+    } else if (last != '\n') {
+      data = lineEnd;
+    }
+  }
+  data += line;
+  // One write; should it stop short, the rest is tried so that the reason
+  // (a full disk, a file size limit) is known.
+  std::size_t written = 0;
+  int error = 0;
+  while (written < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  bool ok = written == data.size();
+  if (!ok && written > 0) {
+    // Part of the line went out (a full disk): take it back, so the file
+    // ends as it did.
+    (void)::ftruncate(fd, st.st_size);
+  }
+  if (ok && SyncData(fd) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) errno = error;
+  return ok;
+}
+
+std::optional<std::string> ReadTail(const std::string& path, std::size_t tailBytes) {
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
     return std::nullopt;
   }
+  const std::size_t size = static_cast<std::size_t>(st.st_size);
+  const std::size_t want = size > tailBytes ? tailBytes : size;
+  std::string text(want, '\0');
+  std::size_t got = 0;
+  const off_t start = static_cast<off_t>(size - want);
+  while (got < want) {
+    const ssize_t n = ::pread(fd, text.data() + got, want - got, start + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  text.resize(got);
+  // A tail starts inside a line; that line is not the reader's.
+  if (start > 0) {
+    const std::size_t nl = text.find('\n');
+    text.erase(0, nl == std::string::npos ? text.size() : nl + 1);
+  }
+  return text;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) return std::nullopt;
   std::string text;
   char buf[4096];
   bool cut = false;

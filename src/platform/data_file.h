@@ -1,9 +1,9 @@
 // The data files as whole files: read one completely, replace one as a whole
 // (a temporary file beside it, flushed to disk, then renamed over it, so a
 // crash or a full disk leaves the old file, never half of a new one), and
-// remove one; clear away the temporaries a killed game left; and lock the
-// folder for one game at a time. Every data file is opened and closed within
-// one call.
+// remove one; append a line to a log and read its tail; clear away the
+// temporaries a killed game left; and lock the folder for one game at a time.
+// Every data file is opened and closed within one call.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +22,29 @@ inline constexpr std::size_t kDataFileLimit = 64 * 1024;
 // up to the last blank, tab, comma or line end within the limit, so that no
 // number is cut in two: what it holds there can still be read.
 [[nodiscard]] std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Opens an existing file for reading, without blocking on a FIFO: its
+// descriptor, or -1 when it is missing, unreadable or not a regular file (a
+// FIFO or a device would block a reader or never end).
+[[nodiscard]] int OpenRegularFile(const std::string& path);
+
+// Flushes the file's data to the disk itself: fdatasync where there is one;
+// on macOS F_FULLFSYNC, which also empties the drive's cache, or fsync where
+// the file system refuses it. 0, or -1 with errno.
+int SyncData(int fd);
+
+// Appends a line (with its line end) as one write, then flushes it to the
+// disk, so a crash or a kill loses at most the line being written. When the
+// file does not end with a line end, lineEnd comes first (only its '\n' after
+// a lone '\r'). A write that fails part-way is undone. Refuses a symbolic
+// link or anything but a regular file (errno as NotRegularError gives). False
+// on any failure, with errno saying why.
+bool AppendLine(const std::string& path, std::string_view line, std::string_view lineEnd);
+
+// The file's text, or its last `tailBytes` when it is longer, from the first
+// line that starts within them; nothing when it is missing, unreadable or not
+// a regular file.
+[[nodiscard]] std::optional<std::string> ReadTail(const std::string& path, std::size_t tailBytes);
 
 // Replaces the file with contents. Refuses (false) when path is a symbolic
 // link or not a regular file; on any failure the previous file is unchanged

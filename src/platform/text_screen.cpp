@@ -6,11 +6,17 @@
 namespace korvaldo::platform {
 
 namespace {
-int ClampRow(int row) { return std::clamp(row, 1, kScreenRows); }
-int ClampCol(int col) { return std::clamp(col, 1, kScreenCols); }
+int ClampRow(int row) {
+  return std::clamp(row, 1, kScreenRows);
+}
+int ClampCol(int col) {
+  return std::clamp(col, 1, kScreenCols);
+}
 }  // namespace
 
-TextScreen::TextScreen() { Clear(); }
+TextScreen::TextScreen() {
+  Clear();
+}
 
 const Cell& TextScreen::cell(int row, int col) const {
   return cells_[static_cast<std::size_t>((ClampRow(row) - 1) * kScreenCols + ClampCol(col) - 1)];
@@ -37,8 +43,12 @@ void TextScreen::SetColour(int foreground, int background) {
   SetBackground(background);
 }
 
-void TextScreen::SetForeground(int foreground) { fg_ = foreground & 31; }
-void TextScreen::SetBackground(int background) { bg_ = background & 7; }
+void TextScreen::SetForeground(int foreground) {
+  fg_ = foreground & 31;
+}
+void TextScreen::SetBackground(int background) {
+  bg_ = background & 7;
+}
 
 void TextScreen::PutChar(std::uint8_t ch) {
   cell(row_, col_) = Cell{ch, CurrentAttribute()};
@@ -62,9 +72,35 @@ void TextScreen::SetCell(int row, int col, Cell c) {
   ++generation_;
 }
 
+ScreenArea TextScreen::Snapshot(int top, int left, int bottom, int right) const {
+  ScreenArea area;
+  area.top = std::max(top, 1);
+  area.left = std::max(left, 1);
+  bottom = std::min(bottom, kScreenRows);
+  right = std::min(right, kScreenCols);
+  if (bottom < area.top || right < area.left) return area;
+  area.rows = bottom - area.top + 1;
+  area.cols = right - area.left + 1;
+  area.cells.reserve(static_cast<std::size_t>(area.rows * area.cols));
+  for (int r = area.top; r <= bottom; ++r) {
+    for (int c = area.left; c <= right; ++c) area.cells.push_back(cell(r, c));
+  }
+  return area;
+}
+
+void TextScreen::Restore(const ScreenArea& area, int top, int left) {
+  for (int r = 0; r < area.rows; ++r) {
+    for (int c = 0; c < area.cols; ++c) {
+      const int row = top + r, col = left + c;
+      if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) continue;
+      SetCell(row, col, area.At(r, c));
+    }
+  }
+}
+
 std::string_view TextScreen::RowText(int row) const {
-  for (int c = 1; c <= kScreenCols; ++c) rowText_[static_cast<std::size_t>(c - 1)] =
-      static_cast<char>(cell(row, c).ch);
+  for (int c = 1; c <= kScreenCols; ++c)
+    rowText_[static_cast<std::size_t>(c - 1)] = static_cast<char>(cell(row, c).ch);
   return {rowText_.data(), rowText_.size()};
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace korvaldo::platform {
 
@@ -23,6 +24,20 @@ struct Cell {
   std::uint8_t ch = ' ';
   std::uint8_t attr = 7;
   friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// A copy of a rectangle of the screen's cells, to be put back later: the part
+// of the rectangle that lies on the screen, its top-left cell at (top, left).
+struct ScreenArea {
+  int top = 1, left = 1;
+  int rows = 0, cols = 0;
+  std::vector<Cell> cells;  // row by row from the top, each row left to right
+
+  [[nodiscard]] bool Empty() const { return cells.empty(); }
+  // Cell (r, c) of the copy, both from 0.
+  [[nodiscard]] const Cell& At(int r, int c) const {
+    return cells[static_cast<std::size_t>(r * cols + c)];
+  }
 };
 
 class TextScreen {
@@ -51,6 +66,16 @@ class TextScreen {
   [[nodiscard]] const Cell& CellAt(int row, int col) const { return cell(row, col); }
   // Writes a cell directly without moving the cursor (used by window save and restore).
   void SetCell(int row, int col, Cell c);
+
+  // The cells of rows top..bottom, columns left..right (1-based); what lies
+  // off the screen is left out, and a rectangle with no cell on it gives an
+  // empty copy.
+  [[nodiscard]] ScreenArea Snapshot(int top, int left, int bottom, int right) const;
+  // Writes the copy's cells back where they were taken, or with its top-left
+  // cell at (top, left); cells that would fall off the screen are skipped. The
+  // cursor and the colours stay as they are.
+  void Restore(const ScreenArea& area) { Restore(area, area.top, area.left); }
+  void Restore(const ScreenArea& area, int top, int left);
 
   [[nodiscard]] int CursorRow() const { return row_; }
   [[nodiscard]] int CursorCol() const { return col_; }
@@ -113,6 +138,21 @@ class ScopedCursor {
   bool was_;
 };
 
+// Where the cursor stands and the colours it writes in, as taken from the
+// screen, to be put back later.
+struct CursorPlace {
+  int row = 1, col = 1;
+  int fg = 7, bg = 0;
+
+  [[nodiscard]] static CursorPlace Of(const TextScreen& screen) {
+    return {screen.CursorRow(), screen.CursorCol(), screen.Foreground(), screen.Background()};
+  }
+  void PutBack(TextScreen& screen) const {
+    screen.Locate(row, col);
+    screen.SetColour(fg, bg);
+  }
+};
+
 // Work that runs between two steps of other work (an event's handler, a
 // read-out of the search) may write anywhere: the cursor (and whether it is
 // shown) and the colours the interrupted work left are put back when it is
@@ -120,23 +160,17 @@ class ScopedCursor {
 class KeepCursor {
  public:
   explicit KeepCursor(TextScreen& screen)
-      : screen_(screen),
-        row_(screen.CursorRow()),
-        col_(screen.CursorCol()),
-        fg_(screen.Foreground()),
-        bg_(screen.Background()),
-        visible_(screen.CursorVisible()) {}
+      : screen_(screen), place_(CursorPlace::Of(screen)), visible_(screen.CursorVisible()) {}
   KeepCursor(const KeepCursor&) = delete;
   KeepCursor& operator=(const KeepCursor&) = delete;
   ~KeepCursor() {
-    screen_.Locate(row_, col_);
-    screen_.SetColour(fg_, bg_);
+    place_.PutBack(screen_);
     screen_.SetCursorVisible(visible_);
   }
 
  private:
   TextScreen& screen_;
-  int row_, col_, fg_, bg_;
+  CursorPlace place_;
   bool visible_;
 };
 

@@ -11,6 +11,12 @@ void RecordPosition(GameState& game, const Position& position) {
   game.positionHistory[static_cast<std::size_t>(game.historyIndex)] = position;
 }
 
+void AdvanceTurn(GameState& game) {
+  game.sideToMove = Opponent(game.sideToMove);
+  ++game.moveNumber;
+  if (game.sideToMove == game.firstSide) ++game.roundNumber;
+}
+
 bool IsRepeated(const GameState& game, int span, int needed) {
   if (span <= 1 || span > kHistorySlots) return false;
   if (game.historyIndex <= 0 || game.historyIndex > kHistorySlots) return false;

@@ -15,6 +15,10 @@ inline constexpr int kNoMoveScore = -32767;
 // Stores position (all 7 x 9 cells) in the next slot of the ring.
 void RecordPosition(GameState& game, const Position& position);
 
+// The next turn as it begins: the opponent is to move, the move counted, and
+// the round when it is the first side's turn again.
+void AdvanceTurn(GameState& game);
+
 // True when the newest position of the ring equals at least `needed` of the
 // span - 1 positions before it. False for span outside 2..10 or an empty ring.
 [[nodiscard]] bool IsRepeated(const GameState& game, int span, int needed);

@@ -1,4 +1,4 @@
-// The state of the game being played and the settings every Part reads.
+// The state of the game being played and the settings the whole game reads.
 // Plain structs, owned by the program object and passed to the operations
 // that need them.
 #pragma once

@@ -4,10 +4,9 @@
 
 #include <algorithm>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/data_file.h"
 #include "platform/key.h"
 #include "ui/sound_cues.h"
 
@@ -25,40 +24,32 @@ using platform::kScreenRows;
 
 void SaveScreenRect(const platform::TextScreen& screen, int top, int left, int bottom, int right,
                     ScreenBuffer& buffer) {
-  top = std::max(top, 1);
-  left = std::max(left, 1);
-  bottom = std::min(bottom, kScreenRows);
-  right = std::min(right, kScreenCols);
+  const platform::ScreenArea area = screen.Snapshot(top, left, bottom, right);
   buffer.clear();
-  if (bottom < top || right < left) return;
-  const int w = right - left + 1;
-  const int h = bottom - top + 1;
-  buffer.assign(static_cast<std::size_t>(2 * w * h + 4), 0);
-  buffer[0] = static_cast<std::uint8_t>(w - 1);
-  buffer[1] = static_cast<std::uint8_t>(h - 1);
+  if (area.Empty()) return;
+  buffer.assign(area.cells.size() * 2 + 4, 0);
+  buffer[0] = static_cast<std::uint8_t>(area.cols - 1);
+  buffer[1] = static_cast<std::uint8_t>(area.rows - 1);
   std::size_t at = 2;
-  for (int r = top; r <= bottom; ++r) {
-    for (int c = left; c <= right; ++c) {
-      const platform::Cell& cell = screen.CellAt(r, c);
-      buffer[at++] = cell.ch;
-      buffer[at++] = cell.attr;
-    }
+  for (const platform::Cell& cell : area.cells) {
+    buffer[at++] = cell.ch;
+    buffer[at++] = cell.attr;
   }
 }
 
 void RestoreScreenRect(platform::TextScreen& screen, int top, int left,
                        const ScreenBuffer& buffer) {
   if (buffer.size() < 2) return;
-  const int w = buffer[0] + 1;
-  const int h = buffer[1] + 1;
-  if (buffer.size() < static_cast<std::size_t>(2 + 2 * w * h)) return;
-  std::size_t at = 2;
-  for (int r = top; r < top + h; ++r) {
-    for (int c = left; c < left + w; ++c, at += 2) {
-      if (r < 1 || r > kScreenRows || c < 1 || c > kScreenCols) continue;
-      screen.SetCell(r, c, {buffer[at], buffer[at + 1]});
-    }
+  platform::ScreenArea area;
+  area.cols = buffer[0] + 1;
+  area.rows = buffer[1] + 1;
+  const auto cells = static_cast<std::size_t>(area.cols * area.rows);
+  if (buffer.size() < 2 + 2 * cells) return;
+  area.cells.reserve(cells);
+  for (std::size_t at = 2; area.cells.size() < cells; at += 2) {
+    area.cells.push_back({buffer[at], buffer[at + 1]});
   }
+  screen.Restore(area, top, left);
 }
 
 void OpenWindow(platform::TextScreen& screen, int top, int left, int height, int width,
@@ -147,13 +138,8 @@ bool DocReader::Open(const std::string& path) {
   Close();
   // Only a regular file is read: a FIFO or a device under the name would block
   // the viewer or never end. The open itself must not block on a FIFO either.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = platform::OpenRegularFile(path);
   if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
   file_ = ::fdopen(fd, "rb");
   if (!file_) {
     ::close(fd);

@@ -145,37 +145,29 @@ void HighlightTraceLine(Ui& ui, int mode, int k) {
 }
 
 void CursorState(Ui& ui, int mode) {
-  platform::TextScreen& scr = ui.screen;
-  CursorSlot& slot = ui.session.cursorSlot;
   if (mode == 1) {
-    // The current attribute is kept in the screen model, so nothing needs to
-    // be written to learn it and cell (25, 80) stays as it is.
-    slot.row = scr.CursorRow();
-    slot.col = scr.CursorCol();
-    slot.attr = scr.CurrentAttribute();
+    ui.session.cursorSlot = platform::CursorPlace::Of(ui.screen);
   } else if (mode == 2) {
-    scr.Locate(slot.row, slot.col);
-    scr.SetColour(rules::ForegroundOfAttribute(slot.attr), rules::BackgroundOfAttribute(slot.attr));
+    ui.session.cursorSlot.PutBack(ui.screen);
   }
 }
 
 void SaveRestoreLine(Ui& ui, int row, int col, LineBuffers& buffers, int mode) {
   platform::TextScreen& scr = ui.screen;
+  row = std::clamp(row, 1, platform::kScreenRows);
   col = std::clamp(col, 1, platform::kScreenCols);
   if (mode == 1) {
-    buffers.length = 0;
-    for (int c = col; c <= platform::kScreenCols; ++c) {
-      const auto i = static_cast<std::size_t>(buffers.length++);
-      buffers.chars[i] = scr.CharAt(row, c);
-      buffers.attrs[i] = scr.AttrAt(row, c);
-    }
+    buffers = scr.Snapshot(row, col, row, platform::kScreenCols);
   } else if (mode == 2) {
+    // Written back through the cursor, each cell in its own colours: the
+    // cursor ends after the line, in the colours of its last cell.
     scr.Locate(row, col);
-    const int n = std::min(buffers.length, platform::kScreenCols + 1 - col);
+    const int n = std::min(buffers.cols, platform::kScreenCols + 1 - col);
     for (int i = 0; i < n; ++i) {
-      const std::uint8_t a = buffers.attrs[static_cast<std::size_t>(i)];
-      scr.SetColour(rules::ForegroundOfAttribute(a), rules::BackgroundOfAttribute(a));
-      scr.PutChar(buffers.chars[static_cast<std::size_t>(i)]);
+      const platform::Cell cell = buffers.At(0, i);
+      scr.SetColour(rules::ForegroundOfAttribute(cell.attr),
+                    rules::BackgroundOfAttribute(cell.attr));
+      scr.PutChar(cell.ch);
     }
   }
 }

@@ -40,11 +40,7 @@ void HighlightTraceLine(Ui& ui, int mode, int k);
 void CursorState(Ui& ui, int mode);
 
 // A snapshot of a screen line from some column to column 80.
-struct LineBuffers {
-  std::array<std::uint8_t, platform::kScreenCols> chars{};
-  std::array<std::uint8_t, platform::kScreenCols> attrs{};
-  int length = 0;  // bytes held
-};
+using LineBuffers = platform::ScreenArea;
 // mode 1 fills buffers with the characters and attributes of (row, col..80);
 // mode 2 writes them back from (row, col), each in its own colours.
 void SaveRestoreLine(Ui& ui, int row, int col, LineBuffers& buffers, int mode);

@@ -24,11 +24,7 @@ struct MouseState {
 };
 
 // The cursor position and colours remembered by CursorState (one slot).
-struct CursorSlot {
-  int row = 1;
-  int col = 1;
-  std::uint8_t attr = 7;
-};
+using CursorSlot = platform::CursorPlace;
 
 // Run-wide state of the interface: flags the match sets and the layers below
 // it read, and the remembered cursor.

@@ -252,7 +252,10 @@ ScreenPos MouseSquare(const Ui& ui) {
   return {0, 0};
 }
 
-bool HumanMove(Ui& ui) {
+namespace {
+
+// The entry itself: true when a move was played or the game ended during it.
+bool EnterMove(Ui& ui) {
   rules::GameState& game = ui.game;
   rules::Move& m = game.chosenMove;
   EntryLine e;
@@ -310,6 +313,17 @@ bool HumanMove(Ui& ui) {
     ApplyMove(ui, kMoverHuman);
     return true;
   }
+}
+
+}  // namespace
+
+HumanOutcome HumanMove(Ui& ui) {
+  const bool moved = EnterMove(ui);
+  if (ui.game.gameOver) return moved ? HumanOutcome::kGameOver : HumanOutcome::kAborted;
+  if (moved) return HumanOutcome::kMoved;
+  if (ui.session.quitRequested) return HumanOutcome::kQuit;
+  if (ui.session.takeBackRequested) return HumanOutcome::kTakeBack;
+  return HumanOutcome::kComputerPlays;
 }
 
 }  // namespace korvaldo::ui

@@ -10,14 +10,20 @@
 
 namespace korvaldo::ui {
 
-// Runs one human turn for the side to move. True when a move was played or the
-// game ended during the entry by resignation or an accepted draw; false when
-// the side became computer-played, a quit was confirmed, the game was aborted
-// (then gameOver is set with no winner), or "U" asked to take back a move
-// (then session.takeBackRequested is set; with nothing to take back, as
-// session.canTakeBack says, "U" only sounds a short low tone). "H" shows the
+// How a human turn ended.
+enum class HumanOutcome {
+  kMoved,          // a move was played (a quit confirmed meanwhile waits for the next turn)
+  kGameOver,       // the game ended by resignation or an accepted draw (gameOver set)
+  kAborted,        // the game was aborted (gameOver set with no winner)
+  kQuit,           // a quit was confirmed during the entry
+  kTakeBack,       // "U" asked to take back a move (session.takeBackRequested is set)
+  kComputerPlays,  // the side became computer-played: the computer plays this turn
+};
+
+// Runs one human turn for the side to move. With nothing to take back, as
+// session.canTakeBack says, "U" only sounds a short low tone. "H" shows the
 // move session.hint gives after the prompt, until the player types on.
-[[nodiscard]] bool HumanMove(Ui& ui);
+[[nodiscard]] HumanOutcome HumanMove(Ui& ui);
 
 // The display row and column of the square under the mouse pointer at the last
 // poll, or {0, 0} when the pointer is not on a square.

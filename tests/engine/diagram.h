@@ -15,7 +15,9 @@ struct Layout {
   rules::Position position;
 };
 
-inline Layout FromDiagram(std::initializer_list<std::string_view> rows, bool rook = false) {
+// Any range of rows that read as text: a brace list, or rows put together by a test.
+template <typename Rows>
+Layout FromRows(const Rows& rows, bool rook = false) {
   Layout s;
   s.shape.rows = static_cast<int>(rows.size());
   s.shape.cols = static_cast<int>(rows.begin()->size());
@@ -45,6 +47,10 @@ inline Layout FromDiagram(std::initializer_list<std::string_view> rows, bool roo
     }
   }
   return s;
+}
+
+inline Layout FromDiagram(std::initializer_list<std::string_view> rows, bool rook = false) {
+  return FromRows(rows, rook);
 }
 
 }  // namespace korvaldo::testing

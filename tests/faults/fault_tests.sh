@@ -51,17 +51,20 @@ game_command() {
   echo "env -C $dir $GAME $*"
 }
 
-# pass_title SESSION: past the title screen once its spinner turns.
+# pass_title SESSION: past the title screen; its prompt shows once the keys
+# typed before it are dropped.
 pass_title() {
   tt_wait_for "$1" 'PRESS SPACE BAR TO BEGIN' 10 || return 1
-  sleep 1.2
   tt send-keys -t "$1" Space
 }
 
-# answer SESSION REGEX KEY: waits for the question, then answers it.
+# answer SESSION REGEX KEY: waits for the question and its caret (right after
+# it when REGEX ends in " *$"), then answers it.
 answer() {
   tt_wait_for "$1" "$2" 10 || return 1
-  sleep 0.2
+  local caret="$2"
+  [[ "$caret" == *' *$' ]] && caret="${caret% \*\$} \$"
+  tt_wait_caret "$1" "$caret" || return 1
   tt send-keys -t "$1" "$3"
 }
 
@@ -77,6 +80,7 @@ answer_level() { answer "$1" '^DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\? *$' "${2
 # WHITE's move prompt, and BLACK's message line on a 4-row board (where the
 # computer's search shows its evaluation count when BLACK thinks).
 WHITE_PROMPT='^ {28}YOUR MOVE\? '
+WHITE_CARET='^ {28}YOUR MOVE\? $'
 BLACK_LINE=20
 
 # quit SESSION: F1, then Y; the program ends with status 0.
@@ -102,7 +106,7 @@ free_square() {
 # play_white SESSION: WHITE places its piece by keys; waits for the move text.
 play_white() {
   tt_wait_for "$1" "$WHITE_PROMPT" 20 || return 1
-  sleep 0.3
+  tt_wait_caret "$1" "$WHITE_CARET" || return 1
   local square
   read -r -a square <<<"$(free_square "$1")"
   tt send-keys -t "$1" "${square[0]}" "${square[1]}"
@@ -164,7 +168,7 @@ test_read_only_directory() {
   answer_level s || return 1
   tt_wait_for s "$WHITE_PROMPT" 20 || return 1
   tt_wait_for s 'CANNOT WRITE KORVALDO\.(TMP|LOG): (READ-ONLY FILE SYSTEM|PERMISSION DENIED)' || return 1
-  sleep 0.3
+  tt_wait_caret s "$WHITE_CARET" || return 1
   tt send-keys -t s R
   answer s 'RESIGN \(Y/N\)\? *$' y || return 1
   tt_wait_for s 'BLACK WINS GAME NUMBER 1' 10 || return 1
@@ -315,7 +319,7 @@ test_ctrl_backslash_does_nothing() {
   pass_title s || return 1
   answer_setup s || return 1
   tt_wait_for s "$WHITE_PROMPT" 20 || return 1
-  sleep 0.3
+  tt_wait_caret s "$WHITE_CARET" || return 1
   tt send-keys -t s 'C-\'
   tt send-keys -t s -l $'\x1c\x1cx\x1c'
   tt send-keys -t s 'C-\'

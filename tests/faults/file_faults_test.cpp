@@ -25,6 +25,7 @@
 #include "platform/data_file.h"
 #include "platform/key.h"
 #include "scenario.h"
+#include "support/saved_game_diagram.h"
 
 namespace korvaldo::testing {
 namespace {
@@ -86,21 +87,13 @@ class Appearances {
 
 // A game of 4 x 6 in its third round, WHITE to move.
 std::string GameInProgress() {
-  match::SavedGame g;
+  match::SavedGame g = SavedGameDiagram({"#.....",  //
+                                         ".W....",  //
+                                         "....B.",  //
+                                         ".....#"},
+                                        {rules::kWhite, rules::kWhite, 5, 3});
   g.gameTime = 42;
   g.sideTime = {0, 20, 22};
-  g.sideToMove = rules::kWhite;
-  g.firstSide = rules::kWhite;
-  g.moveNumber = 5;
-  g.roundNumber = 3;
-  g.boardRows = 4;
-  g.boardCols = 6;
-  g.gamePosition.at(2, 2) = -1;
-  g.gamePosition.at(3, 5) = 1;
-  g.gamePosition.at(1, 1) = rules::cellHole;
-  g.gamePosition.at(4, 6) = rules::cellHole;
-  g.gamePosition.SetPiece(rules::kWhite, 2, 2);
-  g.gamePosition.SetPiece(rules::kBlack, 3, 5);
   return match::WriteSavedGame(g);
 }
 

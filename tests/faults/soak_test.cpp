@@ -12,6 +12,7 @@
 #include "match/settings_file.h"
 #include "platform/key.h"
 #include "scenario.h"
+#include "support/saved_game_diagram.h"
 
 #ifndef KORVALDO_SOAK_GAMES
 #define KORVALDO_SOAK_GAMES 1000
@@ -40,13 +41,13 @@ TEST(Soak, AComputerOnlyMatchRunsUnattendedToItsEnd) {
   s.Dir().Write("KORVALDO.SCR", kEarlierTotalsFile);
   // A game saved by an earlier run stands where every game's end must remove
   // it; the first game resumes it.
-  match::SavedGame planted;
-  planted.sideToMove = rules::kWhite;
-  planted.firstSide = rules::kWhite;
-  planted.moveNumber = 1;
-  planted.roundNumber = 1;
-  planted.boardRows = 6;
-  planted.boardCols = 8;
+  const match::SavedGame planted = SavedGameDiagram({"........",  //
+                                                     "........",  //
+                                                     "........",  //
+                                                     "........",  //
+                                                     "........",  //
+                                                     "........"},
+                                                    {rules::kWhite, rules::kWhite, 1, 1});
   const std::string plantedFile = match::WriteSavedGame(planted);
   s.Dir().Write("KORVALDO.TMP", plantedFile);
 

@@ -16,6 +16,7 @@
 #include "match/score_file.h"
 #include "platform/data_file.h"
 #include "scenario.h"
+#include "support/saved_game_diagram.h"
 
 namespace korvaldo::testing {
 namespace {
@@ -108,20 +109,14 @@ TEST(Terminate, AtTheStartOfATurnSavesThatTurn) {
 
 // A game of 5 x 7 that BLACK, the computer, is to go on with in round 17.
 match::SavedGame BlackToMoveInRound17() {
-  match::SavedGame g;
+  match::SavedGame g = SavedGameDiagram({".......",  //
+                                         "..W....",  //
+                                         ".......",  //
+                                         "....B..",  //
+                                         "#######"},
+                                        {rules::kBlack, rules::kBlack, 33, 17});
   g.gameTime = 300;
   g.sideTime = {0, 140, 160};
-  g.sideToMove = rules::kBlack;
-  g.firstSide = rules::kBlack;
-  g.moveNumber = 33;
-  g.roundNumber = 17;
-  g.boardRows = 5;
-  g.boardCols = 7;
-  g.gamePosition.at(2, 3) = -1;
-  g.gamePosition.at(4, 5) = 1;
-  g.gamePosition.SetPiece(rules::kWhite, 2, 3);
-  g.gamePosition.SetPiece(rules::kBlack, 4, 5);
-  for (int c = 1; c <= 7; ++c) g.gamePosition.at(5, c) = rules::cellHole;
   return g;
 }
 

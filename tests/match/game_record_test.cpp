@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/saved_game_diagram.h"
 #include "temp_dir.h"
 
 namespace korvaldo::match {
@@ -232,21 +233,15 @@ TEST(GameRecordReader, SkipsAByteOrderMarkBeforeTheFirstGame) {
 }
 
 SavedGame GameInProgress() {
-  SavedGame g;
+  SavedGame g = korvaldo::testing::SavedGameDiagram({"#......",  //
+                                                     ".W.....",  //
+                                                     ".......",  //
+                                                     "....B..",  //
+                                                     "......."},
+                                                    {rules::kBlack, rules::kWhite, 8, 4},
+                                                    /*rookOption=*/true);
   g.gameTime = 40;
   g.sideTime = {0, 30, 10};
-  g.sideToMove = rules::kBlack;
-  g.firstSide = rules::kWhite;
-  g.moveNumber = 8;
-  g.roundNumber = 4;
-  g.rookOption = true;
-  g.boardRows = 5;
-  g.boardCols = 7;
-  g.gamePosition.at(2, 2) = -2;
-  g.gamePosition.at(4, 5) = 2;
-  g.gamePosition.at(1, 1) = rules::cellHole;
-  g.gamePosition.SetPiece(rules::kWhite, 2, 2);
-  g.gamePosition.SetPiece(rules::kBlack, 4, 5);
   g.historyIndex = 1;
   g.positionHistory[1] = g.gamePosition;
   g.drawCountdownOn = true;

@@ -74,6 +74,28 @@ TEST(Ring, EmptyOrCorruptIndexFindsNothingAndRecordingRestartsAtSlotOne) {
   }
 }
 
+// The next turn: the opponent moves, the move is counted, and the round only
+// when the first side is to move again, whichever side opened.
+TEST(AdvanceTurn, CountsTheMoveAndTheRoundOfTheSideThatOpened) {
+  struct Case {
+    int firstSide, sideToMove, moveNumber, roundNumber;
+    int nextSide, nextMove, nextRound;
+  };
+  for (const Case& c :
+       {Case{kWhite, kWhite, 1, 1, kBlack, 2, 1}, Case{kWhite, kBlack, 2, 1, kWhite, 3, 2},
+        Case{kBlack, kBlack, 7, 4, kWhite, 8, 4}, Case{kBlack, kWhite, 8, 4, kBlack, 9, 5}}) {
+    GameState g;
+    g.firstSide = c.firstSide;
+    g.sideToMove = c.sideToMove;
+    g.moveNumber = c.moveNumber;
+    g.roundNumber = c.roundNumber;
+    AdvanceTurn(g);
+    EXPECT_EQ(g.sideToMove, c.nextSide) << c.firstSide << " " << c.moveNumber;
+    EXPECT_EQ(g.moveNumber, c.nextMove) << c.firstSide << " " << c.moveNumber;
+    EXPECT_EQ(g.roundNumber, c.nextRound) << c.firstSide << " " << c.moveNumber;
+  }
+}
+
 TEST(CheckNoMoveLoss, TheSideWithoutMovesLosesAndWhiteWinsWhenBothHaveNone) {
   struct Case {
     int white, black, toMove;

@@ -12,6 +12,7 @@
 #include "match/saved_game.h"
 #include "platform/key.h"
 #include "scenario.h"
+#include "support/saved_game_diagram.h"
 #include "ui/message.h"
 
 namespace korvaldo::testing {
@@ -224,19 +225,11 @@ TEST(RecordScenario, ARefusedDrawIsRecordedAndTheResumedCountdownGoesOnInTheReco
 
 // A game of 4 x 6 that BLACK, the computer, is to go on with in round 3.
 match::SavedGame BlackToMoveInRound3() {
-  match::SavedGame g;
-  g.sideToMove = rules::kBlack;
-  g.firstSide = rules::kWhite;
-  g.moveNumber = 4;
-  g.roundNumber = 2;
-  g.boardRows = 4;
-  g.boardCols = 6;
-  g.gamePosition.at(2, 2) = -1;
-  g.gamePosition.at(3, 5) = 1;
-  g.gamePosition.at(1, 1) = rules::cellHole;
-  g.gamePosition.SetPiece(rules::kWhite, 2, 2);
-  g.gamePosition.SetPiece(rules::kBlack, 3, 5);
-  return g;
+  return SavedGameDiagram({"#.....",  //
+                           ".W....",  //
+                           "....B.",  //
+                           "......"},
+                          {rules::kBlack, rules::kWhite, 4, 2});
 }
 
 // A request to terminate in the pause after the computer's move, which the

@@ -14,6 +14,7 @@
 #include "platform/key.h"
 #include "rules/text.h"
 #include "scenario.h"
+#include "support/saved_game_diagram.h"
 
 namespace korvaldo::testing {
 namespace {
@@ -179,20 +180,14 @@ TEST(Scenario, APressWithoutItsReleaseDoesNotHoldUpTheQuit) {
 TEST(Scenario, AResumedGameKeepsItsDrawCountdown) {
   Scenario s;
   s.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);
-  match::SavedGame saved;
+  match::SavedGame saved = SavedGameDiagram({"#......",  //
+                                             "..W....",  //
+                                             ".......",  //
+                                             "....B..",  //
+                                             "......."},
+                                            {rules::kWhite, rules::kBlack, 14, 7});
   saved.gameTime = 300;
   saved.sideTime = {0, 140, 160};
-  saved.sideToMove = rules::kWhite;
-  saved.firstSide = rules::kBlack;
-  saved.moveNumber = 14;
-  saved.roundNumber = 7;
-  saved.boardRows = 5;
-  saved.boardCols = 7;
-  saved.gamePosition.at(2, 3) = -1;
-  saved.gamePosition.at(4, 5) = 1;
-  saved.gamePosition.at(1, 1) = rules::cellHole;
-  saved.gamePosition.SetPiece(rules::kWhite, 2, 3);
-  saved.gamePosition.SetPiece(rules::kBlack, 4, 5);
   saved.drawCountdownOn = true;
   saved.drawRefuser = rules::kBlack;
   saved.drawDueRound = 12;

@@ -4,10 +4,13 @@
 // plays it.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "match/saved_game.h"
 #include "scenario.h"
+#include "support/saved_game_diagram.h"
 
 namespace korvaldo::testing {
 namespace {
@@ -19,25 +22,15 @@ struct Square {
 
 // Every square a hole but the two pieces and one empty square, in round 12.
 match::SavedGame OneEmptySquare(Square white, Square black, Square empty, int sideToMove) {
-  match::SavedGame g;
-  g.boardRows = 4;
-  g.boardCols = 6;
-  g.sideToMove = sideToMove;
-  g.firstSide = rules::kBlack;
-  g.moveNumber = sideToMove == rules::kBlack ? 23 : 24;
-  g.roundNumber = 12;
-  rules::Position& p = g.gamePosition;
-  for (int r = 1; r <= 4; ++r) {
-    for (int c = 1; c <= 6; ++c) p.at(r, c) = rules::cellHole;
-  }
-  p.at(empty.row, empty.col) = rules::cellEmpty;
-  p.at(white.row, white.col) = -1;
-  p.at(black.row, black.col) = 1;
-  p.at(0, 1) = static_cast<std::int16_t>(white.row);
-  p.at(0, 2) = static_cast<std::int16_t>(white.col);
-  p.at(0, 5) = static_cast<std::int16_t>(black.row);
-  p.at(0, 6) = static_cast<std::int16_t>(black.col);
-  return g;
+  std::vector<std::string> rows(4, "######");
+  const auto put = [&](Square at, char what) {
+    rows[static_cast<std::size_t>(at.row - 1)][static_cast<std::size_t>(at.col - 1)] = what;
+  };
+  put(empty, '.');
+  put(white, 'W');
+  put(black, 'B');
+  return SavedGameDiagram(rows,
+                          {sideToMove, rules::kBlack, sideToMove == rules::kBlack ? 23 : 24, 12});
 }
 
 TEST(ShutIn, ASideWhoseOnlyMovesPunchTheSquareItLeavesIsNotShutIn) {

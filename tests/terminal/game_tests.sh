@@ -34,8 +34,8 @@ fresh_files() { rm -f "$TT_DIR"/KORVALDO.SET "$TT_DIR"/KORVALDO.SCR "$TT_DIR"/KO
 # the rook option, at level 1.
 start_game() {
   tt_run s "$1" || return 1
+  # The prompt shows once the keys typed before it are dropped.
   tt_wait_for s 'PRESS SPACE BAR TO BEGIN' || return 1
-  sleep 1.2  # keys before the spinner turns are dropped
   tt send-keys -t s Space
 }
 
@@ -72,7 +72,7 @@ free_square() {
 # Places WHITE's piece by its two digits and waits for the move text.
 place_white() {
   tt_wait_for s '^ {28}YOUR MOVE\? ' 20 || return 1
-  sleep 0.3
+  tt_wait_caret s '^ {28}YOUR MOVE\? $' || return 1
   local square
   read -r -a square <<<"$(free_square)"
   tt send-keys -t s "${square[0]}" "${square[1]}"
@@ -127,17 +127,14 @@ test_click_places_a_piece() {
   # columns question 6 in column 20; the N of "ROOK OPTION (Y/N)? " in 16.
   tt_wait_for s 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || return 1
   click 5 20
-  tt_wait_for s 'NO\. OF BOARD COLS \(6,7,8\)\? *$' || return 1
-  sleep 0.2
+  tt_wait_caret s 'NO\. OF BOARD COLS \(6,7,8\)\? $' || return 1
   click 6 20
-  tt_wait_for s 'ROOK OPTION \(Y/N\)\? *$' || return 1
-  sleep 0.2
+  tt_wait_caret s 'ROOK OPTION \(Y/N\)\? $' || return 1
   click 4 16
-  tt_wait_for s 'DIFFICULTY LEVEL' || return 1
-  sleep 0.3
+  tt_wait_caret s 'DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\? $' || return 1
   click 1 19
   tt_wait_for s '^ {28}YOUR MOVE\? ' 20 || return 1
-  sleep 0.3
+  tt_wait_caret s '^ {28}YOUR MOVE\? $' || return 1
   # Board row 2, column 3 of a 4 x 6 board: screen lines 11..13, columns
   # 39..43; row 3, column 4: lines 14..16, columns 44..48.
   if [[ "$(free_square)" == "2 3" ]]; then
@@ -178,7 +175,6 @@ test_cursor_where_the_player_types() {
   tt_run s "$GAME" || return 1
   tt_wait_for s 'PRESS SPACE BAR TO BEGIN' || return 1
   tt_expect_flag s '#{cursor_flag}' 0 || return 1
-  sleep 1.2
   tt send-keys -t s Space
   tt_wait_for s 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || return 1
   tt_wait_flag s '#{cursor_flag} #{cursor_x},#{cursor_y}' '1 27,4' || return 1
@@ -197,8 +193,8 @@ test_keys_wait_while_too_small() {
   fresh_files
   tt_shell s || return 1
   tt_run s "$GAME" || return 1
+  # From here Space would start.
   tt_wait_for s 'PRESS SPACE BAR TO BEGIN' || return 1
-  sleep 1.2  # past the spinner's first turn, when Space would start
   tt resize-window -t s -x 80 -y 24
   tt_wait_for s 'needs a terminal of 80 x 25' || return 1
   tt send-keys -t s Space
@@ -337,7 +333,6 @@ test_second_client_plays() {
   tt_run s "$GAME" || return 1
   remote_attach || return 1
   remote_wait_for 'PRESS SPACE BAR TO BEGIN' || return 1
-  sleep 1.2
   tr send-keys -t r Space
   local question answer
   for question in 'NO\. OF BOARD ROWS \(4,5,6\)\? *$:4' 'NO\. OF BOARD COLS \(6,7,8\)\? *$:6' \
@@ -345,11 +340,11 @@ test_second_client_plays() {
     answer="${question##*:}"
     question="${question%:*}"
     remote_wait_for "$question" || return 1
-    sleep 0.2
+    tt_wait_caret s "${question% \*\$} \$" || return 1
     tr send-keys -t r "$answer"
   done
   remote_wait_for '^ {28}YOUR MOVE\? ' 20 || return 1
-  sleep 0.3
+  tt_wait_caret s '^ {28}YOUR MOVE\? $' || return 1
   same_view "WHITE's prompt" || return 1
   if [[ "$(free_square)" == "2 3" ]]; then
     remote_click 12 41
@@ -388,7 +383,7 @@ level_nine_on_six_by_eight() {
   tt_wait_for s '^GAME: +1  ROUND:' || return 1
   if [[ "$(tt_line s 1)" == *"PLAYER: WHITE"* ]]; then
     tt_wait_for s '^ {28}YOUR MOVE\? ' || return 1
-    sleep 0.3
+    tt_wait_caret s '^ {28}YOUR MOVE\? $' || return 1
     tt send-keys -t s 1 1
   fi
 }

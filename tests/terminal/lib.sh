@@ -112,6 +112,28 @@ tt_wait_flag() {
   done
 }
 
+# tt_wait_caret SESSION REGEX [SECONDS]: waits until the cursor shows and the
+# text left of it on its line matches REGEX: end it with $ for "right after".
+# A question shows its caret only once it has dropped the keys typed before
+# it, so a key sent then is read as its answer.
+tt_wait_caret() {
+  local deadline=$((SECONDS + ${3:-5})) shown x y line
+  for (( ; ; )); do
+    read -r shown x y <<<"$(tt_flag "$1" '#{cursor_flag} #{cursor_x} #{cursor_y}')"
+    if [[ "$shown" == 1 ]]; then
+      # capture-pane drops trailing blanks: pad the line out to the cursor.
+      line="$(tt_line "$1" $((y + 1)))$(printf '%*s' "$x" '')"
+      [[ "${line:0:x}" =~ $2 ]] && return 0
+    fi
+    if ((SECONDS >= deadline)); then
+      tt_fail "no caret after /$2/ (cursor_flag $shown at $x,$y)"
+      tt_dump "$1"
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+
 # tt_wait_gone PID [SECONDS]: waits until the process has ended.
 tt_wait_gone() {
   local deadline=$((SECONDS + ${2:-5}))

@@ -48,8 +48,8 @@ test_replay_steps_and_plays_on() {
   printf '2,2,1,1\r\n0\r\n7,4,2,3\r\n' > "$TT_DIR/KORVALDO.SET"
   tt_shell rp || return 1
   tt_run rp "$GAME" || return 1
+  # The prompt shows once the keys typed before it are dropped.
   tt_wait_for rp 'PRESS SPACE BAR TO BEGIN' || return 1
-  sleep 1.2  # keys before the spinner turns are dropped
   tt send-keys -t rp Space
   tt_wait_for rp 'ROOK OPTION \(Y/N\)\? *$' || return 1
   tt send-keys -t rp n
@@ -85,7 +85,6 @@ test_replay_steps_and_plays_on() {
   tt_shell rf || return 1
   tt_run rf "cd ref && $GAME" || return 1
   tt_wait_for rf 'PRESS SPACE BAR TO BEGIN' || return 1
-  sleep 1.2
   tt send-keys -t rf Space
   tt_wait_for rf '^DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\? *$' || return 1
   tt send-keys -t rf 1
@@ -104,14 +103,12 @@ test_replay_steps_and_plays_on() {
   local before
   before="$(cat "$TT_DIR/KORVALDO.TMP")"
   tt send-keys -t rp p
-  tt_wait_for rp 'REPLACE THE GAME IN PROGRESS \(Y/N\)\? *$' || return 1
-  sleep 0.3
+  tt_wait_caret rp 'REPLACE THE GAME IN PROGRESS \(Y/N\)\? $' || return 1
   tt send-keys -t rp n
   tt_wait_for rp '^ +MOVE 3 OF ' || return 1
   [[ "$(cat "$TT_DIR/KORVALDO.TMP")" == "$before" ]] || { tt_fail "N replaced the game"; return 1; }
   tt send-keys -t rp p
-  tt_wait_for rp 'REPLACE THE GAME IN PROGRESS \(Y/N\)\? *$' || return 1
-  sleep 0.3
+  tt_wait_caret rp 'REPLACE THE GAME IN PROGRESS \(Y/N\)\? $' || return 1
   tt send-keys -t rp y
   # The replay's own turn line reads the same: the game's key line tells them apart.
   tt_wait_for rp '^F1=QUIT F2=' 10 || return 1

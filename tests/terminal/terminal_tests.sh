@@ -175,39 +175,6 @@ test_game_refuses_an_unusable_terminal_type() {
   tt_expect_restored s
 }
 
-all_tests=(
-  start_and_quit
-  pointer_follows_the_mouse
-  ascii_glyphs_without_utf8
-  no_mouse_with_letter_d
-  sigterm_restores_the_terminal
-  crash_restores_the_terminal
-  closed_terminal_ends_the_program
-  too_small_terminal_waits_until_it_fits
-  unusable_terminal_type_is_refused
-  game_sigterm_restores_the_terminal
-  game_refuses_an_unusable_terminal_type
-)
-(($# > 0)) && # The game on its first screen (whatever it shows): SIGTERM ends it and
-# gives the terminal back.
-test_game_sigterm_restores_the_terminal() {
-  tt_shell s || return 1
-  tt_run_pid s "$TT_DIR/pid" "$GAME" || return 1
-  tt_wait_flag s '#{alternate_on}' 1 || return 1
-  tt_wait_for s '[A-Z]' || return 1
-  kill -TERM "$(cat "$TT_DIR/pid")"
-  tt_wait_for s '^EXIT=[0-9]+$' 10 || return 1
-  tt_expect_restored s
-}
-
-test_game_refuses_an_unusable_terminal_type() {
-  tt_shell s || return 1
-  tt_run s "TERM=dumb $GAME"
-  tt_wait_for s '^EXIT=1$' || return 1
-  tt_wait_for s '"dumb".*TERM=xterm-256color' || return 1
-  tt_expect_restored s
-}
-
 # The cases named on the command line, or every test_ function defined above.
 all_tests=("$@")
 if [ ${#all_tests[@]} -eq 0 ]; then

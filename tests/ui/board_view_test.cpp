@@ -280,7 +280,7 @@ TEST(SaveRestoreLine, PutsBackCharactersAndColoursFromTheColumnOn) {
     for (int c = 1; c <= 80; ++c) before[static_cast<std::size_t>(c)] = w.screen.CellAt(12, c);
     LineBuffers buffers;
     SaveRestoreLine(w.ui, 12, col, buffers, 1);
-    EXPECT_EQ(buffers.length, 81 - col);
+    EXPECT_EQ(buffers.cols, 81 - col);  // cells held
     w.screen.Locate(12, 1);
     w.screen.SetColour(7, 1);
     w.screen.Print(std::string(80, '?'));

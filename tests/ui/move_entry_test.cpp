@@ -23,6 +23,11 @@ using testing::World;
 // Keys typed this long after a rejected square arrive after the new prompt's beep.
 constexpr double kAfterPrompt = 1.0;
 
+// A move was played, or the game ended during the entry.
+bool Played(HumanOutcome outcome) {
+  return outcome == HumanOutcome::kMoved || outcome == HumanOutcome::kGameOver;
+}
+
 std::string Trimmed(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
@@ -69,7 +74,7 @@ TEST_F(Entry, APlacementAsksForOneSquareOnly) {
   Snap(echo);
   w.terminal.Type("4");
   Snap(square, 0.3);  // the square shows half a second before it is taken
-  EXPECT_TRUE(HumanMove(w.ui));
+  EXPECT_TRUE(Played(HumanMove(w.ui)));
   EXPECT_EQ(prompt, "YOUR MOVE?");
   EXPECT_EQ(w.screen.AttrAt(3, 29), platform::MakeAttribute(15, 1));
   EXPECT_EQ(echo, "YOUR MOVE? 3");
@@ -81,13 +86,13 @@ TEST_F(Entry, APlacementAsksForOneSquareOnly) {
 
 TEST_F(Entry, KeysTypedDuringThePromptBeepAreThrownAway) {
   w.terminal.Type("3", 0.01).Type("2").Type("6");
-  EXPECT_TRUE(HumanMove(w.ui));
+  EXPECT_TRUE(Played(HumanMove(w.ui)));
   EXPECT_EQ(At(2, 6), -1);
 }
 
 TEST_F(Entry, AClickDuringThePromptBeepIsThrownAwayButAHeldButtonCounts) {
   w.terminal.Click(ScreenRow(1), ScreenCol(1), 0.01).Type("26");
-  EXPECT_TRUE(HumanMove(w.ui));
+  EXPECT_TRUE(Played(HumanMove(w.ui)));
   EXPECT_EQ(At(2, 6), -1);
   EXPECT_EQ(At(1, 1), rules::cellEmpty);
 
@@ -96,7 +101,7 @@ TEST_F(Entry, AClickDuringThePromptBeepIsThrownAwayButAHeldButtonCounts) {
   w.terminal
       .MouseAt({ScreenRow(1), ScreenCol(1), 1}, 0.01)  // pressed during the beep
       .MouseAt({ScreenRow(5), ScreenCol(5), 0}, 1.0);  // let go over 5,5
-  EXPECT_TRUE(HumanMove(w.ui));
+  EXPECT_TRUE(Played(HumanMove(w.ui)));
   EXPECT_EQ(At(5, 5), 1);
 }
 
@@ -106,7 +111,7 @@ TEST_F(Entry, AMoveWithItsPunch) {
   w.terminal.Type("341");
   Snap(echo, kAfterPrompt);
   w.terminal.Type("1");
-  EXPECT_TRUE(HumanMove(w.ui));
+  EXPECT_TRUE(Played(HumanMove(w.ui)));
   EXPECT_EQ(echo, "YOUR MOVE? 3,4 PUNCH: 1");
   EXPECT_EQ(At(3, 3), rules::cellEmpty);
   EXPECT_EQ(At(3, 4), -1);
@@ -118,7 +123,7 @@ TEST_F(Entry, AMoveWithItsPunch) {
 TEST_F(Entry, PunchingTheVacatedSquareIsAccepted) {
   Put({{3, 3, -1}, {5, 5, 1}});
   w.terminal.Type("3433");
-  EXPECT_TRUE(HumanMove(w.ui));
+  EXPECT_TRUE(Played(HumanMove(w.ui)));
   EXPECT_EQ(At(3, 3), rules::cellHole);
   EXPECT_EQ(At(3, 4), -1);
 }
@@ -184,7 +189,7 @@ TEST(EntryBackspace, TakesBackTheLastDigitOrTheDestination) {
           [&w, &lines, i] { lines[i] = Trimmed(w.Row(MessageLinePos(w.ui, kWhite).row, 29, 80)); },
           0.8);
     }
-    EXPECT_TRUE(HumanMove(w.ui)) << c.name;
+    EXPECT_TRUE(Played(HumanMove(w.ui))) << c.name;
     for (std::size_t i = 0; i + 1 < c.steps.size(); ++i)
       EXPECT_EQ(lines[i], c.steps[i].line) << c.name << ", step " << i + 1;
     EXPECT_EQ(w.game.chosenMove, c.played) << c.name;
@@ -233,7 +238,7 @@ TEST(EntryRejections, EachRejectedSquareStartsThePromptAgain) {
             kAfterPrompt)
         .Type(c.valid);
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(HumanMove(w.ui));
+    EXPECT_TRUE(Played(HumanMove(w.ui)));
     EXPECT_EQ(afterRejection, "YOUR MOVE?");
     EXPECT_EQ(positionAfterRejection, before);
     EXPECT_EQ(w.game.gamePosition.at(c.to.row, c.to.col), c.to.code);
@@ -249,7 +254,7 @@ TEST(EntryDigits, OnAFiveRowBoardA6IsNoRowButAn8IsAColumn) {
   w.settings.playerKind = {0, 1, 2};
   w.game.sideToMove = kWhite;
   w.terminal.Type("6").Type("9").Type("5").Type("9").Type("8");
-  EXPECT_TRUE(HumanMove(w.ui));
+  EXPECT_TRUE(Played(HumanMove(w.ui)));
   EXPECT_EQ(w.game.gamePosition.at(5, 8), -1);
   EXPECT_EQ(w.terminal.Remaining(), 0u);
 }
@@ -261,7 +266,7 @@ TEST_F(Entry, EscAndZeroDropTheSquareSoFar) {
   w.terminal.Type("5").Type("0");
   Snap(afterZero, kAfterPrompt);
   w.terminal.Type("26");
-  EXPECT_TRUE(HumanMove(w.ui));
+  EXPECT_TRUE(Played(HumanMove(w.ui)));
   EXPECT_EQ(afterEsc, "YOUR MOVE?");
   EXPECT_EQ(afterZero, "YOUR MOVE?");
   EXPECT_EQ(At(2, 6), -1);
@@ -280,7 +285,7 @@ TEST_F(Entry, AbortAnsweredNoLeavesTheLineAsItWasAndKeepsTheDigits) {
   w.terminal.Type("3").Then(snapCells(before), 0.3).Type("!");
   Snap(asked, 0.5);
   w.terminal.Type("n").Then(snapCells(after), 0.3).Type("4").Type("11");
-  EXPECT_TRUE(HumanMove(w.ui));
+  EXPECT_TRUE(Played(HumanMove(w.ui)));
   EXPECT_EQ(asked, "ABORT GAME AND START ANOTHER (Y/N)?");
   EXPECT_EQ(after, before);
   EXPECT_EQ(At(3, 4), -1);  // the 3 typed before the question still counts
@@ -291,7 +296,7 @@ TEST_F(Entry, AbortAnsweredYesEndsTheGameWithoutAMove) {
   Put({{3, 3, -1}});
   const rules::Position before = w.game.gamePosition;
   w.terminal.Type("3").Type("!").Type("y", 0.5);
-  EXPECT_FALSE(HumanMove(w.ui));
+  EXPECT_EQ(HumanMove(w.ui), HumanOutcome::kAborted);
   EXPECT_TRUE(w.game.gameOver);
   EXPECT_EQ(w.game.winner, 0);
   EXPECT_EQ(w.game.gamePosition, before);
@@ -302,7 +307,7 @@ TEST_F(Entry, ResignationEndsTheEntryOnYesAndPromptsAgainOnNo) {
   w.terminal.Type("f").Type("n", 0.5);
   Snap(afterNo, kAfterPrompt);
   w.terminal.Type("R").Type("y", 0.5);
-  EXPECT_TRUE(HumanMove(w.ui));
+  EXPECT_TRUE(Played(HumanMove(w.ui)));
   EXPECT_EQ(afterNo, "YOUR MOVE?");
   EXPECT_TRUE(w.game.gameOver);
   EXPECT_EQ(w.game.winner, kBlack);
@@ -312,7 +317,7 @@ TEST_F(Entry, ResignationEndsTheEntryOnYesAndPromptsAgainOnNo) {
 TEST_F(Entry, ADrawOfferAcceptedByTheComputerEndsTheEntry) {
   w.game.sideScore = {0, 0, 0};
   w.terminal.Type("d").Type("y", 0.5);
-  EXPECT_TRUE(HumanMove(w.ui));
+  EXPECT_TRUE(Played(HumanMove(w.ui)));
   EXPECT_TRUE(w.game.gameOver);
   EXPECT_EQ(w.game.winner, 0);
   EXPECT_FALSE(w.game.drawOffered);
@@ -324,7 +329,7 @@ TEST_F(Entry, ARefusedDrawOfferStartsTheCountdownAndPromptsAgain) {
   w.terminal.Type("D").Type("y", 0.5);
   Snap(afterRefusal, 3.0);  // after the computer's two pauses
   w.terminal.Type("25");
-  EXPECT_TRUE(HumanMove(w.ui));
+  EXPECT_TRUE(Played(HumanMove(w.ui)));
   EXPECT_EQ(afterRefusal, "YOUR MOVE?");
   EXPECT_TRUE(w.game.drawCountdownOn);
   EXPECT_FALSE(w.game.drawOffered);
@@ -338,7 +343,7 @@ TEST_F(Entry, DIsIgnoredWhileACountdownRuns) {
   w.terminal.Type("3").Type("D");
   Snap(afterD);
   w.terminal.Type("4");
-  EXPECT_TRUE(HumanMove(w.ui));
+  EXPECT_TRUE(Played(HumanMove(w.ui)));
   EXPECT_EQ(afterD, "YOUR MOVE? 3");
   EXPECT_EQ(At(3, 4), -1);
 }
@@ -347,7 +352,7 @@ TEST_F(Entry, SwitchingTheSideToTheComputerEndsTheEntryWithoutAMove) {
   w.console.SetKeyHandler(3, [this] { w.settings.playerKind[1] = 3 - w.settings.playerKind[1]; });
   w.console.EnableKey(3, true);
   w.terminal.Type("3").Function(3);
-  EXPECT_FALSE(HumanMove(w.ui));
+  EXPECT_EQ(HumanMove(w.ui), HumanOutcome::kComputerPlays);
   EXPECT_EQ(w.game.gamePosition, rules::Position{});
   EXPECT_FALSE(w.game.gameOver);
   EXPECT_FALSE(w.mouse.mouseShown);
@@ -355,7 +360,7 @@ TEST_F(Entry, SwitchingTheSideToTheComputerEndsTheEntryWithoutAMove) {
 
 TEST_F(Entry, AConfirmedQuitEndsTheEntryWithoutAMove) {
   w.terminal.Type("3").Then([this] { w.session.quitRequested = true; });
-  EXPECT_FALSE(HumanMove(w.ui));
+  EXPECT_EQ(HumanMove(w.ui), HumanOutcome::kQuit);
   EXPECT_EQ(w.game.gamePosition, rules::Position{});
 }
 
@@ -380,7 +385,7 @@ TEST_F(Entry, TheHintStandsAfterWhatIsTypedUntilTypingGoesOn) {
   w.terminal.Type("4");
   Snap(punch, 1.0);
   w.terminal.Type("11");
-  EXPECT_TRUE(HumanMove(w.ui));
+  EXPECT_TRUE(Played(HumanMove(w.ui)));
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(first, "YOUR MOVE? HINT: 2,2 (6,6)");
   EXPECT_EQ(typing, "YOUR MOVE? 3");
@@ -403,7 +408,7 @@ TEST_F(Entry, AHintWithoutAMoveLeavesTheLineAndAnAbortDuringItEndsTheEntry) {
   w.terminal.Type("3h", kAfterPrompt);
   Snap(after);
   w.terminal.Then([&] { abort = true; }).Type("h");
-  EXPECT_FALSE(HumanMove(w.ui));
+  EXPECT_EQ(HumanMove(w.ui), HumanOutcome::kAborted);
   EXPECT_EQ(after, "YOUR MOVE? 3");
   EXPECT_TRUE(w.game.gameOver);
   EXPECT_EQ(At(3, 3), -1);
@@ -416,7 +421,7 @@ TEST_F(Entry, UWithNothingToTakeBackLeavesTheEntryGoingOn) {
   w.terminal.Type("3u", kAfterPrompt);
   Snap(after);
   w.terminal.Type("411");
-  EXPECT_TRUE(HumanMove(w.ui));
+  EXPECT_TRUE(Played(HumanMove(w.ui)));
   EXPECT_EQ(after, "YOUR MOVE? 3");  // the entry goes on where it was
   EXPECT_FALSE(w.session.takeBackRequested);
   EXPECT_EQ(At(3, 4), -1);
@@ -427,7 +432,7 @@ TEST_F(Entry, UAsksTheMatchToTakeBackWhenThereIsAMoveToTakeBack) {
   w.session.canTakeBack = true;
   const rules::Position before = w.game.gamePosition;
   w.terminal.Type("3U", kAfterPrompt);
-  EXPECT_FALSE(HumanMove(w.ui));
+  EXPECT_EQ(HumanMove(w.ui), HumanOutcome::kTakeBack);
   EXPECT_TRUE(w.session.takeBackRequested);
   EXPECT_EQ(w.game.gamePosition, before);
   EXPECT_FALSE(w.game.gameOver);
@@ -438,7 +443,7 @@ TEST_F(Entry, AClickOnASquareEntersItInDisplayRows) {
   w.terminal.Click(ScreenRow(2) - 1, rules::ScreenColOf(5));  // the square's top left cell
   std::string echo;
   Snap(echo, 0.1);  // the clicked square shows a quarter second before it is taken
-  EXPECT_TRUE(HumanMove(w.ui));
+  EXPECT_TRUE(Played(HumanMove(w.ui)));
   EXPECT_EQ(echo, "YOUR MOVE? 2,5");
   EXPECT_EQ(At(5, 5), -1);
   EXPECT_EQ(Line(), "2,5");
@@ -453,7 +458,7 @@ TEST_F(Entry, ClicksOutsideTheSquaresDoNothing) {
   std::string afterClicks;
   Snap(afterClicks);
   w.terminal.Type("11");
-  EXPECT_TRUE(HumanMove(w.ui));
+  EXPECT_TRUE(Played(HumanMove(w.ui)));
   EXPECT_EQ(afterClicks, "YOUR MOVE?");
   EXPECT_EQ(At(1, 1), -1);
 }
@@ -467,7 +472,7 @@ TEST_F(Entry, AClickAfterADigitReplacesItAndTheReleaseSquareCounts) {
       .MouseAt({ScreenRow(2), ScreenCol(5), 0}, 0.5);  // let go over 2,5
   Snap(echo, 0.5);
   w.terminal.Click(ScreenRow(1), ScreenCol(1));
-  EXPECT_TRUE(HumanMove(w.ui));
+  EXPECT_TRUE(Played(HumanMove(w.ui)));
   EXPECT_EQ(echo, "YOUR MOVE? 2,5 PUNCH:");
   EXPECT_EQ(At(2, 5), -1);
   EXPECT_EQ(At(1, 1), rules::cellHole);
