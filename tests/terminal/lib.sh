@@ -17,6 +17,11 @@ TT_TERM="${TT_TERM:-xterm-256color}"
 TT_LANG=""
 if locale -a 2>/dev/null | grep -qix 'c\.utf-\?8'; then TT_LANG="C.UTF-8"; fi
 
+# How long a wait gives by default, in seconds: a wait ends as soon as what it
+# looks for shows, so only a failing test pays for it, and a loaded machine
+# (two cores running the whole test suite) gets its time.
+TT_WAIT="${TT_WAIT:-15}"
+
 tt() { tmux -S "$TT_SOCKET" -f /dev/null "$@"; }
 
 # A fresh tmux server for the next test; the previous one is shut down.
@@ -82,7 +87,7 @@ tt_line() { tt capture-pane -p -t "$1" 2>/dev/null | sed -n "${2}p"; }
 
 # tt_wait_for SESSION REGEX [SECONDS]: waits until the pane shows a match.
 tt_wait_for() {
-  local deadline=$((SECONDS + ${3:-5}))
+  local deadline=$((SECONDS + ${3:-$TT_WAIT}))
   until tt_screen "$1" | grep -Eq -- "$2"; do
     if ((SECONDS >= deadline)); then
       tt_fail "timed out waiting for /$2/"
@@ -105,7 +110,7 @@ tt_expect_flag() {
 
 # tt_wait_flag SESSION FORMAT VALUE [SECONDS]: waits until the format shows VALUE.
 tt_wait_flag() {
-  local deadline=$((SECONDS + ${4:-5}))
+  local deadline=$((SECONDS + ${4:-$TT_WAIT}))
   until [[ "$(tt_flag "$1" "$2")" == "$3" ]]; do
     ((SECONDS < deadline)) || { tt_fail "$2 never became '$3'"; tt_dump "$1"; return 1; }
     sleep 0.05
@@ -117,7 +122,7 @@ tt_wait_flag() {
 # A question shows its caret only once it has dropped the keys typed before
 # it, so a key sent then is read as its answer.
 tt_wait_caret() {
-  local deadline=$((SECONDS + ${3:-5})) shown x y line
+  local deadline=$((SECONDS + ${3:-$TT_WAIT})) shown x y line
   for (( ; ; )); do
     read -r shown x y <<<"$(tt_flag "$1" '#{cursor_flag} #{cursor_x} #{cursor_y}')"
     if [[ "$shown" == 1 ]]; then
@@ -136,7 +141,7 @@ tt_wait_caret() {
 
 # tt_wait_gone PID [SECONDS]: waits until the process has ended.
 tt_wait_gone() {
-  local deadline=$((SECONDS + ${2:-5}))
+  local deadline=$((SECONDS + ${2:-$TT_WAIT}))
   while kill -0 "$1" 2>/dev/null; do
     ((SECONDS < deadline)) || { tt_fail "process $1 is still running"; return 1; }
     sleep 0.05
