@@ -140,7 +140,7 @@ bool AppendLine(const std::string& path, std::string_view line, std::string_view
   }
   bool ok = written == data.size();
   if (!ok && written > 0) {
-    // Part of the line went out (a full disk): take it back, so the file
+    // Only some of the line went out (a full disk): take it back, so the file
     // ends as it did.
     (void)::ftruncate(fd, st.st_size);
   }
