@@ -247,7 +247,7 @@ class OrderedSearch {
   }
 
   // The pieces of a search whose root moves are searched elsewhere (on
-  // several threads, ordered_pool.h).
+  // several threads, ordered_split.h).
   //
   // Takes in the position and the sides of plies, works out maxDepth; returns
   // the depth of the last iteration (maxDepth, or the depth limit below it).

@@ -1,4 +1,4 @@
-// What the two pools of search threads share: how often the caller's thread
+// What the searches on the pool's threads share: how often the caller's thread
 // looks at the events, the hooks of a worker and the observer as hooks.
 #pragma once
 

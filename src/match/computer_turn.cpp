@@ -13,13 +13,13 @@ void ScoreRealPosition(MatchContext& m) {
 
 void ComputerTurn(MatchContext& m) {
   const rules::Position before = m.ui.game.gamePosition;
-  turn::ComputerMove(m.ui, m.search, m.pool, m.orderedPool);
+  turn::ComputerMove(m.ui, m.search, m.pool);
   // A move always changes the board; an interrupted search leaves it.
   if (m.ui.game.gamePosition != before) RecordMove(m);
 }
 
 std::optional<rules::Move> HintForSideToMove(MatchContext& m) {
-  std::optional<rules::Move> move = turn::HintMove(m.ui, m.search, m.pool, m.orderedPool);
+  std::optional<rules::Move> move = turn::HintMove(m.ui, m.search, m.pool);
   if (!move && m.search.searchAbort && m.search.stopReason == engine::kStopAbortGame) {
     m.ui.game.gameOver = true;
     m.ui.game.winner = 0;

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "engine/fast_search.h"
-#include "engine/ordered_pool.h"
 #include "engine/ordered_search.h"
 #include "engine/search.h"
 #include "engine/search_pool.h"
@@ -99,23 +98,17 @@ void CheckThinkingTime(const ui::Ui& ui, SearchState& s, double deadline) {
 
 namespace {
 
-// The ordered search's tables when there is no ordered pool to lend its own,
-// made once for the run (some megabytes).
-OrderedTables& TurnTables() {
-  static OrderedTables tables;
-  return tables;
-}
-
 // The search for the side to move on the real position, with its read-outs
 // and the thinking-time limit counted from thinkStart; the board is drawn
 // again afterwards (the trace may have drawn its own boards over it). The
 // ordered search, unless the literal order was asked for or the diagnostics
-// trace is on (the trace follows the literal one-thread search). The literal
-// search with a pool of several threads runs on its workers while this
-// thread keeps the events going. A long think shows notice on the other
+// trace is on (the trace follows the literal one-thread search). Either
+// search, with a pool of several threads and no trace, runs on its workers
+// while this thread keeps the events going; on one thread the ordered search
+// uses the pool's table. A long think shows notice on the other
 // side's line.
 void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, std::string_view notice,
-                        SearchPool* pool, OrderedPool* ordered) {
+                        SearchPool& pool) {
   s.searchAbort = false;
   ClearSearchResult(s);
   s.level = ui.settings.level;
@@ -135,17 +128,17 @@ void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, std::stri
       ~RefreshGuard() { console.SetBeforeRefresh({}); }
     } guard{ui.console};
     ui.console.SetBeforeRefresh([&hooks, &s] { hooks.ShowFinalCount(s); });
+    const bool onWorkers = pool.Threads() > 1 && ui.settings.diagLevel == 0;
     if (ui.settings.diagLevel == 0 && !ui.settings.literalSearch) {
-      if (ordered != nullptr && ordered->Threads() > 1) {
+      if (onWorkers) {
         TurnObserver observer(ui, hooks);
-        ordered->Search(ui.shape, ui.plies, ui.rng, s, observer);
+        pool.SearchOrdered(ui.shape, ui.plies, ui.rng, s, observer);
       } else {
-        OrderedTables& tables = ordered != nullptr ? ordered->Tables() : TurnTables();
-        OrderedSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced, tables);
+        OrderedSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced, pool.Tables());
       }
-    } else if (pool != nullptr && pool->Threads() > 1 && ui.settings.diagLevel == 0) {
+    } else if (onWorkers) {
       TurnObserver observer(ui, hooks);
-      pool->Search(ui.shape, ui.plies, ui.rng, s, observer);
+      pool.Search(ui.shape, ui.plies, ui.rng, s, observer);
     } else {
       FastSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced);
     }
@@ -172,11 +165,11 @@ void FallBackMove(ui::Ui& ui, SearchState& s) {
 
 }  // namespace
 
-void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool, OrderedPool* ordered) {
+void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool& pool) {
   // The minimum thinking time runs on the monotonic clock: a wait measured on
   // the time of day would end at once across midnight.
   const double thinkStart = ui.console.Now();
-  SearchRealPosition(ui, s, thinkStart, kLongThinkNotice, pool, ordered);
+  SearchRealPosition(ui, s, thinkStart, kLongThinkNotice, pool);
   const bool timeUp = s.searchAbort && s.stopReason == kStopTimeLimit;
   if (s.searchAbort && s.stopReason != kStopAcceptBest && !timeUp) return;
 
@@ -202,9 +195,8 @@ void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool, OrderedPool* ord
   }
 }
 
-std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s, SearchPool* pool,
-                                    OrderedPool* ordered) {
-  SearchRealPosition(ui, s, ui.console.Now(), kLongHintNotice, pool, ordered);
+std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s, SearchPool& pool) {
+  SearchRealPosition(ui, s, ui.console.Now(), kLongHintNotice, pool);
   if (s.searchAbort && s.stopReason != kStopAcceptBest && s.stopReason != kStopTimeLimit) {
     return std::nullopt;
   }

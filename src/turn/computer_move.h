@@ -11,7 +11,6 @@
 #include "ui/context.h"
 
 namespace korvaldo::engine {
-class OrderedPool;
 class SearchPool;
 }  // namespace korvaldo::engine
 
@@ -27,22 +26,18 @@ using namespace korvaldo::engine;
 // stops at its best move so far once the limit has passed, or at its first
 // best move after that. The search is the ordered one (ordered_search.h),
 // which tries the likeliest moves first; with ui.settings.literalSearch, or
-// while the diagnostics trace is on, the search in the listing's order. That
-// one, with a pool of several threads and no trace, runs on the pool's
-// workers while this thread keeps the events, the keyboard checks and the
-// read-outs going; so does the ordered search with an ordered pool of
-// several threads.
-void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool = nullptr,
-                  OrderedPool* ordered = nullptr);
+// while the diagnostics trace is on, the search in the listing's order.
+// Either one, with a pool of several threads and no trace, runs on the
+// pool's workers while this thread keeps the events, the keyboard checks and
+// the read-outs going; on one thread the ordered search uses the pool's table.
+void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool& pool);
 
 // A hint for the side to move: the move the computer would play for it, found
 // by the same search with the same read-outs, keys and thinking-time limit,
 // but neither played nor waited for. Nothing when the search was stopped
 // without a move to give (s.searchAbort stays set and s.stopReason says why:
 // Esc with no best move accepted, the game aborted, or a quit confirmed).
-[[nodiscard]] std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s,
-                                                  SearchPool* pool = nullptr,
-                                                  OrderedPool* ordered = nullptr);
+[[nodiscard]] std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s, SearchPool& pool);
 
 // Called by the search at the first move it tries and every fourth after: a
 // confirmed quit stops it; of the keyboard, Esc stops it (offering the best

@@ -3,10 +3,11 @@
 // threads on positions of played games on every board; and a search stopped
 // from the caller's thread, or left by an exception, after which the pool
 // searches on as new.
-#include "engine/ordered_pool.h"
+#include "engine/search_pool.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -20,12 +21,12 @@ namespace {
 
 using korvaldo::testing::Case;
 
-SearchState OnPool(OrderedPool& pool, const Case& c, int depthLimit, SearchObserver& observer) {
+SearchState OnPool(SearchPool& pool, const Case& c, int depthLimit, SearchObserver& observer) {
   rules::Plies plies;
   rules::LoadPosition(c.shape, plies, c.game.position, c.game.sideToMove);
   rules::Rng rng(c.seed);
   SearchState s = korvaldo::testing::Fresh(c, depthLimit);
-  pool.Search(c.shape, plies, rng, s, observer);
+  pool.SearchOrdered(c.shape, plies, rng, s, observer);
   return s;
 }
 
@@ -36,8 +37,8 @@ TEST(OrderedPool, EveryThreadCountChoosesWhatTheStraightforwardSearchChooses) {
   std::vector<Case> cases = korvaldo::testing::Cases(2, 8000);
 #endif
   for (const Case& c : korvaldo::testing::EndCases()) cases.push_back(c);
-  std::vector<std::unique_ptr<OrderedPool>> pools;
-  for (const int threads : {1, 2, 4, 8}) pools.push_back(std::make_unique<OrderedPool>(threads));
+  std::vector<std::unique_ptr<SearchPool>> pools;
+  for (const int threads : {1, 2, 4, 8}) pools.push_back(std::make_unique<SearchPool>(threads));
   SearchObserver quiet;
   int deep = 0;
   for (const Case& c : cases) {
@@ -62,6 +63,36 @@ TEST(OrderedPool, EveryThreadCountChoosesWhatTheStraightforwardSearchChooses) {
   EXPECT_GT(deep, static_cast<int>(cases.size()) / 5);
 }
 
+// The pool has one set of workers for both searches: a literal search
+// between two ordered ones finds what it finds alone, to the evaluation, and
+// leaves nothing behind for the next ordered search.
+TEST(OrderedPool, OnePoolRunsTheLiteralAndTheOrderedSearchInTurn) {
+  std::vector<Case> cases = korvaldo::testing::Cases(9, 8000);
+  cases.resize(std::min<std::size_t>(cases.size(), 8));
+  SearchPool pool(4);
+  SearchObserver quiet;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.shape.rows << "x" << c.shape.cols << " moves "
+                                      << c.game.movesPlayed << " level " << c.level);
+    const SearchState a = korvaldo::testing::Straightforward(c, c.depthLimit);
+    const SearchState first = OnPool(pool, c, c.depthLimit, quiet);
+    rules::Plies plies;
+    rules::LoadPosition(c.shape, plies, c.game.position, c.game.sideToMove);
+    rules::Rng rng(c.seed);
+    SearchState literal = korvaldo::testing::Fresh(c, c.depthLimit);
+    pool.Search(c.shape, plies, rng, literal, quiet);
+    const SearchState second = OnPool(pool, c, c.depthLimit, quiet);
+    const SearchState* const results[] = {&first, &literal, &second};
+    for (const SearchState* b : results) {
+      EXPECT_EQ(b->chosenMove, a.chosenMove);
+      EXPECT_EQ(b->chosenScore, a.chosenScore);
+      EXPECT_EQ(b->plyBest[1], a.plyBest[1]);
+      EXPECT_EQ(b->completedDepth, a.completedDepth);
+    }
+    EXPECT_EQ(literal.evalCount, a.evalCount);
+  }
+}
+
 TEST(OrderedPool, NodesSplitDownTheLineOfFirstMovesChooseWhatOneThreadChooses) {
   // Deeper searches, where the first move of each node down the line of
   // first moves is split among the workers too (from 4 plies on).
@@ -74,8 +105,8 @@ TEST(OrderedPool, NodesSplitDownTheLineOfFirstMovesChooseWhatOneThreadChooses) {
                        {{6, 8, true, false}, 10, 5},
                        {{5, 7, false, false}, 18, 6},
                        {{4, 6, false, false}, 6, 7}};
-  std::vector<std::unique_ptr<OrderedPool>> pools;
-  for (const int threads : {2, 8}) pools.push_back(std::make_unique<OrderedPool>(threads));
+  std::vector<std::unique_ptr<SearchPool>> pools;
+  for (const int threads : {2, 8}) pools.push_back(std::make_unique<SearchPool>(threads));
   SearchObserver quiet;
   std::uint64_t seed = 300;
   for (const Deep& d : deep) {
@@ -90,7 +121,7 @@ TEST(OrderedPool, NodesSplitDownTheLineOfFirstMovesChooseWhatOneThreadChooses) {
     c.seed = seed;
     // The one-thread ordered search stands in for the straightforward one
     // here: their agreement is tested with the ordered search.
-    OrderedPool one(1);
+    SearchPool one(1);
     const SearchState a = OnPool(one, c, c.depthLimit, quiet);
     SCOPED_TRACE(::testing::Message()
                  << c.shape.rows << "x" << c.shape.cols << " depth " << d.depth);
@@ -124,7 +155,7 @@ TEST(OrderedPool, AStopOrAnExceptionFromTheCallerEndsTheSearchAndThePoolSearches
   c.game = korvaldo::testing::RandomGame(c.shape, 9, 3);
   c.level = 7;
   c.seed = 5;
-  OrderedPool pool(4);
+  SearchPool pool(4);
   for (const int stopAt : {1, 2, 30}) {
     StopAt observer;
     observer.stopAt = stopAt;

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/ordered_pool.h"
 #include "engine/search_pool.h"
 #include "platform/key.h"
 #include "rules/board.h"
@@ -124,7 +123,7 @@ TEST(ParallelTurn, AConfirmedQuitStopsTheWorkers) {
 }
 
 TEST(ParallelTurn, TheOrderedSearchOnSeveralThreadsPlaysWhatItPlaysOnOne) {
-  OrderedPool pool(4);
+  SearchPool pool(4);
   struct Case {
     const Layout* layout;
     int level;
@@ -134,7 +133,7 @@ TEST(ParallelTurn, TheOrderedSearchOnSeveralThreadsPlaysWhatItPlaysOnOne) {
     Turn one(*c.layout, c.level, c.seed, false);
     one.Play();
     Turn many(*c.layout, c.level, c.seed, false);
-    many.Play(nullptr, &pool);
+    many.Play(&pool);
     ASSERT_TRUE(one.Moved());
     EXPECT_EQ(many.w.game.chosenMove, one.w.game.chosenMove) << c.seed;
     EXPECT_EQ(many.search.chosenScore, one.search.chosenScore) << c.seed;
@@ -146,7 +145,7 @@ TEST(ParallelTurn, TheOrderedSearchOnSeveralThreadsPlaysWhatItPlaysOnOne) {
 }
 
 TEST(ParallelTurn, EscDuringTheOrderedSearchOnSeveralThreadsOffersTheBestMoveProvedSoFar) {
-  OrderedPool pool(4);
+  SearchPool pool(4);
   for (const char answer : {'N', 'Y'}) {
     // Level 9 early on the largest board: far longer than the test.
     Turn t(kEarly, 9, 7, false);
@@ -162,7 +161,7 @@ TEST(ParallelTurn, EscDuringTheOrderedSearchOnSeveralThreadsOffersTheBestMovePro
               0.01)
           .Type(std::string(1, answer), 0.01);
     });
-    t.Play(nullptr, &pool);
+    t.Play(&pool);
     EXPECT_EQ(question, "ACCEPT CURRENT BEST MOVE (Y/N)? ") << answer;
     EXPECT_EQ(t.search.stopReason, answer == 'Y' ? kStopAcceptBest : kStopEsc) << answer;
     EXPECT_EQ(t.Moved(), answer == 'Y') << answer;

@@ -13,6 +13,7 @@
 
 #include "engine/diagram.h"
 #include "engine/search.h"
+#include "engine/search_pool.h"
 #include "platform/key.h"
 #include "rules/apply.h"
 #include "rules/movegen.h"
@@ -51,7 +52,7 @@ struct Turn {
   void Play() {
     before = w.game.gamePosition;
     start = w.console.Now();
-    ComputerMove(w.ui, search);
+    ComputerMove(w.ui, search, pool);
   }
   [[nodiscard]] bool Moved() const { return !(w.game.gamePosition == before); }
   [[nodiscard]] std::string MessageLine(int side) const {
@@ -64,6 +65,7 @@ struct Turn {
 
   korvaldo::testing::World w;
   SearchState search;
+  SearchPool pool{1};
   std::vector<std::pair<double, double>> notes;
   rules::Position before;
   double start = 0;
@@ -145,7 +147,7 @@ TEST(HintMove, GivesTheComputersMoveWithoutPlayingItOrWaiting) {
   t.w.settings.moveDelay = 5.0f;
   const rules::GameState before = t.w.game;
   const double start = t.w.console.Now();
-  const std::optional<rules::Move> hint = HintMove(t.w.ui, t.search);
+  const std::optional<rules::Move> hint = HintMove(t.w.ui, t.search, t.pool);
   ASSERT_TRUE(hint.has_value());
   EXPECT_EQ(*hint, turn.w.game.chosenMove);  // the same search from the same stream
   EXPECT_LT(t.w.console.Now() - start, 1.0);
@@ -177,7 +179,7 @@ TEST(HintMove, StopsAsTheComputersSearchDoes) {
     if (*c.keys != '\0') t.w.terminal.Type(c.keys, 1.0);
     const rules::Position before = t.w.game.gamePosition;
     const double start = t.w.console.Now();
-    const std::optional<rules::Move> hint = HintMove(t.w.ui, t.search);
+    const std::optional<rules::Move> hint = HintMove(t.w.ui, t.search, t.pool);
     EXPECT_EQ(hint.has_value(), c.hint) << c.name;
     EXPECT_EQ(t.search.stopReason, c.stopReason) << c.name;
     EXPECT_EQ(t.search.searchAbort, !c.hint) << c.name;

@@ -1,0 +1,468 @@
+// The literal order's search on several threads: the workers' part, and the
+// caller's thread taking the results of the root's moves, and of the
+// eldest's, in the listing's order.
+#include "engine/literal_split.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "engine/fast_search.h"
+#include "engine/pool_hooks.h"
+#include "engine/search_pool.h"
+
+namespace korvaldo::engine::pool {
+
+namespace {
+
+// Below the root, a node's head move is split one ply further down when the
+// subtrees of its moves are guessed to take so many evaluations (some
+// milliseconds), or more: below that, handing them out costs more than it
+// gains.
+constexpr double kSplitEvals = 50000;
+
+}  // namespace
+
+// A searcher with the tables of its own: a copy of the position, its state.
+struct LiteralSplit::Worker {
+  explicit Worker(WorkerHooks h) : hooks(h) {}
+  rules::BoardShape shape{};
+  rules::Plies plies{};
+  rules::Rng rng;  // never drawn from: the split search gets its seed
+  SearchState state{};
+  WorkerHooks hooks;
+  FastSearch<WorkerHooks> search{shape, plies, rng, state, hooks};
+  // For every ply below the root: the split whose node BeginMoveAt made
+  // there last (-1: none, or one since made over).
+  std::array<int, kMaxSearchDepth + 2> built{};
+  int searchSeen = 0;
+  int iterationSeen = 0;
+  std::array<int, kMaxSearchDepth + 2> pathMove{};
+  std::array<int, kMaxSearchDepth + 2> pathGen{};
+};
+
+// The caller's own view of the root: the depth rules and the root's listing.
+struct LiteralSplit::Lead {
+  rules::BoardShape shape{};
+  rules::Plies plies{};
+  rules::Rng rng;
+  SearchState state{};
+  NullHooks hooks;
+  FastSearch<NullHooks> search{shape, plies, rng, state, hooks};
+};
+
+LiteralSplit::LiteralSplit(Crew& crew)
+    : crew_(crew),
+      threads_(crew.Threads()),
+      lead_(std::make_unique<Lead>()),
+      splits_(std::make_unique<std::array<Split, kMaxSearchDepth + 1>>()) {
+  workers_.reserve(static_cast<std::size_t>(threads_));
+  for (int k = 0; k < threads_; ++k) workers_.push_back(std::make_unique<Worker>(crew.HooksFor(k)));
+}
+
+LiteralSplit::~LiteralSplit() = default;
+
+int LiteralSplit::TakePlyLocked() const {
+  if (!active_) return 0;
+  for (int p = deepest_; p >= 2; --p) {
+    const Split& split = (*splits_)[static_cast<std::size_t>(p)];
+    if (split.open && split.queued > 0) return p;
+  }
+  return root_.queued > 0 ? 1 : 0;
+}
+
+void LiteralSplit::RunNext(int worker, std::unique_lock<std::mutex>& lock) {
+  Worker& w = *workers_[static_cast<std::size_t>(worker)];
+  // The deepest node of the line the results are taken along comes first;
+  // in a node, the first move in the listing's order that waits.
+  const int ply = TakePlyLocked();
+  Split& split = ply == 1 ? root_ : (*splits_)[static_cast<std::size_t>(ply)];
+  int k = 1;
+  while (split.slots[static_cast<std::size_t>(k)].state != Slot::State::kQueued) ++k;
+  Slot& slot = split.slots[static_cast<std::size_t>(k)];
+  const int gen = Crew::Take(slot, worker);
+  --split.queued;
+  const int alpha = slot.alpha;
+  const int beta = split.beta;
+  // The line from the root to the node.
+  for (int q = 2; q <= ply; ++q) {
+    const Split& above = (*splits_)[static_cast<std::size_t>(q)];
+    w.pathMove[static_cast<std::size_t>(q)] = above.move;
+    w.pathGen[static_cast<std::size_t>(q)] = above.gen;
+  }
+  const bool newSearch = w.searchSeen != searchGen_;
+  if (newSearch) {
+    w.shape = shape_;
+    w.plies.board[0] = board_;
+    w.plies.sideAtPly = sides_;
+    w.state.level = level_;
+    w.state.depthLimit = depthLimit_;
+    w.searchSeen = searchGen_;
+  }
+  const bool newIteration = newSearch || w.iterationSeen != iterGen_;
+  w.iterationSeen = iterGen_;
+  const int depth = iterDepth_;
+  const std::uint64_t seed = seed_;
+  lock.unlock();
+
+  if (newSearch) {
+    (void)w.search.Prepare();
+    w.hooks.before = 0;
+  }
+  if (newIteration) {
+    (void)w.search.BeginIteration(seed, depth);
+    w.built.fill(-1);
+  }
+  int value = 0;
+  if (ply == 1) {
+    value = w.search.SearchRootMove(k, alpha);
+    // It went through the nodes below the root.
+    w.built.fill(-1);
+  } else {
+    for (int q = 2; q <= ply; ++q) {
+      const auto at = static_cast<std::size_t>(q);
+      if (w.built[at] == w.pathGen[at]) continue;
+      (void)w.search.BeginMoveAt(q - 1, w.pathMove[at]);
+      w.built[at] = w.pathGen[at];
+      std::fill(w.built.begin() + q + 1, w.built.end(), -1);
+    }
+    value = w.search.SearchMoveAt(ply, k, alpha, beta);
+    std::fill(w.built.begin() + ply + 1, w.built.end(), -1);
+  }
+  w.hooks.before += w.state.evalCount;
+  w.hooks.work->store(w.hooks.before, std::memory_order_relaxed);
+
+  lock.lock();
+  if (Crew::Finish(slot, gen, w.state.searchAbort)) {
+    slot.value = value;
+    slot.evals = w.state.evalCount;
+    slot.line = w.state.bestLine;
+  }
+}
+
+void LiteralSplit::QueueLocked(Split& split, int k, int alpha) {
+  if (crew_.QueueLocked(split.slots[static_cast<std::size_t>(k)], alpha, split.beta)) {
+    ++split.queued;
+  }
+}
+
+void LiteralSplit::DropLocked(Split& split, int k) {
+  if (crew_.DropLocked(split.slots[static_cast<std::size_t>(k)])) --split.queued;
+}
+
+void LiteralSplit::DropAfterLocked(Split& split, int k) {
+  for (int j = k + 1; j <= split.count; ++j) DropLocked(split, j);
+}
+
+void LiteralSplit::StopAllLocked(std::unique_lock<std::mutex>& lock) {
+  crew_.StopLocked(lock, [&] {
+    for (int p = deepest_; p >= 2; --p) {
+      Split& split = (*splits_)[static_cast<std::size_t>(p)];
+      DropAfterLocked(split, 0);
+      split.open = false;
+    }
+    deepest_ = 1;
+    DropAfterLocked(root_, 0);
+    active_ = false;
+  });
+}
+
+bool LiteralSplit::WaitDone(const Slot& slot, SearchState& s, SearchObserver& observer,
+                            std::int64_t counted, std::unique_lock<std::mutex>& lock) {
+  if (crew_.WaitDone(
+          slot, s, observer, [&] { return std::max(counted, crew_.WorkDone()); }, lock)) {
+    return true;
+  }
+  StopAllLocked(lock);
+  return false;
+}
+
+bool LiteralSplit::SplitNode(int p, int k, int alpha, int beta, SearchState& s,
+                             SearchObserver& observer, std::int64_t& counted, int& value) {
+  Lead& lead = *lead_;
+  const int m = lead.search.BeginMoveAt(p - 1, k);
+  if (m < 1) {
+    // The side to move has no move there.
+    value = kLossValue;
+    return true;
+  }
+  // The head move is split a ply further down where its subtree pays for it.
+  const bool deeper = p + 1 < kMaxSearchDepth && s.iterDepth >= p + 2 &&
+                      subtreeGuess_[static_cast<std::size_t>(p + 2)] >= kSplitEvals;
+  int nodeAlpha = alpha;
+  int best = kLossValue;
+  // Such a node is cut off after a few moves as often as not: the moves
+  // handed out ahead grow from one, doubling with every move taken.
+  const int mostAhead = kMovesAheadPerThread * threads_;
+  int ahead = 1;
+  std::unique_lock lock(crew_.Mutex());
+  Split& split = (*splits_)[static_cast<std::size_t>(p)];
+  ++split.gen;
+  split.move = k;
+  split.count = m;
+  split.beta = beta;
+  split.queued = 0;
+  for (int j = 1; j <= m; ++j) {
+    Slot& slot = split.slots[static_cast<std::size_t>(j)];
+    ++slot.gen;
+    slot.state = Slot::State::kIdle;
+  }
+  split.open = true;
+  deepest_ = p;
+  int handedOut = 0;
+  for (int next = 1; next <= m;) {
+    Slot& slot = split.slots[static_cast<std::size_t>(next)];
+    int v = 0;
+    // As at the root: a head move no worker has in hand with the right bound
+    // is split.
+    const bool inHand = (slot.state == Slot::State::kRunning || slot.state == Slot::State::kDone) &&
+                        slot.alpha == nodeAlpha;
+    if (deeper && !inHand) {
+      DropLocked(split, next);
+      lock.unlock();
+      int below = 0;
+      const bool whole = SplitNode(p + 1, next, -beta, -nodeAlpha, s, observer, counted, below);
+      lock.lock();
+      if (!whole) return false;
+      v = -below;
+    } else {
+      if (slot.state == Slot::State::kIdle) {
+        QueueLocked(split, next, nodeAlpha);
+        handedOut = std::max(handedOut, next);
+        crew_.WakeOne();
+      }
+      if (!WaitDone(slot, s, observer, counted, lock)) return false;
+      if (slot.alpha != nodeAlpha) {
+        QueueLocked(split, next, nodeAlpha);
+        crew_.WakeOne();
+        continue;
+      }
+      slot.state = Slot::State::kIdle;
+      counted += slot.evals;
+      for (int q = p + 1; q <= kMaxSearchDepth; ++q) {
+        const rules::Move& line = slot.line[static_cast<std::size_t>(q)];
+        if (line.InUse()) s.bestLine[static_cast<std::size_t>(q)] = line;
+      }
+      v = slot.value;
+    }
+    if (v > best) {
+      best = v;
+      s.bestLine[static_cast<std::size_t>(p)] = lead.search.MoveAt(p, next);
+    }
+    if (best >= beta) break;
+    const bool raised = best > nodeAlpha;
+    if (raised) {
+      nodeAlpha = best;
+      for (int j = next + 1; j <= std::min(m, handedOut); ++j) {
+        if (split.slots[static_cast<std::size_t>(j)].state != Slot::State::kIdle) {
+          QueueLocked(split, j, nodeAlpha);
+        }
+      }
+    }
+    ++next;
+    ahead = std::min(mostAhead, 2 * ahead);
+    for (int j = std::max(next, handedOut + 1); j <= std::min(m, next + ahead - 1); ++j) {
+      QueueLocked(split, j, nodeAlpha);
+      handedOut = j;
+    }
+    if (deeper && raised && next <= m) DropLocked(split, next);
+    crew_.WakeAll();
+  }
+  DropAfterLocked(split, 0);
+  split.open = false;
+  deepest_ = p - 1;
+  value = best;
+  return true;
+}
+
+bool LiteralSplit::RunIteration(int n, SearchState& s, SearchObserver& observer,
+                                std::int64_t& counted) {
+  // The root's window, as the one-thread search sets it.
+  s.plyBeta[1] = kWinValue;
+  s.plyAlpha[1] = kLossValue;
+  s.plyBest[1] = kLossValue;
+  if (n < 1) {
+    s.plyValue[1] = kLossValue;
+    return true;
+  }
+  Lead& lead = *lead_;
+  // From 3 plies on the eldest is searched move by move: the others wait for
+  // its bound, and it is the largest subtree of all.
+  const bool splitting = s.iterDepth >= 3;
+  const int ahead = kMovesAheadPerThread * threads_;
+  std::unique_lock lock(crew_.Mutex());
+  ++iterGen_;
+  iterDepth_ = s.iterDepth;
+  root_.count = n;
+  root_.beta = kWinValue;
+  root_.queued = 0;
+  for (int k = 1; k <= n; ++k) {
+    Slot& slot = root_.slots[static_cast<std::size_t>(k)];
+    ++slot.gen;
+    slot.state = Slot::State::kIdle;
+  }
+  active_ = true;
+  int handedOut = 0;
+  if (!splitting) {
+    // The eldest brother first, alone.
+    QueueLocked(root_, 1, kLossValue);
+    handedOut = 1;
+    crew_.WakeOne();
+  }
+  for (int next = 1; next <= n;) {
+    Slot& slot = root_.slots[static_cast<std::size_t>(next)];
+    const int alpha = s.plyAlpha[1];
+    int value = 0;
+    // A move that no worker has in hand with the right bound is split: the
+    // eldest always, and the move after each raise of the bound, which is
+    // as likely as not to raise it again and so to need all its moves.
+    const bool inHand = (slot.state == Slot::State::kRunning || slot.state == Slot::State::kDone) &&
+                        slot.alpha == alpha;
+    if (splitting && !inHand) {
+      DropLocked(root_, next);
+      lock.unlock();
+      int below = 0;
+      const bool whole = SplitNode(2, next, kLossValue, -alpha, s, observer, counted, below);
+      lock.lock();
+      if (!whole) return false;
+      value = -below;
+    } else {
+      if (!WaitDone(slot, s, observer, counted, lock)) return false;
+      // Searched with a bound that has changed since: again, with the right one.
+      if (slot.alpha != alpha) {
+        QueueLocked(root_, next, alpha);
+        crew_.WakeOne();
+        continue;
+      }
+      slot.state = Slot::State::kIdle;
+      value = slot.value;
+      counted += slot.evals;
+      // What the subtree recorded below the root stands in the best line, as
+      // it would after the one-thread search had searched it.
+      for (int p = 2; p <= kMaxSearchDepth; ++p) {
+        const rules::Move& m = slot.line[static_cast<std::size_t>(p)];
+        if (m.InUse()) s.bestLine[static_cast<std::size_t>(p)] = m;
+      }
+    }
+    s.plyTry[1] = next;
+    s.plyValue[1] = value;
+    if (value > s.plyBest[1]) {
+      s.plyBest[1] = value;
+      s.bestLine[1] = lead.search.RootMove(next);
+      // The depth-1 iteration chooses nothing unless it proves a win or a loss.
+      if (!(s.iterDepth == 1 && std::abs(s.plyBest[1]) != kWinValue)) {
+        s.chosenMove = s.bestLine[1];
+        s.chosenScore = s.plyBest[1];
+        lock.unlock();
+        s.evalCount = std::max(counted, crew_.WorkDone());
+        observer.ShowBestLine(s, s.iterDepth - 1);
+        lock.lock();
+      }
+    }
+    // A proved win: the one-thread search tries no further root move.
+    if (s.plyBest[1] >= s.plyBeta[1]) break;
+    const bool raised = s.plyBest[1] > s.plyAlpha[1];
+    if (raised) {
+      s.plyAlpha[1] = s.plyBest[1];
+      // Every later move handed out waits for, or was searched with, the old bound.
+      for (int j = next + 1; j <= std::min(n, handedOut); ++j) {
+        if (root_.slots[static_cast<std::size_t>(j)].state != Slot::State::kIdle) {
+          QueueLocked(root_, j, s.plyAlpha[1]);
+        }
+      }
+    }
+    ++next;
+    // The young brothers once the eldest has given the bound, then one more
+    // for every move taken: so many moves at most are searched ahead of the
+    // one the results are taken at, which bounds the work a raised bound
+    // makes void.
+    const int first = std::max(next, handedOut + 1);
+    for (int j = first; j <= std::min(n, next + ahead - 1); ++j) {
+      QueueLocked(root_, j, s.plyAlpha[1]);
+      handedOut = j;
+    }
+    if (splitting && raised && next <= n) DropLocked(root_, next);
+    crew_.WakeAll();
+  }
+  s.plyValue[1] = s.plyBest[1];
+  DropAfterLocked(root_, 0);
+  active_ = false;
+  crew_.WaitIdleLocked(lock);
+  return true;
+}
+
+void LiteralSplit::Search(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,
+                          SearchState& s, SearchObserver& observer) {
+  Lead& lead = *lead_;
+  lead.shape = shape;
+  lead.plies.board[0] = plies.board[0];
+  lead.plies.sideAtPly = plies.sideAtPly;
+  lead.state.level = s.level;
+  lead.state.depthLimit = s.depthLimit;
+  const int lastDepth = lead.search.Prepare();
+  s.maxDepth = lead.state.maxDepth;
+  s.completedDepth = 0;
+  observer.ClearBestLine();
+  s.evalCount = 0;
+  s.pollCountdown = 0;
+  observer.DiscardKeys();
+  const std::uint64_t seed = rng.Next();
+  {
+    const std::lock_guard lock(crew_.Mutex());
+    shape_ = shape;
+    board_ = plies.board[0];
+    sides_ = plies.sideAtPly;
+    level_ = s.level;
+    depthLimit_ = s.depthLimit;
+    seed_ = seed;
+    ++searchGen_;
+    crew_.ResetWorkLocked();
+    crew_.ServeLocked(this);
+  }
+  try {
+    SearchIterations(lastDepth, seed, s, observer);
+  } catch (...) {
+    // The observer's events may end the run from inside the search (a
+    // request to terminate): the workers are stopped before it goes on.
+    std::unique_lock lock(crew_.Mutex());
+    StopAllLocked(lock);
+    crew_.ServeLocked(nullptr);
+    throw;
+  }
+  const std::lock_guard lock(crew_.Mutex());
+  crew_.ServeLocked(nullptr);
+}
+
+void LiteralSplit::SearchIterations(int lastDepth, std::uint64_t seed, SearchState& s,
+                                    SearchObserver& observer) {
+  Lead& lead = *lead_;
+  // The first keyboard check comes before any move is tried.
+  observer.Poll(s);
+  crew_.StartPolls();
+  std::int64_t counted = 0;
+  // The evaluations of each iteration.
+  std::array<std::int64_t, kMaxSearchDepth + 1> iterationEvals{};
+  if (s.searchAbort) return;
+  RunIterations(s, lastDepth, [&](int depth) {
+    // How many evaluations a subtree below each ply will take, guessed from
+    // the iterations before: as many as the whole iteration of its height.
+    for (int q = 1; q <= kMaxSearchDepth + 1; ++q) {
+      const int height = depth - q + 1;
+      subtreeGuess_[static_cast<std::size_t>(q)] =
+          height >= 1 && height < depth
+              ? static_cast<double>(iterationEvals[static_cast<std::size_t>(height)])
+              : 0.0;
+    }
+    const std::int64_t before = counted;
+    const int n = lead.search.BeginIteration(seed, depth);
+    s.currentPly = 0;
+    if (!RunIteration(n, s, observer, counted)) return false;
+    iterationEvals[static_cast<std::size_t>(depth)] = counted - before;
+    s.evalCount = counted;
+    return true;
+  });
+  s.currentPly = 0;
+  s.evalCount = counted;
+}
+
+}  // namespace korvaldo::engine::pool
