@@ -35,9 +35,7 @@ class Search {
   // Runs every iteration; leaves the result in chosenMove / chosenScore (the
   // caller has cleared them), the root's value in plyBest[1], currentPly 0.
   void SearchBestMove() {
-    s_.maxDepth = MaxDepthFor(shape_, plies_.board[0], s_.level);
-    int lastDepth = s_.maxDepth;
-    if (s_.depthLimit > 0 && s_.depthLimit < lastDepth) lastDepth = s_.depthLimit;
+    const int lastDepth = LastIterationDepth(shape_, plies_.board[0], s_);
     RecordBest(1, 0);
     s_.evalCount = 0;
     s_.pollCountdown = 0;
@@ -81,9 +79,7 @@ class Search {
       return;
     }
 
-    s_.plyBeta[Ix(p)] = -s_.plyAlpha[Ix(p - 1)];
-    s_.plyAlpha[Ix(p)] = -s_.plyBeta[Ix(p - 1)];
-    s_.plyBest[Ix(p)] = kLossValue;
+    OpenNodeWindow(s_, p);
     if (count < 1) {
       s_.plyValue[Ix(p)] = kLossValue;
       Exit(diag);
@@ -176,7 +172,7 @@ class Search {
   // becomes the chosen move, except in the depth-1 iteration unless that
   // proved a win or a loss. Index 0 only clears the best-move display.
   void RecordBest(int p, int i) {
-    const bool atRoot = p == 1 && !(s_.iterDepth == 1 && std::abs(s_.plyBest[1]) != kWinValue);
+    const bool atRoot = p == 1 && RootBestIsChosen(s_);
     if (i < 1) {
       hooks_.ClearBestLine();
       return;

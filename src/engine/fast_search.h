@@ -223,15 +223,12 @@ class FastSearch {
     BuildMasks(shape_, masks_);
     node_[0] = FromPosition(masks_, plies_.board[0]);
     for (int p = 0; p < rules::kPlies; ++p) side_[Ix(p)] = plies_.sideAtPly[Ix(p)];
-    s_.maxDepth = MaxDepthFor(shape_, plies_.board[0], s_.level);
-    int lastDepth = s_.maxDepth;
-    if (s_.depthLimit > 0 && s_.depthLimit < lastDepth) lastDepth = s_.depthLimit;
-    return lastDepth;
+    return LastIterationDepth(shape_, plies_.board[0], s_);
   }
   // Starts iteration `depth` of the search seeded with searchSeed and lists
   // the root's moves; returns their count.
   int BeginIteration(std::uint64_t searchSeed, int depth) {
-    s_.iterDepth = depth;
+    BeginIterationWindows(s_, depth);
     BeginRoot(searchSeed);
     rules::Rng stream(key_[1]);
     return listing_[1].List(masks_, node_[1], side_[1], stream);
@@ -266,11 +263,6 @@ class FastSearch {
     }
     s_.currentPly = 0;
     return -value;
-  }
-  // The root's move `index` of the iteration begun, as a move record.
-  rules::Move RootMove(int index) {
-    (void)listing_[1].At(index);
-    return LastMove(1);
   }
   // Makes the move `index` of the node at ply p (the root, or one a chain of
   // BeginMoveAt made) and lists the moves of the node it leads to, at ply
@@ -307,8 +299,8 @@ class FastSearch {
     s_.currentPly = 0;
     return -s_.plyValue[Ix(p + 1)];
   }
-  // The move `index` of the node at ply p that BeginMoveAt made, as a move
-  // record.
+  // The move `index` of the node at ply p (the root, or one BeginMoveAt
+  // made), as a move record.
   rules::Move MoveAt(int p, int index) {
     (void)listing_[Ix(p)].At(index);
     return LastMove(p);
@@ -317,15 +309,9 @@ class FastSearch {
  private:
   static constexpr std::size_t Ix(int i) { return static_cast<std::size_t>(i); }
 
-  // The root of an iteration: a fresh best line and windows, the position
-  // the search started from, the iteration's stream.
+  // The root of an iteration begun: the position the search started from,
+  // the iteration's stream.
   void BeginRoot(std::uint64_t searchSeed) {
-    for (int p = 0; p <= kMaxSearchDepth; ++p) {
-      s_.bestLine[Ix(p)].field[0] = 0;
-      s_.plyAlpha[Ix(p)] = kLossValue;
-      s_.plyBeta[Ix(p)] = kWinValue;
-    }
-    s_.currentPly = 0;
     node_[1] = node_[0];
     key_[1] = RootKey(searchSeed, s_.iterDepth);
   }
@@ -364,9 +350,7 @@ class FastSearch {
     s_.mobility[Ix(side)] = count;
     if (count < 1) here.noMoveBits |= static_cast<std::uint8_t>(1u << side);
 
-    s_.plyBeta[Ix(p)] = -s_.plyAlpha[Ix(p - 1)];
-    s_.plyAlpha[Ix(p)] = -s_.plyBeta[Ix(p - 1)];
-    s_.plyBest[Ix(p)] = kLossValue;
+    OpenNodeWindow(s_, p);
     if (count < 1) {
       s_.plyValue[Ix(p)] = kLossValue;
       Exit(diag);
@@ -558,7 +542,7 @@ class FastSearch {
     if (p == 1) RecordRootBest();
   }
   [[gnu::noinline]] void RecordRootBest() {
-    if (s_.iterDepth == 1 && std::abs(s_.plyBest[1]) != kWinValue) return;
+    if (!RootBestIsChosen(s_)) return;
     s_.chosenMove = s_.bestLine[1];
     s_.chosenScore = s_.plyBest[1];
     hooks_.ShowBestLine(s_, s_.iterDepth - 1);

@@ -177,44 +177,33 @@ bool LiteralSplit::WaitDone(const Slot& slot, SearchState& s, SearchObserver& ob
   return false;
 }
 
-bool LiteralSplit::SplitNode(int p, int k, int alpha, int beta, SearchState& s,
-                             SearchObserver& observer, std::int64_t& counted, int& value) {
-  Lead& lead = *lead_;
-  const int m = lead.search.BeginMoveAt(p - 1, k);
-  if (m < 1) {
-    // The side to move has no move there.
-    value = kLossValue;
-    return true;
-  }
-  // The head move is split a ply further down where its subtree pays for it.
-  const bool deeper = p + 1 < kMaxSearchDepth && s.iterDepth >= p + 2 &&
-                      subtreeGuess_[static_cast<std::size_t>(p + 2)] >= kSplitEvals;
-  int nodeAlpha = alpha;
-  int best = kLossValue;
-  // Such a node is cut off after a few moves as often as not: the moves
-  // handed out ahead grow from one, doubling with every move taken.
-  const int mostAhead = kMovesAheadPerThread * threads_;
-  int ahead = 1;
-  std::unique_lock lock(crew_.Mutex());
-  Split& split = (*splits_)[static_cast<std::size_t>(p)];
-  ++split.gen;
-  split.move = k;
-  split.count = m;
+void LiteralSplit::OpenLocked(Split& split, int count, int beta) {
+  split.count = count;
   split.beta = beta;
   split.queued = 0;
-  for (int j = 1; j <= m; ++j) {
+  for (int j = 1; j <= count; ++j) {
     Slot& slot = split.slots[static_cast<std::size_t>(j)];
     ++slot.gen;
     slot.state = Slot::State::kIdle;
   }
-  split.open = true;
-  deepest_ = p;
+}
+
+bool LiteralSplit::TakeInOrder(int p, Split& split, int alpha, bool deeper, int ahead,
+                               SearchState& s, SearchObserver& observer, std::int64_t& counted,
+                               std::unique_lock<std::mutex>& lock, int& value) {
+  Lead& lead = *lead_;
+  const int m = split.count;
+  const int beta = split.beta;
+  const int mostAhead = kMovesAheadPerThread * threads_;
+  int nodeAlpha = alpha;
+  int best = kLossValue;
   int handedOut = 0;
   for (int next = 1; next <= m;) {
     Slot& slot = split.slots[static_cast<std::size_t>(next)];
     int v = 0;
-    // As at the root: a head move no worker has in hand with the right bound
-    // is split.
+    // A move that no worker has in hand with the right bound is split: the
+    // eldest always, and the move after each raise of the bound, which is
+    // as likely as not to raise it again and so to need all its moves.
     const bool inHand = (slot.state == Slot::State::kRunning || slot.state == Slot::State::kDone) &&
                         slot.alpha == nodeAlpha;
     if (deeper && !inHand) {
@@ -227,11 +216,13 @@ bool LiteralSplit::SplitNode(int p, int k, int alpha, int beta, SearchState& s,
       v = -below;
     } else {
       if (slot.state == Slot::State::kIdle) {
+        // The eldest brother first, alone.
         QueueLocked(split, next, nodeAlpha);
         handedOut = std::max(handedOut, next);
         crew_.WakeOne();
       }
       if (!WaitDone(slot, s, observer, counted, lock)) return false;
+      // Searched with a bound that has changed since: again, with the right one.
       if (slot.alpha != nodeAlpha) {
         QueueLocked(split, next, nodeAlpha);
         crew_.WakeOne();
@@ -239,20 +230,41 @@ bool LiteralSplit::SplitNode(int p, int k, int alpha, int beta, SearchState& s,
       }
       slot.state = Slot::State::kIdle;
       counted += slot.evals;
+      // What the subtree recorded below the node stands in the best line, as
+      // it would after the one-thread search had searched it.
       for (int q = p + 1; q <= kMaxSearchDepth; ++q) {
         const rules::Move& line = slot.line[static_cast<std::size_t>(q)];
         if (line.InUse()) s.bestLine[static_cast<std::size_t>(q)] = line;
       }
       v = slot.value;
     }
+    if (p == 1) {
+      s.plyTry[1] = next;
+      s.plyValue[1] = v;
+    }
     if (v > best) {
       best = v;
       s.bestLine[static_cast<std::size_t>(p)] = lead.search.MoveAt(p, next);
+      if (p == 1) {
+        s.plyBest[1] = best;
+        if (RootBestIsChosen(s)) {
+          s.chosenMove = s.bestLine[1];
+          s.chosenScore = best;
+          lock.unlock();
+          s.evalCount = std::max(counted, crew_.WorkDone());
+          observer.ShowBestLine(s, s.iterDepth - 1);
+          lock.lock();
+        }
+      }
     }
+    // A cut-off; at the root, a proved win: the one-thread search tries no
+    // further move.
     if (best >= beta) break;
     const bool raised = best > nodeAlpha;
     if (raised) {
       nodeAlpha = best;
+      if (p == 1) s.plyAlpha[1] = best;
+      // Every later move handed out waits for, or was searched with, the old bound.
       for (int j = next + 1; j <= std::min(m, handedOut); ++j) {
         if (split.slots[static_cast<std::size_t>(j)].state != Slot::State::kIdle) {
           QueueLocked(split, j, nodeAlpha);
@@ -260,6 +272,8 @@ bool LiteralSplit::SplitNode(int p, int k, int alpha, int beta, SearchState& s,
       }
     }
     ++next;
+    // So many moves at most are searched ahead of the one the results are
+    // taken at, which bounds the work a raised bound makes void.
     ahead = std::min(mostAhead, 2 * ahead);
     for (int j = std::max(next, handedOut + 1); j <= std::min(m, next + ahead - 1); ++j) {
       QueueLocked(split, j, nodeAlpha);
@@ -269,9 +283,33 @@ bool LiteralSplit::SplitNode(int p, int k, int alpha, int beta, SearchState& s,
     crew_.WakeAll();
   }
   DropAfterLocked(split, 0);
+  value = best;
+  return true;
+}
+
+bool LiteralSplit::SplitNode(int p, int k, int alpha, int beta, SearchState& s,
+                             SearchObserver& observer, std::int64_t& counted, int& value) {
+  const int m = lead_->search.BeginMoveAt(p - 1, k);
+  if (m < 1) {
+    // The side to move has no move there.
+    value = kLossValue;
+    return true;
+  }
+  // The head move is split a ply further down where its subtree pays for it.
+  const bool deeper = p + 1 < kMaxSearchDepth && s.iterDepth >= p + 2 &&
+                      subtreeGuess_[static_cast<std::size_t>(p + 2)] >= kSplitEvals;
+  std::unique_lock lock(crew_.Mutex());
+  Split& split = (*splits_)[static_cast<std::size_t>(p)];
+  ++split.gen;
+  split.move = k;
+  OpenLocked(split, m, beta);
+  split.open = true;
+  deepest_ = p;
+  // Such a node is cut off after a few moves as often as not: the moves
+  // handed out ahead grow from one, doubling with every move taken.
+  if (!TakeInOrder(p, split, alpha, deeper, 1, s, observer, counted, lock, value)) return false;
   split.open = false;
   deepest_ = p - 1;
-  value = best;
   return true;
 }
 
@@ -285,107 +323,21 @@ bool LiteralSplit::RunIteration(int n, SearchState& s, SearchObserver& observer,
     s.plyValue[1] = kLossValue;
     return true;
   }
-  Lead& lead = *lead_;
-  // From 3 plies on the eldest is searched move by move: the others wait for
-  // its bound, and it is the largest subtree of all.
-  const bool splitting = s.iterDepth >= 3;
-  const int ahead = kMovesAheadPerThread * threads_;
   std::unique_lock lock(crew_.Mutex());
   ++iterGen_;
   iterDepth_ = s.iterDepth;
-  root_.count = n;
-  root_.beta = kWinValue;
-  root_.queued = 0;
-  for (int k = 1; k <= n; ++k) {
-    Slot& slot = root_.slots[static_cast<std::size_t>(k)];
-    ++slot.gen;
-    slot.state = Slot::State::kIdle;
-  }
+  OpenLocked(root_, n, kWinValue);
   active_ = true;
-  int handedOut = 0;
-  if (!splitting) {
-    // The eldest brother first, alone.
-    QueueLocked(root_, 1, kLossValue);
-    handedOut = 1;
-    crew_.WakeOne();
-  }
-  for (int next = 1; next <= n;) {
-    Slot& slot = root_.slots[static_cast<std::size_t>(next)];
-    const int alpha = s.plyAlpha[1];
-    int value = 0;
-    // A move that no worker has in hand with the right bound is split: the
-    // eldest always, and the move after each raise of the bound, which is
-    // as likely as not to raise it again and so to need all its moves.
-    const bool inHand = (slot.state == Slot::State::kRunning || slot.state == Slot::State::kDone) &&
-                        slot.alpha == alpha;
-    if (splitting && !inHand) {
-      DropLocked(root_, next);
-      lock.unlock();
-      int below = 0;
-      const bool whole = SplitNode(2, next, kLossValue, -alpha, s, observer, counted, below);
-      lock.lock();
-      if (!whole) return false;
-      value = -below;
-    } else {
-      if (!WaitDone(slot, s, observer, counted, lock)) return false;
-      // Searched with a bound that has changed since: again, with the right one.
-      if (slot.alpha != alpha) {
-        QueueLocked(root_, next, alpha);
-        crew_.WakeOne();
-        continue;
-      }
-      slot.state = Slot::State::kIdle;
-      value = slot.value;
-      counted += slot.evals;
-      // What the subtree recorded below the root stands in the best line, as
-      // it would after the one-thread search had searched it.
-      for (int p = 2; p <= kMaxSearchDepth; ++p) {
-        const rules::Move& m = slot.line[static_cast<std::size_t>(p)];
-        if (m.InUse()) s.bestLine[static_cast<std::size_t>(p)] = m;
-      }
-    }
-    s.plyTry[1] = next;
-    s.plyValue[1] = value;
-    if (value > s.plyBest[1]) {
-      s.plyBest[1] = value;
-      s.bestLine[1] = lead.search.RootMove(next);
-      // The depth-1 iteration chooses nothing unless it proves a win or a loss.
-      if (!(s.iterDepth == 1 && std::abs(s.plyBest[1]) != kWinValue)) {
-        s.chosenMove = s.bestLine[1];
-        s.chosenScore = s.plyBest[1];
-        lock.unlock();
-        s.evalCount = std::max(counted, crew_.WorkDone());
-        observer.ShowBestLine(s, s.iterDepth - 1);
-        lock.lock();
-      }
-    }
-    // A proved win: the one-thread search tries no further root move.
-    if (s.plyBest[1] >= s.plyBeta[1]) break;
-    const bool raised = s.plyBest[1] > s.plyAlpha[1];
-    if (raised) {
-      s.plyAlpha[1] = s.plyBest[1];
-      // Every later move handed out waits for, or was searched with, the old bound.
-      for (int j = next + 1; j <= std::min(n, handedOut); ++j) {
-        if (root_.slots[static_cast<std::size_t>(j)].state != Slot::State::kIdle) {
-          QueueLocked(root_, j, s.plyAlpha[1]);
-        }
-      }
-    }
-    ++next;
-    // The young brothers once the eldest has given the bound, then one more
-    // for every move taken: so many moves at most are searched ahead of the
-    // one the results are taken at, which bounds the work a raised bound
-    // makes void.
-    const int first = std::max(next, handedOut + 1);
-    for (int j = first; j <= std::min(n, next + ahead - 1); ++j) {
-      QueueLocked(root_, j, s.plyAlpha[1]);
-      handedOut = j;
-    }
-    if (splitting && raised && next <= n) DropLocked(root_, next);
-    crew_.WakeAll();
+  // From 3 plies on the eldest is searched move by move: the others wait for
+  // its bound, and it is the largest subtree of all. The young brothers go
+  // out once the eldest has given the bound, as many as the threads can
+  // take from the start.
+  int best = kLossValue;
+  if (!TakeInOrder(1, root_, kLossValue, s.iterDepth >= 3, kMovesAheadPerThread * threads_, s,
+                   observer, counted, lock, best)) {
+    return false;
   }
   s.plyValue[1] = s.plyBest[1];
-  DropAfterLocked(root_, 0);
   active_ = false;
   crew_.WaitIdleLocked(lock);
   return true;

@@ -80,6 +80,18 @@ class LiteralSplit final : public Work {
                         SearchObserver& observer);
   // The root moves of one iteration (n of them); false when it was stopped.
   bool RunIteration(int n, SearchState& s, SearchObserver& observer, std::int64_t& counted);
+  // With the lock held: split holds count moves and the node's upper bound
+  // beta, every slot idle.
+  void OpenLocked(Split& split, int count, int beta);
+  // The moves of the node at ply p (1: the root) in split, opened, taken in
+  // the listing's order from the lower bound alpha: handed out to the
+  // workers, `ahead` moves past the one taken at first and doubling up to
+  // two per thread, or, where deeper holds, the move no worker has in hand
+  // split a ply down. Its value in `value`. False when stopped. Called with
+  // the lock held, and returns with it held.
+  bool TakeInOrder(int p, Split& split, int alpha, bool deeper, int ahead, SearchState& s,
+                   SearchObserver& observer, std::int64_t& counted,
+                   std::unique_lock<std::mutex>& lock, int& value);
   // The node at ply p (2 or more) that move k of the node above leads to,
   // searched move by move with the window (alpha, beta); its value in
   // `value`. False when stopped.

@@ -123,7 +123,7 @@ int RootValue(const Case& c, int depth, const rules::Move& move) {
   const std::uint64_t seed = rng.Next();
   const int n = search.BeginIteration(seed, depth);
   for (int i = 1; i <= n; ++i) {
-    if (search.RootMove(i) == move) return search.SearchRootMove(i, kLossValue);
+    if (search.MoveAt(1, i) == move) return search.SearchRootMove(i, kLossValue);
   }
   ADD_FAILURE() << "not a root move";
   return 0;
