@@ -110,7 +110,7 @@ struct LimitObserver final : engine::SearchObserver {
   SteadyClock::time_point deadline;
   void Poll(engine::SearchState& s) override {
     if (s.chosenMove.InUse() && SteadyClock::now() >= deadline) {
-      s.stopReason = engine::kStopTimeLimit;
+      s.stopReason = engine::StopReason::kTimeLimit;
       s.searchAbort = true;
     }
   }
@@ -140,8 +140,8 @@ rules::Move ChooseMove(const MatchOptions& o, engine::SearchPool& pool, rules::P
     rules::CopyPly(plies, 1);
     if (rules::GenerateMoves(o.shape, plies, 1, rng) > 0) {
       s.chosenMove = plies.moveList[1][1];
-    } else if (const int n = rules::ListMovesPunchingTheSquareLeft(
-                   o.shape, g.gamePosition, g.sideToMove, plies.moveList[1]);
+    } else if (const int n = rules::ListMovesPunchingTheSquareLeft(o.shape, g.gamePosition,
+                                                                   g.sideToMove, plies.moveList[1]);
                n > 0) {
       s.chosenMove = plies.moveList[1][rng.RandomInt(n)];
     }

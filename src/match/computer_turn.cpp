@@ -20,7 +20,7 @@ void ComputerTurn(MatchContext& m) {
 
 std::optional<rules::Move> HintForSideToMove(MatchContext& m) {
   std::optional<rules::Move> move = turn::HintMove(m.ui, m.search, m.pool);
-  if (!move && m.search.searchAbort && m.search.stopReason == engine::kStopAbortGame) {
+  if (!move && m.search.searchAbort && m.search.stopReason == engine::StopReason::kAbortGame) {
     m.ui.game.gameOver = true;
     m.ui.game.winner = 0;
   }

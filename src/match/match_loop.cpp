@@ -208,14 +208,14 @@ bool PlayTurn(MatchContext& m) {
     ComputerTurn(m);
     if (!m.search.searchAbort) return false;
     switch (m.search.stopReason) {
-      case engine::kStopEsc:
+      case engine::StopReason::kEsc:
         continue;  // the turn starts again, for whoever plays it now
-      case engine::kStopAbortGame:
+      case engine::StopReason::kAbortGame:
         ui::ClearMessage(ui, g.sideToMove);
         g.gameOver = true;
         g.winner = 0;
         return false;
-      case engine::kStopQuit:
+      case engine::StopReason::kQuit:
         return true;
       default:
         return false;

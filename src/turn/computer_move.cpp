@@ -50,25 +50,25 @@ class TurnObserver final : public SearchObserver {
 
 void CheckInterrupt(ui::Ui& ui, SearchState& s) {
   if (ui.session.quitRequested) {
-    s.stopReason = kStopQuit;
+    s.stopReason = StopReason::kQuit;
     s.searchAbort = true;
     return;
   }
   const platform::Key key = ui.console.ReadKey();
   if (key.Empty()) return;
   if (key.IsChar() && key.code == platform::kEsc) {
-    s.stopReason = kStopEsc;
+    s.stopReason = StopReason::kEsc;
     if (s.chosenMove.InUse()) {
       // The question goes to the line of the side that is not thinking.
       const int other = rules::Opponent(ui.game.sideToMove);
       ui::ShowMessage(ui, other, kAcceptQuestion, ui::kStyleBright);
       ui::ToneThenRest(ui, 1900, 1);
       ui::WaitMusicDone(ui);
-      if (ui::AskYesNo(ui, true) == 'Y') s.stopReason = kStopAcceptBest;
+      if (ui::AskYesNo(ui, true) == 'Y') s.stopReason = StopReason::kAcceptBest;
       ui::ShowMessage(ui, other, "", ui::kStyleBright);
       if (ui.session.quitRequested) {
         // The quit ended the question; it is acted on at once.
-        s.stopReason = kStopQuit;
+        s.stopReason = StopReason::kQuit;
         s.searchAbort = true;
         return;
       }
@@ -82,7 +82,7 @@ void CheckInterrupt(ui::Ui& ui, SearchState& s) {
     if (ui::AskAbort(ui) == 'Y') {
       ui::PlayMusic(ui, kAbortTune);
       ui::WaitMusicDone(ui);
-      s.stopReason = kStopAbortGame;
+      s.stopReason = StopReason::kAbortGame;
       s.searchAbort = true;
     }
   }
@@ -91,7 +91,7 @@ void CheckInterrupt(ui::Ui& ui, SearchState& s) {
 
 void CheckThinkingTime(const ui::Ui& ui, SearchState& s, double deadline) {
   if (s.chosenMove.InUse() && ui.console.Now() >= deadline) {
-    s.stopReason = kStopTimeLimit;
+    s.stopReason = StopReason::kTimeLimit;
     s.searchAbort = true;
   }
 }
@@ -170,8 +170,8 @@ void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool& pool) {
   // the time of day would end at once across midnight.
   const double thinkStart = ui.console.Now();
   SearchRealPosition(ui, s, thinkStart, kLongThinkNotice, pool);
-  const bool timeUp = s.searchAbort && s.stopReason == kStopTimeLimit;
-  if (s.searchAbort && s.stopReason != kStopAcceptBest && !timeUp) return;
+  const bool timeUp = s.searchAbort && s.stopReason == StopReason::kTimeLimit;
+  if (s.searchAbort && s.stopReason != StopReason::kAcceptBest && !timeUp) return;
 
   // An accepted best move skips the wait; one the limit stopped at does not.
   if (timeUp) s.searchAbort = false;
@@ -197,7 +197,8 @@ void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool& pool) {
 
 std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s, SearchPool& pool) {
   SearchRealPosition(ui, s, ui.console.Now(), kLongHintNotice, pool);
-  if (s.searchAbort && s.stopReason != kStopAcceptBest && s.stopReason != kStopTimeLimit) {
+  if (s.searchAbort && s.stopReason != StopReason::kAcceptBest &&
+      s.stopReason != StopReason::kTimeLimit) {
     return std::nullopt;
   }
   s.searchAbort = false;

@@ -19,8 +19,8 @@ namespace korvaldo::turn {
 using namespace korvaldo::engine;
 
 // Plays the computer's move for the side to move on ui.game.gamePosition, or
-// returns with s.searchAbort set and s.stopReason 1 (Esc), 2 (game aborted)
-// or 3 (quit confirmed). Never answers before ui.settings.moveDelay seconds
+// returns with s.searchAbort set and s.stopReason kEsc, kAbortGame (the game
+// aborted) or kQuit (quit confirmed). Never answers before ui.settings.moveDelay seconds
 // have passed since it started, unless the user accepted the best move so far.
 // With a thinking-time limit (ui.settings.thinkLimit seconds) the search
 // stops at its best move so far once the limit has passed, or at its first
@@ -47,7 +47,7 @@ void CheckInterrupt(ui::Ui& ui, SearchState& s);
 
 // The thinking-time limit, checked with the keyboard: from the deadline
 // (monotonic seconds) on, a search that has a best move stops with it
-// (stopReason kStopTimeLimit), as Esc answered "Y" would, without asking.
+// (stopReason kTimeLimit), as Esc answered "Y" would, without asking.
 void CheckThinkingTime(const ui::Ui& ui, SearchState& s, double deadline);
 
 }  // namespace korvaldo::turn

@@ -141,7 +141,7 @@ struct StopAt : SearchObserver {
   void Poll(SearchState& s) override {
     if (++polls == stopAt) {
       s.searchAbort = true;
-      s.stopReason = kStopEsc;
+      s.stopReason = StopReason::kEsc;
     }
   }
   int polls = 0;
@@ -161,7 +161,7 @@ TEST(OrderedPool, AStopOrAnExceptionFromTheCallerEndsTheSearchAndThePoolSearches
     observer.stopAt = stopAt;
     const SearchState s = OnPool(pool, c, 0, observer);
     EXPECT_TRUE(s.searchAbort) << stopAt;
-    EXPECT_EQ(s.stopReason, kStopEsc);
+    EXPECT_EQ(s.stopReason, StopReason::kEsc);
     EXPECT_EQ(s.currentPly, 0);
     EXPECT_EQ(observer.polls, stopAt);
     // Stopped at the first look, before any move was tried: nothing chosen.

@@ -44,7 +44,7 @@ struct StopAtEvals : NullHooks {
   void CheckInterrupt(SearchState& s) {
     if (s.evalCount >= stopAt) {
       s.searchAbort = true;
-      s.stopReason = kStopEsc;
+      s.stopReason = StopReason::kEsc;
     }
   }
   std::int64_t stopAt = 0;

@@ -64,7 +64,8 @@ TEST(ParallelTurn, EscAsksAboutTheBestMoveOfTheMovesTakenInOrderAndStops) {
     EXPECT_EQ(t.w.terminal.Remaining(), 0u) << answer;
     ASSERT_EQ(question, "ACCEPT CURRENT BEST MOVE (Y/N)? ") << answer;
     ASSERT_TRUE(offered.InUse());
-    EXPECT_EQ(t.search.stopReason, answer == 'Y' ? kStopAcceptBest : kStopEsc) << answer;
+    EXPECT_EQ(t.search.stopReason, answer == 'Y' ? StopReason::kAcceptBest : StopReason::kEsc)
+        << answer;
     EXPECT_EQ(t.search.searchAbort, answer == 'N') << answer;
     EXPECT_EQ(t.Moved(), answer == 'Y') << answer;
     // The move offered is the move played.
@@ -86,7 +87,7 @@ TEST(ParallelTurn, TheThinkingTimeLimitStopsTheWorkersAtTheBestMoveSoFar) {
   });
   t.Play(&pool);
   ASSERT_TRUE(bestThen.InUse());
-  EXPECT_EQ(t.search.stopReason, kStopTimeLimit);
+  EXPECT_EQ(t.search.stopReason, StopReason::kTimeLimit);
   EXPECT_TRUE(t.Moved());
   EXPECT_EQ(t.w.game.chosenMove, t.search.chosenMove);
   // Level 4 here is a search of seconds: it was stopped well before its end.
@@ -116,7 +117,7 @@ TEST(ParallelTurn, AConfirmedQuitStopsTheWorkers) {
   t.w.terminal.Function(1, 0.02);
   t.Play(&pool);
   EXPECT_TRUE(t.search.searchAbort);
-  EXPECT_EQ(t.search.stopReason, kStopQuit);
+  EXPECT_EQ(t.search.stopReason, StopReason::kQuit);
   EXPECT_FALSE(t.Moved());
   // Level 4 here is a search of seconds: it was stopped well before its end.
   EXPECT_LT(t.search.completedDepth, t.search.maxDepth);
@@ -163,7 +164,8 @@ TEST(ParallelTurn, EscDuringTheOrderedSearchOnSeveralThreadsOffersTheBestMovePro
     });
     t.Play(&pool);
     EXPECT_EQ(question, "ACCEPT CURRENT BEST MOVE (Y/N)? ") << answer;
-    EXPECT_EQ(t.search.stopReason, answer == 'Y' ? kStopAcceptBest : kStopEsc) << answer;
+    EXPECT_EQ(t.search.stopReason, answer == 'Y' ? StopReason::kAcceptBest : StopReason::kEsc)
+        << answer;
     EXPECT_EQ(t.Moved(), answer == 'Y') << answer;
     if (answer == 'Y') {
       ASSERT_TRUE(bestThen.InUse());

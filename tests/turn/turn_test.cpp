@@ -112,7 +112,7 @@ TEST(ComputerMove, TheThinkingTimeLimitPlaysTheBestMoveSoFarAndTheMinimumTimeSti
     t.Play();
     ASSERT_TRUE(t.Moved()) << c.limit;
     EXPECT_FALSE(t.search.searchAbort) << c.limit;
-    EXPECT_EQ(t.search.stopReason, kStopTimeLimit) << c.limit;
+    EXPECT_EQ(t.search.stopReason, StopReason::kTimeLimit) << c.limit;
     EXPECT_LT(t.search.completedDepth, t.search.maxDepth) << c.limit;
     // The move played is the best one found when the limit stopped the search.
     EXPECT_EQ(t.w.game.chosenMove, t.search.chosenMove) << c.limit;
@@ -134,7 +134,7 @@ TEST(ComputerMove, TheThinkingTimeLimitWaitsForTheFirstBestMove) {
   t.Play();
   EXPECT_FALSE(bestAtLimit);
   ASSERT_TRUE(t.Moved());
-  EXPECT_EQ(t.search.stopReason, kStopTimeLimit);
+  EXPECT_EQ(t.search.stopReason, StopReason::kTimeLimit);
   // Stopped at the next keyboard check after that move became the best.
   EXPECT_EQ(t.search.iterDepth, 2);
   EXPECT_EQ(t.search.plyTry[1], 2);
@@ -165,12 +165,12 @@ TEST(HintMove, StopsAsTheComputersSearchDoes) {
     int limit;
     const char* keys;  // each typed a second after the one before (a best move exists by then)
     bool hint;
-    int stopReason;
+    StopReason stopReason;
   };
   const Case cases[] = {
-      {"Esc, best move refused", 9, 0, "\x1bN", false, kStopEsc},
-      {"Esc, best move accepted", 9, 0, "\x1bY", true, kStopAcceptBest},
-      {"the thinking-time limit", 9, 2, "", true, kStopTimeLimit},
+      {"Esc, best move refused", 9, 0, "\x1bN", false, StopReason::kEsc},
+      {"Esc, best move accepted", 9, 0, "\x1bY", true, StopReason::kAcceptBest},
+      {"the thinking-time limit", 9, 2, "", true, StopReason::kTimeLimit},
   };
   for (const Case& c : cases) {
     Turn t(kEmpty, c.level);
@@ -199,7 +199,7 @@ TEST(ComputerMove, EscBeforeAnyBestMoveOnlySoundsTheShortTone) {
   t.w.terminal.Press(platform::Key::Char(platform::kEsc), 0.05);
   t.Play();
   EXPECT_TRUE(t.search.searchAbort);
-  EXPECT_EQ(t.search.stopReason, kStopEsc);
+  EXPECT_EQ(t.search.stopReason, StopReason::kEsc);
   EXPECT_FALSE(t.Moved());
   EXPECT_EQ(t.MessageLine(rules::kBlack), kBlankLine);
   ASSERT_EQ(t.notes.size(), 2u);
@@ -211,10 +211,11 @@ TEST(ComputerMove, EscBeforeAnyBestMoveOnlySoundsTheShortTone) {
 TEST(ComputerMove, EscWithABestMoveAsksOnTheOtherSidesLine) {
   struct Case {
     char answer;
-    int stopReason;
+    StopReason stopReason;
     bool moved;
   };
-  for (const Case c : {Case{'N', kStopEsc, false}, Case{'Y', kStopAcceptBest, true}}) {
+  for (const Case c :
+       {Case{'N', StopReason::kEsc, false}, Case{'Y', StopReason::kAcceptBest, true}}) {
     Turn t(kMiddle, 2, true);
     // The literal order: slow enough here for the keys to come during the search.
     t.w.settings.literalSearch = true;
@@ -261,7 +262,7 @@ TEST(ComputerMove, AQuitConfirmedDuringTheAcceptQuestionEndsItAsNoAndStopsTheTur
   EXPECT_EQ(t.w.terminal.Remaining(), 1u);  // the "n" was never needed
   EXPECT_LT(t.w.console.Now() - quitAt, 1.0);
   EXPECT_TRUE(t.search.searchAbort);
-  EXPECT_EQ(t.search.stopReason, kStopQuit);
+  EXPECT_EQ(t.search.stopReason, StopReason::kQuit);
   EXPECT_FALSE(t.Moved());
   EXPECT_EQ(t.MessageLine(rules::kBlack), kBlankLine);
 }
@@ -276,15 +277,15 @@ TEST(ComputerMove, QuestionsDuringTheSearchTakeTheirAnswerAtTheQuestionWithSound
     int questionSide;
     std::string_view question;
     bool click;  // answered by a click on the question's Y, else by typing N
-    int stopReason;
+    StopReason stopReason;
   };
   const Case cases[] = {
       {"accept by click", platform::Key::Char(platform::kEsc), rules::kBlack,
-       "ACCEPT CURRENT BEST MOVE (Y/N)? ", true, kStopAcceptBest},
+       "ACCEPT CURRENT BEST MOVE (Y/N)? ", true, StopReason::kAcceptBest},
       {"accept refused", platform::Key::Char(platform::kEsc), rules::kBlack,
-       "ACCEPT CURRENT BEST MOVE (Y/N)? ", false, kStopEsc},
+       "ACCEPT CURRENT BEST MOVE (Y/N)? ", false, StopReason::kEsc},
       {"abort by click", platform::Key::Char('!'), rules::kWhite,
-       "ABORT GAME AND START ANOTHER (Y/N)? ", true, kStopAbortGame},
+       "ABORT GAME AND START ANOTHER (Y/N)? ", true, StopReason::kAbortGame},
   };
   for (const Case& c : cases) {
     Turn t(kMiddle, 2, true);
@@ -310,7 +311,7 @@ TEST(ComputerMove, QuestionsDuringTheSearchTakeTheirAnswerAtTheQuestionWithSound
     EXPECT_EQ(stray, "") << c.name;
     EXPECT_EQ(t.w.Row(evalsRow, 16, 28), std::string(13, ' ')) << c.name;
     EXPECT_EQ(t.search.stopReason, c.stopReason) << c.name;
-    EXPECT_EQ(t.Moved(), c.stopReason == kStopAcceptBest) << c.name;
+    EXPECT_EQ(t.Moved(), c.stopReason == StopReason::kAcceptBest) << c.name;
   }
 }
 
@@ -332,11 +333,11 @@ TEST(ComputerMove, StopsThatEndTheTurnWithoutAMove) {
   struct Case {
     const char* name;
     platform::Key key;
-    int stopReason;
+    StopReason stopReason;
   };
   const Case cases[] = {
-      {"abort confirmed", platform::Key::Char('!'), kStopAbortGame},
-      {"quit confirmed", platform::Key::Function(1), kStopQuit},
+      {"abort confirmed", platform::Key::Char('!'), StopReason::kAbortGame},
+      {"quit confirmed", platform::Key::Function(1), StopReason::kQuit},
   };
   for (const Case& c : cases) {
     Turn t(kMiddle, 2, true);
@@ -351,7 +352,7 @@ TEST(ComputerMove, StopsThatEndTheTurnWithoutAMove) {
     EXPECT_EQ(t.search.stopReason, c.stopReason) << c.name;
     EXPECT_FALSE(t.Moved()) << c.name;
     // The falling run of the abort tune, or no sound at all.
-    EXPECT_EQ(t.notes.size() > 2, c.stopReason == kStopAbortGame) << c.name;
+    EXPECT_EQ(t.notes.size() > 2, c.stopReason == StopReason::kAbortGame) << c.name;
   }
 }
 
