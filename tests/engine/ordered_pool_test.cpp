@@ -9,9 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 #include "search_cases.h"
@@ -20,14 +18,10 @@ namespace korvaldo::engine {
 namespace {
 
 using korvaldo::testing::Case;
+using korvaldo::testing::PoolSearch;
 
 SearchState OnPool(SearchPool& pool, const Case& c, int depthLimit, SearchObserver& observer) {
-  rules::Plies plies;
-  rules::LoadPosition(c.shape, plies, c.game.position, c.game.sideToMove);
-  rules::Rng rng(c.seed);
-  SearchState s = korvaldo::testing::Fresh(c, depthLimit);
-  pool.SearchOrdered(c.shape, plies, rng, s, observer);
-  return s;
+  return korvaldo::testing::OnPool(pool, PoolSearch::kOrdered, c, depthLimit, observer);
 }
 
 TEST(OrderedPool, EveryThreadCountChoosesWhatTheStraightforwardSearchChooses) {
@@ -42,21 +36,12 @@ TEST(OrderedPool, EveryThreadCountChoosesWhatTheStraightforwardSearchChooses) {
   SearchObserver quiet;
   int deep = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message()
-                 << c.shape.rows << "x" << c.shape.cols << (c.shape.rookOption ? " rook" : " king")
-                 << " moves " << c.game.movesPlayed << " level " << c.level << " depth limit "
-                 << c.depthLimit);
+    SCOPED_TRACE(korvaldo::testing::Describe(c));
     const SearchState a = korvaldo::testing::Straightforward(c, c.depthLimit);
     for (const auto& pool : pools) {
       SCOPED_TRACE(::testing::Message() << pool->Threads() << " threads");
       const SearchState b = OnPool(*pool, c, c.depthLimit, quiet);
-      ASSERT_EQ(b.chosenMove, a.chosenMove);
-      ASSERT_EQ(b.chosenScore, a.chosenScore);
-      ASSERT_EQ(b.plyBest[1], a.plyBest[1]);
-      ASSERT_EQ(b.maxDepth, a.maxDepth);
-      ASSERT_EQ(b.completedDepth, a.completedDepth);
-      ASSERT_FALSE(b.searchAbort);
-      ASSERT_EQ(b.currentPly, 0);
+      ASSERT_NO_FATAL_FAILURE(korvaldo::testing::ExpectSameResult(a, b));
     }
     deep += a.completedDepth >= 3;
   }
@@ -72,24 +57,15 @@ TEST(OrderedPool, OnePoolRunsTheLiteralAndTheOrderedSearchInTurn) {
   SearchPool pool(4);
   SearchObserver quiet;
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.shape.rows << "x" << c.shape.cols << " moves "
-                                      << c.game.movesPlayed << " level " << c.level);
+    SCOPED_TRACE(korvaldo::testing::Describe(c));
     const SearchState a = korvaldo::testing::Straightforward(c, c.depthLimit);
     const SearchState first = OnPool(pool, c, c.depthLimit, quiet);
-    rules::Plies plies;
-    rules::LoadPosition(c.shape, plies, c.game.position, c.game.sideToMove);
-    rules::Rng rng(c.seed);
-    SearchState literal = korvaldo::testing::Fresh(c, c.depthLimit);
-    pool.Search(c.shape, plies, rng, literal, quiet);
+    const SearchState literal =
+        korvaldo::testing::OnPool(pool, PoolSearch::kLiteral, c, c.depthLimit, quiet);
     const SearchState second = OnPool(pool, c, c.depthLimit, quiet);
-    const SearchState* const results[] = {&first, &literal, &second};
-    for (const SearchState* b : results) {
-      EXPECT_EQ(b->chosenMove, a.chosenMove);
-      EXPECT_EQ(b->chosenScore, a.chosenScore);
-      EXPECT_EQ(b->plyBest[1], a.plyBest[1]);
-      EXPECT_EQ(b->completedDepth, a.completedDepth);
-    }
-    EXPECT_EQ(literal.evalCount, a.evalCount);
+    ASSERT_NO_FATAL_FAILURE(korvaldo::testing::ExpectSameResult(a, first));
+    ASSERT_NO_FATAL_FAILURE(korvaldo::testing::ExpectSameResult(a, literal, true));
+    ASSERT_NO_FATAL_FAILURE(korvaldo::testing::ExpectSameResult(a, second));
   }
 }
 
@@ -136,55 +112,9 @@ TEST(OrderedPool, NodesSplitDownTheLineOfFirstMovesChooseWhatOneThreadChooses) {
   }
 }
 
-// Stops the search at its n-th look at the events, as Esc would.
-struct StopAt : SearchObserver {
-  void Poll(SearchState& s) override {
-    if (++polls == stopAt) {
-      s.searchAbort = true;
-      s.stopReason = StopReason::kEsc;
-    }
-  }
-  int polls = 0;
-  int stopAt = 0;
-};
-
 TEST(OrderedPool, AStopOrAnExceptionFromTheCallerEndsTheSearchAndThePoolSearchesOnAsNew) {
-  // A search of some seconds on one thread: early in a 6 x 8 game, level 7.
-  Case c;
-  c.shape = {6, 8, false, false};
-  c.game = korvaldo::testing::RandomGame(c.shape, 9, 3);
-  c.level = 7;
-  c.seed = 5;
   SearchPool pool(4);
-  for (const int stopAt : {1, 2, 30}) {
-    StopAt observer;
-    observer.stopAt = stopAt;
-    const SearchState s = OnPool(pool, c, 0, observer);
-    EXPECT_TRUE(s.searchAbort) << stopAt;
-    EXPECT_EQ(s.stopReason, StopReason::kEsc);
-    EXPECT_EQ(s.currentPly, 0);
-    EXPECT_EQ(observer.polls, stopAt);
-    // Stopped at the first look, before any move was tried: nothing chosen.
-    if (stopAt == 1) {
-      EXPECT_FALSE(s.chosenMove.InUse());
-    }
-  }
-  // The events may end the run from inside the search (a request to
-  // terminate throws): the workers are stopped, and the pool goes on.
-  struct Ends : SearchObserver {
-    void Poll(SearchState&) override {
-      if (++polls == 20) throw std::runtime_error("terminated");
-    }
-    int polls = 0;
-  } ends;
-  EXPECT_THROW((void)OnPool(pool, c, 0, ends), std::runtime_error);
-  // Afterwards a whole search, capped so that the oracle can follow, agrees.
-  SearchObserver quiet;
-  const SearchState a = korvaldo::testing::Straightforward(c, 2);
-  const SearchState b = OnPool(pool, c, 2, quiet);
-  EXPECT_EQ(b.chosenMove, a.chosenMove);
-  EXPECT_EQ(b.chosenScore, a.chosenScore);
-  EXPECT_EQ(b.plyBest[1], a.plyBest[1]);
+  korvaldo::testing::ExpectStopsAndSearchesOnAsNew(pool, PoolSearch::kOrdered, 7);
 }
 
 }  // namespace
