@@ -81,7 +81,7 @@ bool Crew::DropLocked(Slot& slot) {
 }
 
 void Crew::StartPolls() {
-  nextPoll_ = Clock::now() + kPollEvery;
+  gate_.LookedAt(SteadySeconds());
 }
 
 void Crew::PollLocked(SearchState& s, SearchObserver& observer, std::int64_t evals,
@@ -89,7 +89,7 @@ void Crew::PollLocked(SearchState& s, SearchObserver& observer, std::int64_t eva
   lock.unlock();
   s.evalCount = evals;
   observer.Poll(s);
-  nextPoll_ = Clock::now() + kPollEvery;
+  gate_.LookedAt(SteadySeconds());
   lock.lock();
 }
 

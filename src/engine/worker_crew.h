@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/poll_gate.h"
 #include "engine/pool_hooks.h"
 #include "engine/search_state.h"
 
@@ -137,16 +138,18 @@ class Crew {
   int running_ = 0;               // guarded by m_
   // Seen by the workers at every fourth move they try.
   std::atomic<bool> stop_{false};
-  // The caller's thread: when it looks at the events next.
-  Clock::time_point nextPoll_{};
+  // The caller's thread: when it looks at the events next (it waits blocked
+  // in between, so every call may read the clock, and no limit on calls).
+  PollGate gate_{kPollEvery, 1, 0};
 };
 
 template <class Evals>
 bool Crew::WaitDone(const Slot& slot, SearchState& s, SearchObserver& observer, Evals&& evals,
                     std::unique_lock<std::mutex>& lock) {
   while (slot.state != Slot::State::kDone) {
-    if (Clock::now() < nextPoll_) {
-      done_.wait_until(lock, nextPoll_);
+    if (!gate_.Due(SteadySeconds)) {
+      done_.wait_until(lock, Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(gate_.Next()))));
       continue;
     }
     PollLocked(s, observer, evals(), lock);
