@@ -35,8 +35,7 @@ struct LiteralSplit::Worker {
   // For every ply below the root: the split whose node BeginMoveAt made
   // there last (-1: none, or one since made over).
   std::array<int, kMaxSearchDepth + 2> built{};
-  int searchSeen = 0;
-  int iterationSeen = 0;
+  BriefSeen seen;
   std::array<int, kMaxSearchDepth + 2> pathMove{};
   std::array<int, kMaxSearchDepth + 2> pathGen{};
 };
@@ -90,27 +89,15 @@ void LiteralSplit::RunNext(int worker, std::unique_lock<std::mutex>& lock) {
     w.pathMove[static_cast<std::size_t>(q)] = above.move;
     w.pathGen[static_cast<std::size_t>(q)] = above.gen;
   }
-  const bool newSearch = w.searchSeen != searchGen_;
-  if (newSearch) {
-    w.shape = shape_;
-    w.plies.board[0] = board_;
-    w.plies.sideAtPly = sides_;
-    w.state.level = level_;
-    w.state.depthLimit = depthLimit_;
-    w.searchSeen = searchGen_;
-  }
-  const bool newIteration = newSearch || w.iterationSeen != iterGen_;
-  w.iterationSeen = iterGen_;
-  const int depth = iterDepth_;
-  const std::uint64_t seed = seed_;
+  const BriefSeen::News news = w.seen.TakeIn(brief_, w.shape, w.plies, w.state);
   lock.unlock();
 
-  if (newSearch) {
+  if (news.search) {
     (void)w.search.Prepare();
     w.hooks.before = 0;
   }
-  if (newIteration) {
-    (void)w.search.BeginIteration(seed, depth);
+  if (news.iteration) {
+    (void)w.search.BeginIteration(news.seed, news.depth);
     w.built.fill(-1);
   }
   int value = 0;
@@ -324,8 +311,7 @@ bool LiteralSplit::RunIteration(int n, SearchState& s, SearchObserver& observer,
     return true;
   }
   std::unique_lock lock(crew_.Mutex());
-  ++iterGen_;
-  iterDepth_ = s.iterDepth;
+  brief_.BeginIteration(s.iterDepth);
   OpenLocked(root_, n, kWinValue);
   active_ = true;
   // From 3 plies on the eldest is searched move by move: the others wait for
@@ -361,13 +347,7 @@ void LiteralSplit::Search(const rules::BoardShape& shape, rules::Plies& plies, r
   const std::uint64_t seed = rng.Next();
   {
     const std::lock_guard lock(crew_.Mutex());
-    shape_ = shape;
-    board_ = plies.board[0];
-    sides_ = plies.sideAtPly;
-    level_ = s.level;
-    depthLimit_ = s.depthLimit;
-    seed_ = seed;
-    ++searchGen_;
+    brief_.BeginSearch(shape, plies, s, seed);
     crew_.ResetWorkLocked();
     crew_.ServeLocked(this);
   }

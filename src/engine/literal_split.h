@@ -122,15 +122,7 @@ class LiteralSplit final : public Work {
   std::vector<std::unique_ptr<Worker>> workers_;
 
   // Guarded by the crew's lock: the search in progress, as the workers take it in.
-  rules::BoardShape shape_{};
-  rules::Position board_{};
-  std::array<int, rules::kPlies> sides_{};
-  int level_ = 1;
-  int depthLimit_ = 0;
-  std::uint64_t seed_ = 0;
-  int searchGen_ = 0;
-  int iterDepth_ = 0;
-  int iterGen_ = 0;
+  Brief brief_;
   bool active_ = false;  // slots may be taken
   Split root_;
   // The splits below the root, by ply (2..kMaxSearchDepth), and the deepest

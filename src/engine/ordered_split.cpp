@@ -22,8 +22,7 @@ struct OrderedSplit::Worker {
   WorkerHooks hooks;
   OrderedTables own{1};
   OrderedSearch<WorkerHooks> search;
-  int searchSeen = 0;
-  int iterationSeen = 0;
+  BriefSeen seen;
   std::array<Try, rules::kPlies> path{};
 };
 
@@ -59,27 +58,15 @@ void OrderedSplit::RunNext(int worker, std::unique_lock<std::mutex>& lock) {
   const int beta = slot.beta;
   const Try move = split.moves[static_cast<std::size_t>(k)];
   std::copy(split.path.begin(), split.path.begin() + p, w.path.begin());
-  const bool newSearch = w.searchSeen != searchGen_;
-  if (newSearch) {
-    w.shape = shape_;
-    w.plies.board[0] = board_;
-    w.plies.sideAtPly = sides_;
-    w.state.level = level_;
-    w.state.depthLimit = depthLimit_;
-    w.searchSeen = searchGen_;
-  }
-  const bool newIteration = newSearch || w.iterationSeen != iterGen_;
-  w.iterationSeen = iterGen_;
-  const int depth = iterDepth_;
-  const std::uint64_t seed = seed_;
+  const BriefSeen::News news = w.seen.TakeIn(brief_, w.shape, w.plies, w.state);
   lock.unlock();
 
-  if (newSearch) {
+  if (news.search) {
     (void)w.search.Prepare();
     w.own.BeginSearch();
     w.hooks.before = 0;
   }
-  if (newIteration) w.search.BeginIteration(seed, depth);
+  if (news.iteration) w.search.BeginIteration(news.seed, news.depth);
   w.state.searchAbort = false;
   w.state.evalCount = 0;
   w.state.pollCountdown = 0;
@@ -271,8 +258,7 @@ template <class Lead>
 bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& observer) {
   Split& root = (*splits_)[1];
   std::unique_lock lock(crew_.Mutex());
-  ++iterGen_;
-  iterDepth_ = s.iterDepth;
+  brief_.BeginIteration(s.iterDepth);
   std::copy(lead.RootMoves(), lead.RootMoves() + n, root.moves.begin());
   OpenLocked(1, n);
   const int ahead = kMovesAheadPerThread * threads_;
@@ -364,13 +350,7 @@ void OrderedSplit::Search(const rules::BoardShape& shape, rules::Plies& plies, r
   leadEvals_ = 0;
   {
     const std::lock_guard lock(crew_.Mutex());
-    shape_ = shape;
-    board_ = plies.board[0];
-    sides_ = plies.sideAtPly;
-    level_ = s.level;
-    depthLimit_ = s.depthLimit;
-    seed_ = seed;
-    ++searchGen_;
+    brief_.BeginSearch(shape, plies, s, seed);
     crew_.ResetWorkLocked();
     crew_.ServeLocked(this);
   }

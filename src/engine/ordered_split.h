@@ -113,15 +113,7 @@ class OrderedSplit final : public Work {
   std::vector<std::unique_ptr<Worker>> workers_;
 
   // Guarded by the crew's lock: the search in progress, as the workers take it in.
-  rules::BoardShape shape_{};
-  rules::Position board_{};
-  std::array<int, rules::kPlies> sides_{};
-  int level_ = 1;
-  int depthLimit_ = 0;
-  std::uint64_t seed_ = 0;
-  int searchGen_ = 0;
-  int iterDepth_ = 0;
-  int iterGen_ = 0;
+  Brief brief_;
   int queued_ = 0;   // over all splits
   int deepest_ = 0;  // the deepest open split (0: none)
   std::unique_ptr<std::array<Split, kMaxSearchDepth + 1>> splits_;

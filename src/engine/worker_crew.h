@@ -24,6 +24,7 @@
 #include "engine/poll_gate.h"
 #include "engine/pool_hooks.h"
 #include "engine/search_state.h"
+#include "rules/board.h"
 
 namespace korvaldo::engine {
 class SearchObserver;
@@ -40,6 +41,71 @@ struct Slot {
   int gen = 0;     // bumped whenever what is running for it is dropped
   int runner = 0;  // the worker searching it
   int value = 0;   // when done
+};
+
+// The search in progress as the workers take it in (guarded by the crew's
+// lock): the position, the sides, the level and depth limit, the seed of the
+// nodes' streams, and the iteration.
+struct Brief {
+  rules::BoardShape shape{};
+  rules::Position board{};
+  std::array<int, rules::kPlies> sides{};
+  int level = 1;
+  int depthLimit = 0;
+  std::uint64_t seed = 0;
+  int searchGen = 0;
+  int iterDepth = 0;
+  int iterGen = 0;
+
+  // A search begins on the position in plies.board[0], with s's level and
+  // depth limit.
+  void BeginSearch(const rules::BoardShape& onShape, const rules::Plies& plies,
+                   const SearchState& s, std::uint64_t searchSeed) {
+    shape = onShape;
+    board = plies.board[0];
+    sides = plies.sideAtPly;
+    level = s.level;
+    depthLimit = s.depthLimit;
+    seed = searchSeed;
+    ++searchGen;
+  }
+  void BeginIteration(int depth) {
+    ++iterGen;
+    iterDepth = depth;
+  }
+};
+
+// What one worker took in of the brief last.
+struct BriefSeen {
+  int search = 0;
+  int iteration = 0;
+  // What is new to the worker when it takes a slot.
+  struct News {
+    bool search = false;
+    bool iteration = false;
+    int depth = 0;
+    std::uint64_t seed = 0;
+  };
+  // With the lock held: copies a new search into the worker's own shape,
+  // plies and state, and says what is new.
+  News TakeIn(const Brief& brief, rules::BoardShape& shape, rules::Plies& plies,
+              SearchState& state) {
+    News news;
+    news.search = search != brief.searchGen;
+    if (news.search) {
+      shape = brief.shape;
+      plies.board[0] = brief.board;
+      plies.sideAtPly = brief.sides;
+      state.level = brief.level;
+      state.depthLimit = brief.depthLimit;
+      search = brief.searchGen;
+    }
+    news.iteration = news.search || iteration != brief.iterGen;
+    iteration = brief.iterGen;
+    news.depth = brief.iterDepth;
+    news.seed = brief.seed;
+    return news;
+  }
 };
 
 // The search the workers serve: what it has queued, and how a worker
