@@ -240,27 +240,10 @@ class FastSearch {
   // below the root. A stop (searchAbort, set through the hooks) leaves a
   // value of no use.
   int SearchRootMove(int index, int alpha) {
-    s_.searchAbort = false;
-    s_.evalCount = 0;
-    for (int p = 2; p <= kMaxSearchDepth; ++p) s_.bestLine[Ix(p)].field[0] = 0;
-    s_.plyAlpha[1] = alpha;
-    s_.plyBeta[1] = kWinValue;
-    s_.currentPly = 1;
-    LazyListing& list = listing_[1];
-    const LazyListing::Entry e = list.At(index);
-    int value = 0;
-    if (s_.iterDepth < 2) {
-      BitBoard child = node_[1];
-      MakeBitMove(child, side_[1], list.From(), e.to, e.punch);
-      value = VisitLeaf(child, 0);
-    } else {
-      BitBoard& child = node_[2];
-      child = node_[1];
-      MakeBitMove(child, side_[1], list.From(), e.to, e.punch);
-      key_[2] = ChildKey(key_[1], index);
-      SearchNode();
-      value = s_.plyValue[2];
-    }
+    if (s_.iterDepth >= 2) return SearchMoveAt(1, index, alpha, kWinValue);
+    // The depth-1 iteration: the move leads to a leaf.
+    BeginMoveSearch(1, alpha, kWinValue);
+    const int value = VisitLeaf(MakeChild(1, index), 0);
     s_.currentPly = 0;
     return -value;
   }
@@ -268,33 +251,18 @@ class FastSearch {
   // BeginMoveAt made) and lists the moves of the node it leads to, at ply
   // p + 1; returns their count.
   int BeginMoveAt(int p, int index) {
-    LazyListing& list = listing_[Ix(p)];
-    const LazyListing::Entry e = list.At(index);
-    BitBoard& child = node_[Ix(p + 1)];
-    child = node_[Ix(p)];
-    MakeBitMove(child, side_[Ix(p)], list.From(), e.to, e.punch);
-    key_[Ix(p + 1)] = ChildKey(key_[Ix(p)], index);
+    const BitBoard& child = MakeChild(p, index);
     rules::Rng stream(key_[Ix(p + 1)]);
     return listing_[Ix(p + 1)].List(masks_, child, side_[Ix(p + 1)], stream);
   }
-  // Searches the move `index` of the node at ply p >= 2 that BeginMoveAt
-  // made, with that node's window (alpha, beta), as the whole search does
-  // when it gets to that move with that window (the node below it must not
-  // be a leaf: iterDepth > p). Returns the move's value for the node; the
+  // Searches the move `index` of the node at ply p that BeginMoveAt made (or
+  // of the root), with that node's window (alpha, beta), as the whole search
+  // does when it gets to that move with that window (the node below it must
+  // not be a leaf: iterDepth > p). Returns the move's value for the node; the
   // state holds the evaluations counted and the best line below it.
   int SearchMoveAt(int p, int index, int alpha, int beta) {
-    s_.searchAbort = false;
-    s_.evalCount = 0;
-    for (int q = p + 1; q <= kMaxSearchDepth; ++q) s_.bestLine[Ix(q)].field[0] = 0;
-    s_.plyAlpha[Ix(p)] = alpha;
-    s_.plyBeta[Ix(p)] = beta;
-    s_.currentPly = p;
-    LazyListing& list = listing_[Ix(p)];
-    const LazyListing::Entry e = list.At(index);
-    BitBoard& child = node_[Ix(p + 1)];
-    child = node_[Ix(p)];
-    MakeBitMove(child, side_[Ix(p)], list.From(), e.to, e.punch);
-    key_[Ix(p + 1)] = ChildKey(key_[Ix(p)], index);
+    BeginMoveSearch(p, alpha, beta);
+    (void)MakeChild(p, index);
     SearchNode();
     s_.currentPly = 0;
     return -s_.plyValue[Ix(p + 1)];
@@ -308,6 +276,28 @@ class FastSearch {
 
  private:
   static constexpr std::size_t Ix(int i) { return static_cast<std::size_t>(i); }
+
+  // One move of the node at ply p searched on its own: no stop yet, no
+  // evaluation counted, the best line below it clear, the node's window.
+  void BeginMoveSearch(int p, int alpha, int beta) {
+    s_.searchAbort = false;
+    s_.evalCount = 0;
+    for (int q = p + 1; q <= kMaxSearchDepth; ++q) s_.bestLine[Ix(q)].field[0] = 0;
+    s_.plyAlpha[Ix(p)] = alpha;
+    s_.plyBeta[Ix(p)] = beta;
+    s_.currentPly = p;
+  }
+  // The position after the move `index` of the node at ply p, made in
+  // node_[p + 1], with its stream's key.
+  BitBoard& MakeChild(int p, int index) {
+    LazyListing& list = listing_[Ix(p)];
+    const LazyListing::Entry e = list.At(index);
+    BitBoard& child = node_[Ix(p + 1)];
+    child = node_[Ix(p)];
+    MakeBitMove(child, side_[Ix(p)], list.From(), e.to, e.punch);
+    key_[Ix(p + 1)] = ChildKey(key_[Ix(p)], index);
+    return child;
+  }
 
   // The root of an iteration begun: the position the search started from,
   // the iteration's stream.
