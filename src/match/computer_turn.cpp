@@ -11,11 +11,11 @@ void ScoreRealPosition(MatchContext& m) {
   turn::ScorePosition(m.ui);
 }
 
-void ComputerTurn(MatchContext& m) {
+bool ComputerTurn(MatchContext& m) {
   const rules::Position before = m.ui.game.gamePosition;
   turn::ComputerMove(m.ui, m.search, m.pool, m.orderedPool);
   // A move always changes the board; an interrupted search leaves it.
-  if (m.ui.game.gamePosition != before) RecordMove(m);
+  return m.ui.game.gamePosition != before;
 }
 
 std::optional<rules::Move> HintForSideToMove(MatchContext& m) {

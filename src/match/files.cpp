@@ -201,7 +201,6 @@ void RecordMove(MatchContext& m) {
   const rules::GameState& g = m.ui.game;
   AppendToRecord(m, MoveLine(m.ui.shape, g.moveNumber, g.roundNumber, g.sideToMove, g.chosenMove,
                              m.state.clocks.moveTime[static_cast<std::size_t>(g.sideToMove)]));
-  m.state.turnMoveRecorded = true;
 }
 
 void RecordDrawRefused(MatchContext& m) {

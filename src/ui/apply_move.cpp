@@ -41,6 +41,9 @@ void ApplyMove(Ui& ui, int mover) {
     ui.screen.Repeat(' ', platform::kScreenCols + 1 - ui.screen.CursorCol());
   }
 
+  // From here until the match loop has ended the turn the move is one unit:
+  // a request to terminate waits for it (and cuts the waits below short).
+  ui.console.HoldTerminate();
   rules::SetUpPlies(ui.shape, ui.plies, game.gamePosition, side);
   rules::MakeMove(ui.shape, ui.plies.board[1], side, m.FromRow(), m.FromCol(), m.ToRow(), m.ToCol(),
                   m.PunchRow(), m.PunchCol());

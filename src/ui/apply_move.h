@@ -15,7 +15,9 @@ inline constexpr int kMoverComputer = 2;
 
 // Plays ui.game.chosenMove (fields 1..6) for the side to move on
 // ui.game.gamePosition, after running ui.session.beforeMove when there is
-// one. Tests no legality.
+// one. Tests no legality. From the change of the position on it holds
+// termination (Console::HoldTerminate): the caller releases it once the
+// turn's end is done too.
 void ApplyMove(Ui& ui, int mover);
 
 }  // namespace korvaldo::ui

@@ -62,7 +62,7 @@ std::map<int, std::string> RecordOneGame(Scenario& s) {
   std::map<int, std::string> boards;
   s.onLook = [&] {
     const match::Program& p = s.Program();
-    if (p.Session().clockRunning && p.Game().gamePosition == p.Match().turnStartPosition) {
+    if (p.Session().clockRunning && !MoveOnTheBoard(p)) {
       boards[p.Game().moveNumber - 1] = BoardText(s);
     }
     return true;
