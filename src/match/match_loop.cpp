@@ -220,22 +220,22 @@ TurnOutcome PlayTurn(MatchContext& m) {
     // The computer plays: its own side, or a human side switched over meanwhile.
     const char late[] = {16, 17, 0};
     ui::ShowMessage(ui, g.sideToMove, g.roundNumber > 20 ? late : "THINKING", ui::kStyleBlink);
-    if (ComputerTurn(m)) return TurnOutcome::kMoved;
-    const TurnOutcome passed = g.gameOver ? TurnOutcome::kGameOver : TurnOutcome::kNoMove;
-    if (!m.search.searchAbort) return passed;
-    switch (m.search.stopReason) {
-      case engine::kStopEsc:
+    switch (ComputerTurn(m)) {
+      case turn::ComputerOutcome::kMoved:
+        return TurnOutcome::kMoved;
+      case turn::ComputerOutcome::kStartAgain:
         continue;  // the turn starts again, for whoever plays it now
-      case engine::kStopAbortGame:
+      case turn::ComputerOutcome::kAbortGame:
         ui::ClearMessage(ui, g.sideToMove);
         g.gameOver = true;
         g.winner = 0;
         return TurnOutcome::kGameOver;
-      case engine::kStopQuit:
+      case turn::ComputerOutcome::kQuit:
         return g.gameOver ? TurnOutcome::kGameOver : TurnOutcome::kQuit;
-      default:
-        return passed;
+      case turn::ComputerOutcome::kNoMove:
+        break;
     }
+    return g.gameOver ? TurnOutcome::kGameOver : TurnOutcome::kNoMove;
   }
 }
 
