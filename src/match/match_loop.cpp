@@ -219,7 +219,8 @@ TurnOutcome PlayTurn(MatchContext& m) {
 
     // The computer plays: its own side, or a human side switched over meanwhile.
     const char late[] = {16, 17, 0};
-    ui::ShowMessage(ui, g.sideToMove, g.roundNumber > 20 ? late : "THINKING", ui::kStyleBlink);
+    ui::ShowMessage(ui, g.sideToMove, g.roundNumber > 20 ? late : "THINKING",
+                    ui::MessageStyle::kBlink);
     switch (ComputerTurn(m)) {
       case turn::ComputerOutcome::kMoved:
         return TurnOutcome::kMoved;

@@ -122,7 +122,7 @@ void ShowTimePanel(MatchContext& m) {
     m.ui.screen.Repeat(' ', 34);
   } else {
     const int side = m.ui.game.sideToMove;
-    ui::SetMessageColour(m.ui, side, ui::kStyleNormal);
+    ui::SetMessageColour(m.ui, side, ui::MessageStyle::kNormal);
     m.ui.screen.Print(
         rules::Picture("CURRENT MOVE:####### SEC", {c.moveTime[static_cast<std::size_t>(side)]}));
   }
@@ -179,7 +179,7 @@ void ShowResult(MatchContext& m) {
   m.ui.screen.Repeat(' ', platform::kScreenCols);
   const int winner = m.ui.game.winner;
   if (winner > 0) {
-    ui::SetMessageColour(m.ui, winner, ui::kStyleBlink);
+    ui::SetMessageColour(m.ui, winner, ui::MessageStyle::kBlink);
   } else {
     m.ui.screen.SetColour(7 + 8 + 16, m.ui.settings.bgColour);
   }

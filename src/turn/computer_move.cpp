@@ -62,11 +62,11 @@ void CheckInterrupt(ui::Ui& ui, SearchState& s) {
     if (s.chosenMove.InUse()) {
       // The question goes to the line of the side that is not thinking.
       const int other = rules::Opponent(ui.game.sideToMove);
-      ui::ShowMessage(ui, other, kAcceptQuestion, ui::kStyleBright);
+      ui::ShowMessage(ui, other, kAcceptQuestion, ui::MessageStyle::kBright);
       ui::ToneThenRest(ui, 1900, 1);
       ui::WaitMusicDone(ui);
       if (ui::AskYesNo(ui, true) == 'Y') s.stopReason = kStopAcceptBest;
-      ui::ShowMessage(ui, other, "", ui::kStyleBright);
+      ui::ShowMessage(ui, other, "", ui::MessageStyle::kBright);
       if (ui.session.quitRequested) {
         // The quit ended the question; it is acted on at once.
         s.stopReason = kStopQuit;
@@ -205,7 +205,7 @@ ComputerOutcome ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool, Order
   if (s.chosenMove.InUse()) {
     ui.game.chosenMove = s.chosenMove;
     ui.game.chosenScore = s.chosenScore;
-    ui::ApplyMove(ui, ui::kMoverComputer);
+    ui::ApplyMove(ui, ui::Mover::kComputer);
     return ComputerOutcome::kMoved;
   }
   if (s.lastDiagLevel > 0) {

@@ -86,7 +86,7 @@ void ShowBestLine(ui::Ui& ui, const SearchState& s, int lastPly) {
   for (int slot = 1; slot <= lastPly; ++slot) {
     ui::MessageAreaPos(ui, slot, side);
     const int row = ui.screen.CursorRow();
-    ui::SetMessageColour(ui, side, ui::kStyleBright);
+    ui::SetMessageColour(ui, side, ui::MessageStyle::kBright);
     if (slot == 1) ui.screen.Print(rules::Picture("BEST MOVE (#): ", {s.maxDepth - 1.0}));
     const rules::Move& m = s.bestLine[static_cast<std::size_t>(slot)];
     std::string text = rules::MoveText(ui.shape, m.ToRow(), m.ToCol(), m.PunchRow(), m.PunchCol());
@@ -114,16 +114,17 @@ void ShowPlyBoard(ui::Ui& ui, const rules::Position& board) {
   ui::DrawBoard(ui, grid);
 }
 
-void TraceMove(ui::Ui& ui, int flag, int ply, int side, int index, int count, int r, int c, int nr,
-               int nc, bool ok) {
+void TraceMove(ui::Ui& ui, const TraceStep& step, bool bright, bool ok) {
   const rules::Palette& pal = ui.settings.palette;
-  const int base = side == rules::kWhite ? pal.white : pal.red;
-  ui.screen.Locate(ui::TracePanelRow(ui.shape, ply), 1);
-  ui.screen.SetColour(flag == 1 ? base + pal.bright : base, ui.settings.bgColour);
+  const int base = step.side == rules::kWhite ? pal.white : pal.red;
+  ui.screen.Locate(ui::TracePanelRow(ui.shape, step.ply), 1);
+  ui.screen.SetColour(bright ? base + pal.bright : base, ui.settings.bgColour);
   const auto row = [&](int boardRow) { return double(rules::DisplayRowOf(ui.shape, boardRow)); };
-  ui.screen.Print(side == rules::kWhite ? "W" : "B");
-  ui.screen.Print(rules::Picture("## ##/## ", {double(ply), double(index), double(count)}));
-  ui.screen.Print(rules::Picture("# # -> # # ", {row(r), double(c), row(nr), double(nc)}));
+  ui.screen.Print(step.side == rules::kWhite ? "W" : "B");
+  ui.screen.Print(
+      rules::Picture("## ##/## ", {double(step.ply), double(step.index), double(step.count)}));
+  ui.screen.Print(rules::Picture("# # -> # # ", {row(step.fromRow), double(step.fromCol),
+                                                 row(step.toRow), double(step.toCol)}));
   ui.screen.Print(ok ? "T" : "F");
   Normal(ui);
 }
@@ -147,13 +148,14 @@ void ShowNodeResult(ui::Ui& ui, const SearchState& s, int ply) {
   Normal(ui);
 }
 
-void ReportTryProblem(ui::Ui& ui, int side, int ply, int index, int count, int r, int c, int nr,
-                      int nc, int cellFrom, int cellTo) {
+void ReportTryProblem(ui::Ui& ui, const TraceStep& step, int cellFrom, int cellTo) {
   const auto row = [&](int boardRow) { return double(rules::DisplayRowOf(ui.shape, boardRow)); };
   ui::ClearStatusLine(ui);
-  ui.screen.Print(rules::Picture("MAKETRY PROB PLAYER## LEVEL##: ", {double(side), double(ply)}));
-  ui.screen.Print(rules::Picture("###/### ", {double(index), double(count)}));
-  ui.screen.Print(rules::Picture("## ## -> ## ##", {row(r), double(c), row(nr), double(nc)}));
+  ui.screen.Print(
+      rules::Picture("MAKETRY PROB PLAYER## LEVEL##: ", {double(step.side), double(step.ply)}));
+  ui.screen.Print(rules::Picture("###/### ", {double(step.index), double(step.count)}));
+  ui.screen.Print(rules::Picture("## ## -> ## ##", {row(step.fromRow), double(step.fromCol),
+                                                    row(step.toRow), double(step.toCol)}));
   ui.screen.Print(rules::Picture(" ## ##", {double(cellFrom), double(cellTo)}));
 }
 
@@ -163,7 +165,7 @@ void LongThinkNotice::Show() {
   const ui::ScreenPos at = ui::MessageLinePos(ui_, side_);
   const platform::KeepCursor keep(ui_.screen);  // between two steps of the search
   ui::SaveRestoreLine(ui_, at.row, at.col, saved_, 1);
-  ui::ShowMessage(ui_, side_, text_, ui::kStyleBright);
+  ui::ShowMessage(ui_, side_, text_, ui::MessageStyle::kBright);
 }
 
 void LongThinkNotice::TakeDown() {

@@ -25,7 +25,7 @@ void ScorePosition(ui::Ui& ui) {
     const int row =
         top ? rules::ScreenRowOf(ui.shape, 1) : rules::ScreenRowOf(ui.shape, ui.shape.rows) + 2;
     ui.screen.Locate(row, kScoreCol);
-    ui::SetMessageColour(ui, side, ui::kStyleNormal);
+    ui::SetMessageColour(ui, side, ui::MessageStyle::kNormal);
     ui.screen.Print(
         rules::Picture("######", {double(game.sideScore[static_cast<std::size_t>(side)])}));
   }

@@ -26,16 +26,16 @@ ScreenPos MessageLinePos(const Ui& ui, int side) {
   return MessageLinePos(ui.shape, side);
 }
 
-void SetMessageColour(Ui& ui, int side, int style) {
+void SetMessageColour(Ui& ui, int side, MessageStyle style) {
   const int colour = side == rules::kWhite ? ui.settings.whiteColour : ui.settings.blackColour;
   switch (style) {
-    case kStyleNormal:
+    case MessageStyle::kNormal:
       ui.screen.SetColour(colour, ui.settings.bgColour);
       break;
-    case kStyleBright:
+    case MessageStyle::kBright:
       ui.screen.SetColour(colour + 8, ui.settings.bgColour);
       break;
-    case kStyleBlink:
+    case MessageStyle::kBlink:
       ui.screen.SetColour(colour + 8 + 16, ui.settings.bgColour);
       break;
     default:
@@ -43,7 +43,7 @@ void SetMessageColour(Ui& ui, int side, int style) {
   }
 }
 
-void ShowMessage(Ui& ui, int side, std::string_view text, int style) {
+void ShowMessage(Ui& ui, int side, std::string_view text, MessageStyle style) {
   const ScreenPos at = MessageLinePos(ui, side);
   ui.screen.Locate(at.row, at.col);
   SetMessageColour(ui, side, style);
@@ -59,7 +59,7 @@ void ShowMessage(Ui& ui, int side, std::string_view text, int style) {
 void ClearMessage(Ui& ui, int side) {
   const ScreenPos at = MessageLinePos(ui, side);
   ShowMessage(ui, side, std::string(static_cast<std::size_t>(kLineEndCol + 1 - at.col), ' '),
-              kStyleNormal);
+              MessageStyle::kNormal);
 }
 
 ScreenPos MessageAreaPos(Ui& ui, int k, int side) {
@@ -106,7 +106,7 @@ char AskYesNo(Ui& ui, bool quitAnswersNo) {
     }
     MouseHide(ui);
     ui.screen.Locate(r0, c0);
-    SetMessageColour(ui, ui.game.sideToMove, kStyleBright);
+    SetMessageColour(ui, ui.game.sideToMove, MessageStyle::kBright);
     // The echo stays inside column 80.
     if (answer == "Y") {
       ui.screen.Print(ui.screen.CursorCol() < 79 ? "YES" : "Y");
@@ -120,14 +120,14 @@ char AskYesNo(Ui& ui, bool quitAnswersNo) {
 }
 
 void OfferDraw(Ui& ui) {
-  ShowMessage(ui, ui.game.sideToMove, "OFFER A DRAW (Y/N)? ", kStyleBright);
+  ShowMessage(ui, ui.game.sideToMove, "OFFER A DRAW (Y/N)? ", MessageStyle::kBright);
   ToneThenRest(ui, 1900, 1);
   WaitMusicDone(ui);
   ui.game.drawOffered = AskYesNo(ui) == 'Y';
 }
 
 void AskResign(Ui& ui) {
-  ShowMessage(ui, ui.game.sideToMove, "RESIGN (Y/N)? ", kStyleBright);
+  ShowMessage(ui, ui.game.sideToMove, "RESIGN (Y/N)? ", MessageStyle::kBright);
   ToneThenRest(ui, 900, 1, 0.5);
   ToneThenRest(ui, 900, 0.5);
   WaitMusicDone(ui);
@@ -141,7 +141,8 @@ char AskAbort(Ui& ui) {
   const ScreenPos at = MessageLinePos(ui, ui.game.sideToMove);
   LineBuffers saved;
   SaveRestoreLine(ui, at.row, at.col, saved, 1);
-  ShowMessage(ui, ui.game.sideToMove, "ABORT GAME AND START ANOTHER (Y/N)? ", kStyleBright);
+  ShowMessage(ui, ui.game.sideToMove, "ABORT GAME AND START ANOTHER (Y/N)? ",
+              MessageStyle::kBright);
   ToneThenRest(ui, 1600, 1);
   WaitMusicDone(ui);
   const char answer = AskYesNo(ui);

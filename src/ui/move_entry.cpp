@@ -81,7 +81,7 @@ bool ShowHint(Ui& ui, EntryLine& e, bool typing) {
   if (!hint) return true;
   e.hintCol = e.echoCol + (typing ? 1 : 0);
   ui.screen.Locate(e.line.row, e.hintCol);
-  SetMessageColour(ui, e.side, kStyleNormal);
+  SetMessageColour(ui, e.side, MessageStyle::kNormal);
   ui.screen.Print("HINT: " + rules::MoveText(ui.shape, hint->ToRow(), hint->ToCol(),
                                              hint->PunchRow(), hint->PunchCol()));
   return true;
@@ -208,7 +208,7 @@ void Prompt(Ui& ui, EntryLine& e) {
   ClearMessage(ui, e.side);
   e.line = MessageLinePos(ui, e.side);
   ui.screen.Locate(e.line.row, e.line.col);
-  SetMessageColour(ui, e.side, kStyleBright);
+  SetMessageColour(ui, e.side, MessageStyle::kBright);
   ui.screen.Print("YOUR MOVE? ");
   e.inputStartCol = e.echoCol = ui.screen.CursorCol();
   ui.screen.SetColour(7, ui.settings.bgColour);
@@ -310,7 +310,7 @@ bool EnterMove(Ui& ui) {
     MouseHide(ui);
     if (ui.settings.soundOn) ToneThenRest(ui, 8 * ui.rng.RandomInt(4) + 49, 0.5);
     WaitMusicDone(ui);
-    ApplyMove(ui, kMoverHuman);
+    ApplyMove(ui, Mover::kHuman);
     return true;
   }
 }

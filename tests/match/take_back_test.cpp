@@ -40,7 +40,7 @@ void PlayTurns(MatchWorld& w, int turns) {
     rules::SetUpPlies(w.shape, w.plies, g.gamePosition, g.sideToMove);
     ASSERT_GT(rules::GenerateMoves(w.shape, w.plies, 1, w.rng), 0);
     g.chosenMove = w.plies.moveList[1][1];
-    ui::ApplyMove(w.ui, ui::kMoverHuman);
+    ui::ApplyMove(w.ui, ui::Mover::kHuman);
     g.sideToMove = rules::Opponent(g.sideToMove);
   }
   // The next turn has begun when the game is quit.

@@ -372,7 +372,7 @@ TEST_F(Entry, TheHintStandsAfterWhatIsTypedUntilTypingGoesOn) {
     ++asked;
     EXPECT_EQ(w.game.gamePosition, before);
     // The search's read-outs write on the side's message line.
-    ShowMessage(w.ui, kWhite, "BEST MOVE (2): 2,2 (6,6) (40)", kStyleBright);
+    ShowMessage(w.ui, kWhite, "BEST MOVE (2): 2,2 (6,6) (40)", MessageStyle::kBright);
     return rules::Move::Of(3, 3, 2, 2, 6, 6);
   };
   std::string first, typing, second, punch;
@@ -400,7 +400,7 @@ TEST_F(Entry, AHintWithoutAMoveLeavesTheLineAndAnAbortDuringItEndsTheEntry) {
   Put({{3, 3, -1}, {5, 5, 1}});
   bool abort = false;
   w.session.hint = [&]() -> std::optional<rules::Move> {
-    ShowMessage(w.ui, kWhite, "BEST MOVE (2): 2,2 (6,6) (40)", kStyleBright);
+    ShowMessage(w.ui, kWhite, "BEST MOVE (2): 2,2 (6,6) (40)", MessageStyle::kBright);
     if (abort) w.game.gameOver = true;
     return std::nullopt;
   };
