@@ -96,7 +96,7 @@ void StartGame(MatchContext& m) {
   // game only. Who plays is looked at when each question is reached: F3 and
   // F4 may switch a side while an earlier question waits.
   const auto askThisGame = [&] {
-    return m.state.gameNumber == 1 || !rules::BothComputer(ui.settings);
+    return m.state.gameNumber == 1 || !ui::BothComputer(ui.settings);
   };
   if (!resuming) AskBoardSize(ui);
   if (!resuming && askThisGame()) AskRookOption(ui);
@@ -200,7 +200,7 @@ TurnOutcome PlayTurn(MatchContext& m) {
   ui::Ui& ui = m.ui;
   rules::GameState& g = ui.game;
   for (;;) {
-    if (!rules::IsComputer(ui.settings, g.sideToMove)) {
+    if (!ui::IsComputer(ui.settings, g.sideToMove)) {
       switch (ui::HumanMove(ui)) {
         case ui::HumanOutcome::kMoved:
           // A quit confirmed meanwhile is acted on at the start of the next turn.
@@ -290,7 +290,7 @@ void WaitForNextGame(MatchContext& m) {
 void QuitPrompt(MatchContext& m) {
   ui::Ui& ui = m.ui;
   platform::TextScreen& screen = ui.screen;
-  const rules::Settings& s = ui.settings;
+  const ui::Settings& s = ui.settings;
   constexpr int kTop = 11, kBottom = 13, kLeft = 35, kRight = 45;
 
   const platform::ScreenArea under = screen.Snapshot(kTop, kLeft, kBottom, kRight);

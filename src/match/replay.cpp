@@ -16,6 +16,7 @@
 #include "ui/draw_countdown.h"
 #include "ui/message.h"
 #include "ui/mouse.h"
+#include "ui/picture.h"
 #include "ui/sound_cues.h"
 
 namespace korvaldo::match {
@@ -174,7 +175,7 @@ void ReplayScreen::DrawMoveList() {
     if (i > Last()) break;
     const ReplayMove& mv = moves_[static_cast<std::size_t>(i - 1)];
     std::string text = std::string(i == shown_ ? ">" : " ") +
-                       rules::Picture("###", {static_cast<double>(mv.moveNumber)}) + " " +
+                       ui::Picture("###", {static_cast<double>(mv.moveNumber)}) + " " +
                        (mv.side == rules::kWhite ? "WHITE " : "BLACK ") + mv.text;
     text.resize(kListWidth, ' ');
     if (i == shown_) {

@@ -8,6 +8,8 @@
 #include "rules/text.h"
 #include "ui/board_view.h"
 #include "ui/message.h"
+#include "ui/picture.h"
+#include "ui/screen_geometry.h"
 
 namespace korvaldo::turn {
 using namespace korvaldo::engine;
@@ -38,7 +40,7 @@ void BlankRestOfLine(ui::Ui& ui, int row) {
 void ShowEvalCount(ui::Ui& ui, std::int64_t evalCount) {
   Normal(ui);
   ui.screen.Locate(ui::MessageLinePos(ui, ui.game.sideToMove).row, 1);
-  ui.screen.Print(rules::Picture("EVALS:#########", {static_cast<double>(evalCount)}));
+  ui.screen.Print(ui::Picture("EVALS:#########", {static_cast<double>(evalCount)}));
   // A wider figure shown before (by an earlier search) leaves no digits behind.
   const int row = ui.screen.CursorRow();
   while (ui.screen.CursorCol() <= kEvalFieldEnd && ui.screen.CursorRow() == row &&
@@ -87,7 +89,7 @@ void ShowBestLine(ui::Ui& ui, const SearchState& s, int lastPly) {
     ui::MessageAreaPos(ui, slot, side);
     const int row = ui.screen.CursorRow();
     ui::SetMessageColour(ui, side, ui::MessageStyle::kBright);
-    if (slot == 1) ui.screen.Print(rules::Picture("BEST MOVE (#): ", {s.maxDepth - 1.0}));
+    if (slot == 1) ui.screen.Print(ui::Picture("BEST MOVE (#): ", {s.maxDepth - 1.0}));
     const rules::Move& m = s.bestLine[static_cast<std::size_t>(slot)];
     std::string text = rules::MoveText(ui.shape, m.ToRow(), m.ToCol(), m.PunchRow(), m.PunchCol());
     if (slot == 1) {
@@ -115,16 +117,16 @@ void ShowPlyBoard(ui::Ui& ui, const rules::Position& board) {
 }
 
 void TraceMove(ui::Ui& ui, const TraceStep& step, bool bright, bool ok) {
-  const rules::Palette& pal = ui.settings.palette;
+  const ui::Palette& pal = ui.settings.palette;
   const int base = step.side == rules::kWhite ? pal.white : pal.red;
   ui.screen.Locate(ui::TracePanelRow(ui.shape, step.ply), 1);
   ui.screen.SetColour(bright ? base + pal.bright : base, ui.settings.bgColour);
   const auto row = [&](int boardRow) { return double(rules::DisplayRowOf(ui.shape, boardRow)); };
   ui.screen.Print(step.side == rules::kWhite ? "W" : "B");
   ui.screen.Print(
-      rules::Picture("## ##/## ", {double(step.ply), double(step.index), double(step.count)}));
-  ui.screen.Print(rules::Picture("# # -> # # ", {row(step.fromRow), double(step.fromCol),
-                                                 row(step.toRow), double(step.toCol)}));
+      ui::Picture("## ##/## ", {double(step.ply), double(step.index), double(step.count)}));
+  ui.screen.Print(ui::Picture("# # -> # # ", {row(step.fromRow), double(step.fromCol),
+                                              row(step.toRow), double(step.toCol)}));
   ui.screen.Print(ok ? "T" : "F");
   Normal(ui);
 }
@@ -132,8 +134,8 @@ void TraceMove(ui::Ui& ui, const TraceStep& step, bool bright, bool ok) {
 void ShowWindow(ui::Ui& ui, const SearchState& s, int ply) {
   const auto p = static_cast<std::size_t>(ply);
   ui.screen.SetColour(ui.settings.palette.cyan, ui.settings.bgColour);
-  ui.screen.Locate(ui::TracePanelRow(ui.shape, ply), rules::ScreenColOf(ui.shape.cols + 1) + 1);
-  ui.screen.Print(rules::Picture("###### ######", {double(s.plyAlpha[p]), double(s.plyBeta[p])}));
+  ui.screen.Locate(ui::TracePanelRow(ui.shape, ply), ui::ScreenColOf(ui.shape.cols + 1) + 1);
+  ui.screen.Print(ui::Picture("###### ######", {double(s.plyAlpha[p]), double(s.plyBeta[p])}));
   Normal(ui);
 }
 
@@ -141,10 +143,9 @@ void ShowNodeResult(ui::Ui& ui, const SearchState& s, int ply) {
   const auto p = static_cast<std::size_t>(ply);
   ui.screen.Locate(ui::statusRow, 1);
   ui.screen.SetColour(kBright, ui.settings.bgColour);
-  ui.screen.Print(rules::Picture("L:## Q:###### ", {double(ply), double(s.plyValue[p])}));
-  ui.screen.Print(
-      rules::Picture("LO:###### HI:###### BEST:######",
-                     {double(s.plyAlpha[p]), double(s.plyBeta[p]), double(s.plyBest[p])}));
+  ui.screen.Print(ui::Picture("L:## Q:###### ", {double(ply), double(s.plyValue[p])}));
+  ui.screen.Print(ui::Picture("LO:###### HI:###### BEST:######",
+                              {double(s.plyAlpha[p]), double(s.plyBeta[p]), double(s.plyBest[p])}));
   Normal(ui);
 }
 
@@ -152,11 +153,11 @@ void ReportTryProblem(ui::Ui& ui, const TraceStep& step, int cellFrom, int cellT
   const auto row = [&](int boardRow) { return double(rules::DisplayRowOf(ui.shape, boardRow)); };
   ui::ClearStatusLine(ui);
   ui.screen.Print(
-      rules::Picture("MAKETRY PROB PLAYER## LEVEL##: ", {double(step.side), double(step.ply)}));
-  ui.screen.Print(rules::Picture("###/### ", {double(step.index), double(step.count)}));
-  ui.screen.Print(rules::Picture("## ## -> ## ##", {row(step.fromRow), double(step.fromCol),
-                                                    row(step.toRow), double(step.toCol)}));
-  ui.screen.Print(rules::Picture(" ## ##", {double(cellFrom), double(cellTo)}));
+      ui::Picture("MAKETRY PROB PLAYER## LEVEL##: ", {double(step.side), double(step.ply)}));
+  ui.screen.Print(ui::Picture("###/### ", {double(step.index), double(step.count)}));
+  ui.screen.Print(ui::Picture("## ## -> ## ##", {row(step.fromRow), double(step.fromCol),
+                                                 row(step.toRow), double(step.toCol)}));
+  ui.screen.Print(ui::Picture(" ## ##", {double(cellFrom), double(cellTo)}));
 }
 
 void LongThinkNotice::Show() {

@@ -49,7 +49,7 @@ void ApplyMove(Ui& ui, Mover mover) {
                   m.PunchRow(), m.PunchCol());
   game.gamePosition = ui.plies.board[1];
 
-  if (rules::IsComputer(ui.settings, side)) ui.console.Pause(ui.settings.moveDelay);
+  if (ui::IsComputer(ui.settings, side)) ui.console.Pause(ui.settings.moveDelay);
   WaitMusicDone(ui);
   if (ui.settings.soundOn) ToneThenRest(ui, 155 + 4 * ui.rng.RandomInt(10), 0.5);
   RedrawBoard(ui, game.gamePosition);

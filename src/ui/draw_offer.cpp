@@ -14,7 +14,7 @@ void DrawOfferDialog(Ui& ui) {
   ShowMessage(ui, offerer, "ACCEPT A DRAW (Y/N)? ", MessageStyle::kBright);
 
   bool accepted = false;
-  if (rules::IsComputer(ui.settings, answerer)) {
+  if (ui::IsComputer(ui.settings, answerer)) {
     // The computer does not search: it accepts unless it is clearly ahead, and
     // whenever the position has been seen before.
     const int margin = game.sideScore[static_cast<std::size_t>(answerer)] -

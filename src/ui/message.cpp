@@ -1,5 +1,6 @@
 // The message lines, the yes/no wait and the dialogs of the move entry.
 #include "ui/message.h"
+#include "ui/screen_geometry.h"
 
 #include <string>
 
@@ -15,11 +16,9 @@ constexpr int kLineEndCol = platform::kScreenCols;
 
 ScreenPos MessageLinePos(const rules::BoardShape& shape, int side) {
   const int d = rules::DisplayRowOf(shape, side == rules::kWhite ? 1 : shape.rows);
-  const int col = rules::ScreenColOf(rules::DisplayColOf(1));
-  if (d == 1) return {rules::ScreenRowOf(shape, 1) - 1, col};
-  return {
-      rules::ScreenRowOf(shape, d) - rules::ScreenRowOf(shape, 1) + rules::ScreenRowOf(shape, 2),
-      col};
+  const int col = ui::ScreenColOf(rules::DisplayColOf(1));
+  if (d == 1) return {ui::ScreenRowOf(shape, 1) - 1, col};
+  return {ui::ScreenRowOf(shape, d) - ui::ScreenRowOf(shape, 1) + ui::ScreenRowOf(shape, 2), col};
 }
 
 ScreenPos MessageLinePos(const Ui& ui, int side) {
@@ -66,7 +65,7 @@ ScreenPos MessageAreaPos(Ui& ui, int k, int side) {
   const ScreenPos at = MessageLinePos(ui, side);
   if (k == 1) {
     ui.screen.Locate(at.row, at.col);
-  } else if (at.row < rules::ScreenRowOf(ui.shape, 1)) {
+  } else if (at.row < ui::ScreenRowOf(ui.shape, 1)) {
     ui.screen.Locate(at.row + k + 1, at.col - 28);
   } else {
     ui.screen.Locate(at.row - k - 1, at.col - 17);

@@ -1,5 +1,6 @@
 // Human move entry.
 #include "ui/move_entry.h"
+#include "ui/screen_geometry.h"
 
 #include <cstdlib>
 #include <optional>
@@ -98,7 +99,7 @@ Pick ReadSquare(Ui& ui, EntryLine& e, bool squareBefore) {
     // The cursor waits where the next typed digit is echoed (a dialog or a
     // line put back may have moved it).
     ui.screen.Locate(e.line.row, e.echoCol);
-    if (rules::IsComputer(ui.settings, e.side) || ui.session.quitRequested) {
+    if (ui::IsComputer(ui.settings, e.side) || ui.session.quitRequested) {
       MouseHide(ui);
       return {0, 0, false, false};
     }
@@ -239,13 +240,13 @@ bool Acceptable(const Ui& ui, const rules::Position& board, const rules::Move& m
 }  // namespace
 
 ScreenPos MouseSquare(const Ui& ui) {
-  const int h = rules::ScreenRowOf(ui.shape, 2) - rules::ScreenRowOf(ui.shape, 1);
-  const int w = rules::ScreenColOf(2) - rules::ScreenColOf(1);
+  const int h = ui::ScreenRowOf(ui.shape, 2) - ui::ScreenRowOf(ui.shape, 1);
+  const int w = ui::ScreenColOf(2) - ui::ScreenColOf(1);
   for (int d = 1; d <= ui.shape.rows; ++d) {
-    const int top = rules::ScreenRowOf(ui.shape, d);
+    const int top = ui::ScreenRowOf(ui.shape, d);
     if (ui.mouse.mouseRow < top || ui.mouse.mouseRow >= top + h) continue;
     for (int c = 1; c <= ui.shape.cols; ++c) {
-      const int left = rules::ScreenColOf(c);
+      const int left = ui::ScreenColOf(c);
       if (ui.mouse.mouseCol >= left && ui.mouse.mouseCol < left + w) return {d, c};
     }
   }

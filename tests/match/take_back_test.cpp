@@ -16,6 +16,7 @@
 #include "temp_dir.h"
 #include "ui/apply_move.h"
 #include "ui/board_view.h"
+#include "ui/screen_geometry.h"
 
 namespace korvaldo::match {
 namespace {
@@ -98,9 +99,9 @@ TEST(TakeBack, AcrossAResumedGameGoesBackThroughTheSeededHistory) {
     drawn.shape = after.shape;
     ui::DrawBoard(drawn.ui, after.game.gamePosition);
     int differ = 0;
-    for (int row = rules::ScreenRowOf(after.shape, 1);
-         row <= rules::ScreenRowOf(after.shape, after.shape.rows) + 2; ++row) {
-      for (int col = rules::ScreenColOf(1); col < rules::ScreenColOf(after.shape.cols + 1); ++col)
+    for (int row = ui::ScreenRowOf(after.shape, 1);
+         row <= ui::ScreenRowOf(after.shape, after.shape.rows) + 2; ++row) {
+      for (int col = ui::ScreenColOf(1); col < ui::ScreenColOf(after.shape.cols + 1); ++col)
         differ += after.screen.CellAt(row, col) == drawn.screen.CellAt(row, col) ? 0 : 1;
     }
     EXPECT_EQ(differ, 0) << record;

@@ -12,6 +12,7 @@
 #include "support/world.h"
 #include "turn/score_position.h"
 #include "ui/message.h"
+#include "ui/picture.h"
 
 namespace korvaldo::turn {
 using namespace korvaldo::engine;
@@ -28,7 +29,7 @@ TEST(EvalReadout, ShowsTheRightFigureAfterEveryLeaf) {
   EvalReadout evals(w.ui);
   for (std::int64_t n = 1; n <= 2600; ++n) {
     evals.Bump(n);
-    ASSERT_EQ(w.Row(3, 1, 15), rules::Picture("EVALS:#########", {double(n)})) << n;
+    ASSERT_EQ(w.Row(3, 1, 15), ui::Picture("EVALS:#########", {double(n)})) << n;
   }
   EXPECT_EQ(w.Row(3, 1, 15), "EVALS:     2600");
   EXPECT_EQ(Fg(w, 3, 15), 7);
@@ -175,8 +176,8 @@ TEST(ScorePosition, ScoresBothSidesAndShowsThemBesideTheirEdges) {
     // 4 rows: the top row starts on line 8, the bottom row ends on line 19.
     const int whiteRow = c.flip ? 19 : 8;
     const int blackRow = c.flip ? 8 : 19;
-    EXPECT_EQ(w.Row(whiteRow, 22, 27), rules::Picture("######", {double(c.white)})) << c.name;
-    EXPECT_EQ(w.Row(blackRow, 22, 27), rules::Picture("######", {double(c.black)})) << c.name;
+    EXPECT_EQ(w.Row(whiteRow, 22, 27), ui::Picture("######", {double(c.white)})) << c.name;
+    EXPECT_EQ(w.Row(blackRow, 22, 27), ui::Picture("######", {double(c.black)})) << c.name;
     EXPECT_EQ(Fg(w, whiteRow, 27), w.settings.whiteColour) << c.name;
     EXPECT_EQ(Fg(w, blackRow, 27), w.settings.blackColour) << c.name;
   }

@@ -1,6 +1,7 @@
 // Applying a move on screen: the announcement, the position, the board and the
 // ring, in that order.
 #include "ui/apply_move.h"
+#include "ui/screen_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ using testing::World;
 
 // The middle character of the square drawn at a display row and column.
 std::uint8_t Centre(const World& w, int displayRow, int col) {
-  return w.screen.CharAt(rules::ScreenRowOf(w.shape, displayRow) + 1, rules::ScreenColOf(col) + 2);
+  return w.screen.CharAt(ui::ScreenRowOf(w.shape, displayRow) + 1, ui::ScreenColOf(col) + 2);
 }
 
 std::string MessageLine(const World& w, int side) {
