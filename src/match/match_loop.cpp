@@ -174,7 +174,7 @@ void PlayGame(MatchContext& m) {
       case TurnOutcome::kGameOver:
         return;
       case TurnOutcome::kQuit:
-        QuitSequence(m);
+        QuitSequence(m);  // never returns
       case TurnOutcome::kTakeBack:
         // "U" in the move entry: the turn of the side now to move starts again.
         ui.session.takeBackRequested = false;
