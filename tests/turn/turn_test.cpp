@@ -51,7 +51,7 @@ struct Turn {
   void Play() {
     before = w.game.gamePosition;
     start = w.console.Now();
-    ComputerMove(w.ui, search);
+    outcome = ComputerMove(w.ui, search);
   }
   [[nodiscard]] bool Moved() const { return !(w.game.gamePosition == before); }
   [[nodiscard]] std::string MessageLine(int side) const {
@@ -67,6 +67,7 @@ struct Turn {
   std::vector<std::pair<double, double>> notes;
   rules::Position before;
   double start = 0;
+  ComputerOutcome outcome = ComputerOutcome::kNoMove;
 };
 
 constexpr double kTick = 1 / 18.2;
@@ -79,6 +80,7 @@ TEST(ComputerMove, AtLevelOneEarlyItWaitsTheMinimumTimeThenPlaysARandomLegalMove
       .Then([&] { lineAfter = t.MessageLine(rules::kWhite); }, 0.1);
   t.Play();
   EXPECT_FALSE(t.search.searchAbort);
+  EXPECT_EQ(t.outcome, ComputerOutcome::kMoved);
   EXPECT_EQ(t.search.maxDepth, 1);
   EXPECT_EQ(t.search.evalCount, 48);
   // The search chose nothing: the fallback is a placement, played after 1 s.
@@ -198,6 +200,7 @@ TEST(ComputerMove, EscBeforeAnyBestMoveOnlySoundsTheShortTone) {
   t.Play();
   EXPECT_TRUE(t.search.searchAbort);
   EXPECT_EQ(t.search.stopReason, kStopEsc);
+  EXPECT_EQ(t.outcome, ComputerOutcome::kStartAgain);
   EXPECT_FALSE(t.Moved());
   EXPECT_EQ(t.MessageLine(rules::kBlack), kBlankLine);
   ASSERT_EQ(t.notes.size(), 2u);
@@ -331,10 +334,11 @@ TEST(ComputerMove, StopsThatEndTheTurnWithoutAMove) {
     const char* name;
     platform::Key key;
     int stopReason;
+    ComputerOutcome outcome;
   };
   const Case cases[] = {
-      {"abort confirmed", platform::Key::Char('!'), kStopAbortGame},
-      {"quit confirmed", platform::Key::Function(1), kStopQuit},
+      {"abort confirmed", platform::Key::Char('!'), kStopAbortGame, ComputerOutcome::kAbortGame},
+      {"quit confirmed", platform::Key::Function(1), kStopQuit, ComputerOutcome::kQuit},
   };
   for (const Case& c : cases) {
     Turn t(kMiddle, 2, true);
@@ -347,6 +351,7 @@ TEST(ComputerMove, StopsThatEndTheTurnWithoutAMove) {
     t.Play();
     EXPECT_TRUE(t.search.searchAbort) << c.name;
     EXPECT_EQ(t.search.stopReason, c.stopReason) << c.name;
+    EXPECT_EQ(t.outcome, c.outcome) << c.name;
     EXPECT_FALSE(t.Moved()) << c.name;
     // The falling run of the abort tune, or no sound at all.
     EXPECT_EQ(t.notes.size() > 2, c.stopReason == kStopAbortGame) << c.name;
