@@ -10,17 +10,17 @@
 
 #include "fuzz_check.h"
 #include "match/settings_file.h"
-#include "rules/game_state.h"
+#include "ui/settings.h"
 
 namespace {
 
-namespace rules = korvaldo::rules;
+namespace ui = korvaldo::ui;
 
 bool InColourRange(int c) {
   return c >= 2 && c <= 7;
 }
 
-void CheckRanges(const rules::Settings& s) {
+void CheckRanges(const ui::Settings& s) {
   KORVALDO_FUZZ_CHECK(s.moveDelay >= 0.1f && s.moveDelay <= 9.9f);
   KORVALDO_FUZZ_CHECK(s.level >= 1 && s.level <= s.maxLevel);
   if (!s.colourOn) {
@@ -35,7 +35,7 @@ void CheckRanges(const rules::Settings& s) {
 }
 
 void ReadOnDisplay(const std::string& text, bool colourOn) {
-  rules::Settings s;
+  ui::Settings s;
   s.colourOn = colourOn;
   s.playerKind = {0, 1, 2};
   bool flipRows = false;
@@ -50,7 +50,7 @@ void ReadOnDisplay(const std::string& text, bool colourOn) {
   CheckRanges(s);
 
   // The quit sequence writes what this run read; the next run reads it back.
-  rules::Settings again;
+  ui::Settings again;
   again.colourOn = colourOn;
   bool flipAgain = !flipRows;
   KORVALDO_FUZZ_CHECK(korvaldo::match::ReadSettingsFile(

@@ -2,8 +2,9 @@
 # Installs what is missing, builds everything and runs every test; then builds
 # the tests again with AddressSanitizer and UndefinedBehaviorSanitizer (asserts
 # and the standard library's bounds checks on) in build-asan/ and runs them
-# there; then builds the search tests with ThreadSanitizer in build-tsan/ and
-# runs them; then runs every fuzz target for a short time (scripts/fuzz.sh).
+# there; then builds the tests that start threads with ThreadSanitizer in
+# build-tsan/ and runs them; then runs every fuzz target for a short time
+# (scripts/fuzz.sh).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/install-deps.sh"
@@ -20,15 +21,14 @@ BUILD_DIR=build-asan "$here/build.sh" -DKORVALDO_TESTS=ON -DKORVALDO_SANITIZE=ON
   UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$(nproc)" -E 'crash_restores_the_terminal')
 
-# The search tests, the search on several threads among them, with
-# ThreadSanitizer in build-tsan/: only what they need is built.
+# The tests that start threads (the search pools, and the computer's turn on
+# them) with ThreadSanitizer in build-tsan/: only what they need is built. The
+# one-thread searches have nothing for it to find; the other builds check them.
 tsan="$here/../build-tsan"
 cmake -S "$here/.." -B "$tsan" -G Ninja -DKORVALDO_TESTS=ON -DKORVALDO_TSAN=ON \
   -DKORVALDO_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$tsan" --target engine_tests engine_fast_tests engine_parallel_tests \
-  engine_ordered_pool_tests turn_parallel_tests
-for t in engine/engine_tests engine/engine_fast_tests engine/engine_parallel_tests \
-  engine/engine_ordered_pool_tests turn/turn_parallel_tests; do
+cmake --build "$tsan" --target engine_parallel_tests engine_ordered_pool_tests turn_parallel_tests
+for t in engine/engine_parallel_tests engine/engine_ordered_pool_tests turn/turn_parallel_tests; do
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$tsan/tests/$t"
 done
 

@@ -11,16 +11,13 @@ void ScoreRealPosition(MatchContext& m) {
   turn::ScorePosition(m.ui);
 }
 
-void ComputerTurn(MatchContext& m) {
-  const rules::Position before = m.ui.game.gamePosition;
-  turn::ComputerMove(m.ui, m.search, m.pool);
-  // A move always changes the board; an interrupted search leaves it.
-  if (m.ui.game.gamePosition != before) RecordMove(m);
+turn::ComputerOutcome ComputerTurn(MatchContext& m) {
+  return turn::ComputerMove(m.ui, m.search, m.pool);
 }
 
 std::optional<rules::Move> HintForSideToMove(MatchContext& m) {
   std::optional<rules::Move> move = turn::HintMove(m.ui, m.search, m.pool);
-  if (!move && m.search.searchAbort && m.search.stopReason == engine::StopReason::kAbortGame) {
+  if (!move && turn::StopOutcome(m.search) == turn::ComputerOutcome::kAbortGame) {
     m.ui.game.gameOver = true;
     m.ui.game.winner = 0;
   }

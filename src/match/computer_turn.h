@@ -6,14 +6,14 @@
 
 #include "match/match_state.h"
 #include "rules/board.h"
+#include "turn/computer_move.h"
 
 namespace korvaldo::match {
 
 // Recomputes both sides' scores on the real position and shows them.
 void ScoreRealPosition(MatchContext& m);
-// The computer's whole turn; afterwards m.search.searchAbort and stopReason
-// tell whether it played.
-void ComputerTurn(MatchContext& m);
+// The computer's whole turn: whether it played, and why not.
+[[nodiscard]] turn::ComputerOutcome ComputerTurn(MatchContext& m);
 // The move the computer would play for the human side to move, or nothing
 // when the search was stopped; an abort confirmed during it ends the game as
 // a draw.

@@ -93,7 +93,7 @@ void ShowWriteNotices(MatchContext& m, bool bothLines) {
     const auto room =
         static_cast<std::size_t>(platform::kScreenCols + 1 - ui::MessageLinePos(ui, side).col);
     text.resize(std::min(text.size(), room));
-    ui::ShowMessage(ui, side, text, ui::kStyleBright);
+    ui::ShowMessage(ui, side, text, ui::MessageStyle::kBright);
     if (!bothLines) return;
   }
 }
@@ -201,7 +201,6 @@ void RecordMove(MatchContext& m) {
   const rules::GameState& g = m.ui.game;
   AppendToRecord(m, MoveLine(m.ui.shape, g.moveNumber, g.roundNumber, g.sideToMove, g.chosenMove,
                              m.state.clocks.moveTime[static_cast<std::size_t>(g.sideToMove)]));
-  m.state.turnMoveRecorded = true;
 }
 
 void RecordDrawRefused(MatchContext& m) {

@@ -12,6 +12,7 @@
 #include "screens/instructions.h"
 #include "ui/board_view.h"
 #include "ui/mouse.h"
+#include "ui/picture.h"
 #include "ui/sound_cues.h"
 
 namespace korvaldo::match {
@@ -66,14 +67,14 @@ void ShowSoundItem(MatchContext& m) {
 }
 
 void ShowLevelItem(MatchContext& m) {
-  rules::Settings& s = m.ui.settings;
+  ui::Settings& s = m.ui.settings;
   if (s.level < 1) s.level = 1;
   if (s.level > s.maxLevel) s.level = s.maxLevel;
-  PrintAt(m, 25, 46, rules::Picture("F7/F8=LEVEL (#)", {static_cast<double>(s.level)}));
+  PrintAt(m, 25, 46, ui::Picture("F7/F8=LEVEL (#)", {static_cast<double>(s.level)}));
 }
 
 void ShowPlayerKinds(MatchContext& m) {
-  const rules::Settings& s = m.ui.settings;
+  const ui::Settings& s = m.ui.settings;
   auto name = [&](int side) -> std::string_view {
     const int kind = s.playerKind[static_cast<std::size_t>(side)];
     return kind == 1 || kind == 2 ? kPlayerKindName[kind] : "???";
@@ -106,7 +107,7 @@ void ShowColourKeys(MatchContext& m) {
 }
 
 void ShowDelayItem(MatchContext& m) {
-  PrintAt(m, 23, 77, rules::Picture("#.#", {static_cast<double>(m.ui.settings.moveDelay)}));
+  PrintAt(m, 23, 77, ui::Picture("#.#", {static_cast<double>(m.ui.settings.moveDelay)}));
 }
 
 void KeySound(MatchContext& m) {
@@ -123,7 +124,7 @@ void KeyPlayerKind(MatchContext& m, int side) {
 }
 
 void KeepColoursApart(MatchContext& m) {
-  rules::Settings& s = m.ui.settings;
+  ui::Settings& s = m.ui.settings;
   if (s.lightSquareColour == s.whiteColour) s.lightSquareColour = s.lightSquareColour == 7 ? 3 : 7;
   while (s.tieColour == s.whiteColour || s.tieColour == s.blackColour) {
     s.tieColour = m.ui.rng.RandomInt(6) + 1;
@@ -131,7 +132,7 @@ void KeepColoursApart(MatchContext& m) {
 }
 
 void KeyNextColour(MatchContext& m, int side) {
-  rules::Settings& s = m.ui.settings;
+  ui::Settings& s = m.ui.settings;
   if (!s.colourOn) return;
   platform::Console& con = m.ui.console;
   for (int key : {kF6, kF9, kF3, kF4}) con.EnableKey(key, false);
@@ -161,7 +162,7 @@ void KeyLevel(MatchContext& m, int step) {
 }
 
 void KeyBorder(MatchContext& m) {
-  rules::Settings& s = m.ui.settings;
+  ui::Settings& s = m.ui.settings;
   if (!s.colourOn) {
     s.borderColour = 0;
   } else {
@@ -234,7 +235,7 @@ void RegisterKeyHandlers(MatchContext& m) {
 }
 
 void AskLevel(MatchContext& m) {
-  rules::Settings& s = m.ui.settings;
+  ui::Settings& s = m.ui.settings;
   platform::TextScreen& screen = m.ui.screen;
   for (;;) {
     // 1-4: the question, with its beep.

@@ -69,6 +69,9 @@ void RunMatch(MatchContext& m) {
   for (;;) {
     StartGame(m);
     PlayGame(m);
+    // The game's last move is whole with the game's end: a request to
+    // terminate noted meanwhile is acted on now.
+    m.ui.console.ReleaseTerminate();
     EndOfGame(m);
     WaitForNextGame(m);
   }
@@ -93,7 +96,7 @@ void StartGame(MatchContext& m) {
   // game only. Who plays is looked at when each question is reached: F3 and
   // F4 may switch a side while an earlier question waits.
   const auto askThisGame = [&] {
-    return m.state.gameNumber == 1 || !rules::BothComputer(ui.settings);
+    return m.state.gameNumber == 1 || !ui::BothComputer(ui.settings);
   };
   if (!resuming) AskBoardSize(ui);
   if (!resuming && askThisGame()) AskRookOption(ui);
@@ -140,10 +143,9 @@ void PlayGame(MatchContext& m) {
   // Every turn begins counted: by StartGame, by the end of the turn before,
   // by the saved game resumed, or by the take-back that went back to it.
   for (;;) {
-    // Before the turn's first wait: a request to terminate from here on
-    // tells by this whether the turn's move is already on the board.
-    m.state.turnStartPosition = g.gamePosition;
-    m.state.turnMoveRecorded = false;
+    // The turn before is whole: a request to terminate noted during it is
+    // acted on now, from the game as it stands.
+    ui.console.ReleaseTerminate();
     // The game as a quit now would save it: a kill, a crash or a power loss
     // then loses at most the move in progress.
     WriteTurnSave(m);
@@ -162,41 +164,54 @@ void PlayGame(MatchContext& m) {
     m.state.clocks.moveTime[static_cast<std::size_t>(g.sideToMove)] = 0;
     g.drawOffered = false;
     ui.session.canTakeBack = CanTakeBack(m);
-    const bool quit = PlayTurn(m);
-    if (g.gameOver) return;
-    if (quit) QuitSequence(m);
-    if (ui.session.takeBackRequested) {
-      // "U" in the move entry: the turn of the side now to move starts again.
-      ui.session.takeBackRequested = false;
-      if (const int taken = TakeBackMoves(m); taken > 0) RecordTakeBack(m, taken);
-      continue;
+    switch (PlayTurn(m)) {
+      case TurnOutcome::kMoved:
+        if (!EndTurn(m, true)) return;
+        break;
+      case TurnOutcome::kNoMove:
+        if (!EndTurn(m, false)) return;
+        break;
+      case TurnOutcome::kGameOver:
+        return;
+      case TurnOutcome::kQuit:
+        QuitSequence(m);  // never returns
+      case TurnOutcome::kTakeBack:
+        // "U" in the move entry: the turn of the side now to move starts again.
+        ui.session.takeBackRequested = false;
+        if (const int taken = TakeBackMoves(m); taken > 0) RecordTakeBack(m, taken);
+        break;
     }
-
-    if (g.drawCountdownOn) {
-      rules::CheckDrawCountdown(g);
-      if (g.gameOver) return;
-    }
-    rules::AdvanceTurn(g);
   }
 }
 
-bool PlayTurn(MatchContext& m) {
+bool EndTurn(MatchContext& m, bool moved) {
+  rules::GameState& g = m.ui.game;
+  if (moved) RecordMove(m);
+  if (g.gameOver) return false;
+  if (g.drawCountdownOn) {
+    rules::CheckDrawCountdown(g);
+    if (g.gameOver) return false;
+  }
+  rules::AdvanceTurn(g);
+  return true;
+}
+
+TurnOutcome PlayTurn(MatchContext& m) {
   ui::Ui& ui = m.ui;
   rules::GameState& g = ui.game;
   for (;;) {
-    if (!rules::IsComputer(ui.settings, g.sideToMove)) {
+    if (!ui::IsComputer(ui.settings, g.sideToMove)) {
       switch (ui::HumanMove(ui)) {
         case ui::HumanOutcome::kMoved:
           // A quit confirmed meanwhile is acted on at the start of the next turn.
-          RecordMove(m);
-          return false;
+          return TurnOutcome::kMoved;
         case ui::HumanOutcome::kGameOver:
         case ui::HumanOutcome::kAborted:
-          return false;
+          return TurnOutcome::kGameOver;
         case ui::HumanOutcome::kQuit:
-          return true;  // a quit during the entry leaves at once
+          return TurnOutcome::kQuit;  // a quit during the entry leaves at once
         case ui::HumanOutcome::kTakeBack:
-          return false;  // a take-back is the match's to make
+          return TurnOutcome::kTakeBack;  // a take-back is the match's to make
         case ui::HumanOutcome::kComputerPlays:
           break;
       }
@@ -204,22 +219,24 @@ bool PlayTurn(MatchContext& m) {
 
     // The computer plays: its own side, or a human side switched over meanwhile.
     const char late[] = {16, 17, 0};
-    ui::ShowMessage(ui, g.sideToMove, g.roundNumber > 20 ? late : "THINKING", ui::kStyleBlink);
-    ComputerTurn(m);
-    if (!m.search.searchAbort) return false;
-    switch (m.search.stopReason) {
-      case engine::StopReason::kEsc:
+    ui::ShowMessage(ui, g.sideToMove, g.roundNumber > 20 ? late : "THINKING",
+                    ui::MessageStyle::kBlink);
+    switch (ComputerTurn(m)) {
+      case turn::ComputerOutcome::kMoved:
+        return TurnOutcome::kMoved;
+      case turn::ComputerOutcome::kStartAgain:
         continue;  // the turn starts again, for whoever plays it now
-      case engine::StopReason::kAbortGame:
+      case turn::ComputerOutcome::kAbortGame:
         ui::ClearMessage(ui, g.sideToMove);
         g.gameOver = true;
         g.winner = 0;
-        return false;
-      case engine::StopReason::kQuit:
-        return true;
-      default:
-        return false;
+        return TurnOutcome::kGameOver;
+      case turn::ComputerOutcome::kQuit:
+        return g.gameOver ? TurnOutcome::kGameOver : TurnOutcome::kQuit;
+      case turn::ComputerOutcome::kNoMove:
+        break;
     }
+    return g.gameOver ? TurnOutcome::kGameOver : TurnOutcome::kNoMove;
   }
 }
 
@@ -273,7 +290,7 @@ void WaitForNextGame(MatchContext& m) {
 void QuitPrompt(MatchContext& m) {
   ui::Ui& ui = m.ui;
   platform::TextScreen& screen = ui.screen;
-  const rules::Settings& s = ui.settings;
+  const ui::Settings& s = ui.settings;
   constexpr int kTop = 11, kBottom = 13, kLeft = 35, kRight = 45;
 
   const platform::ScreenArea under = screen.Snapshot(kTop, kLeft, kBottom, kRight);
@@ -324,22 +341,10 @@ void SaveForExit(MatchContext& m) {
 }
 
 void SaveForTerminate(MatchContext& m) {
-  rules::GameState& g = m.ui.game;
-  if (m.ui.session.clockRunning && !g.gameOver && g.gamePosition != m.state.turnStartPosition) {
-    // The turn's move is on the board: finish the turn as the match loop
-    // would (the position into the ring, the draw countdown), then save the
-    // next turn, which is what a quit at its start keeps.
-    const bool recorded =
-        g.historyIndex >= 1 && g.historyIndex <= rules::kHistorySlots &&
-        g.positionHistory[static_cast<std::size_t>(g.historyIndex)] == g.gamePosition;
-    if (!recorded) rules::RecordPosition(g, g.gamePosition);
-    if (!m.state.turnMoveRecorded) RecordMove(m);
-    if (g.drawCountdownOn) rules::CheckDrawCountdown(g);
-    if (!g.gameOver) rules::AdvanceTurn(g);
-  }
-  if (g.gameOver && !m.state.resultCounted) {
-    // The game has ended and the end of the game has not counted it yet:
-    // count it, and leave nothing to resume.
+  // A move is never half made here (the move and its turn's end hold the
+  // request until they are done); a game that has ended and that the end of
+  // the game has not counted yet is counted, and nothing of it is resumed.
+  if (m.ui.game.gameOver && !m.state.resultCounted) {
     m.ui.session.clockRunning = false;
     CountResult(m);
     WriteGameOver(m);

@@ -24,8 +24,23 @@ struct ProgramEnd {
 void StartGame(MatchContext& m);
 // Plays turns until the game is over.
 void PlayGame(MatchContext& m);
-// Lets the side to move make one move; true when the program is to end.
-[[nodiscard]] bool PlayTurn(MatchContext& m);
+// How a turn ended.
+enum class TurnOutcome {
+  kMoved,     // a move is on the board: the end of the turn follows
+  kNoMove,    // the computer found no move to play: the turn passes all the same
+  kGameOver,  // the game ended in the turn without a move (resigned, drawn, aborted)
+  kQuit,      // the program is to end now
+  kTakeBack,  // "U": moves are to be taken back, then the turn starts again
+};
+// Lets the side to move make one move.
+[[nodiscard]] TurnOutcome PlayTurn(MatchContext& m);
+// The end of a turn, once its move is on the board (and in the repetition
+// ring): the move into the record, the draw countdown, the turn passed to the
+// other side. False when the game is over. From the moment the move changed
+// the real position until the next turn begins (or the game's end), a
+// request to terminate waits: the files never see a move without its turn's
+// end.
+bool EndTurn(MatchContext& m, bool moved);
 void EndOfGame(MatchContext& m);
 // "PRESS ANY KEY FOR NEXT GAME" with its 600-second countdown; a key or a
 // click ends it early.
@@ -41,10 +56,10 @@ void QuitPrompt(MatchContext& m);
 // What the quit sequence saves: the game when one is in progress, the
 // totals, the settings (each file only once it has been read in this run).
 void SaveForExit(MatchContext& m);
-// For a request to terminate, which may come at any point of a turn: when
-// the move of the side to move is already on the board, the game is saved as
-// the next turn would begin, so the next run does not let that side move
-// twice; a game that has just ended is not saved.
+// For a request to terminate. It is acted on only where the game is whole
+// (never between a move and the end of its turn), so what a quit saves is
+// right, except that a game that has ended and is not counted yet is counted
+// and not saved.
 void SaveForTerminate(MatchContext& m);
 // The last screen of a run.
 void ShowClosingScreen(MatchContext& m);

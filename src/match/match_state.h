@@ -34,15 +34,10 @@ struct MatchState {
   // then cannot replace it with the defaults.
   bool settingsLoaded = false;
   bool scoresLoaded = false;
-  // The real position when the turn began, to tell whether
-  // a request to terminate came after the move was already played.
-  rules::Position turnStartPosition{};
   // The finished game's result is in matchTally: set when the end of the
   // game counts it, cleared when the next game begins.
   bool resultCounted = false;
-  // The record of the game: the turn's move is in it (cleared as every turn
-  // begins), the game's result is in it (cleared as every game begins).
-  bool turnMoveRecorded = false;
+  // The game's result is in the record (cleared as every game begins).
   bool resultRecorded = false;
   // The game in progress before each of its moves, for taking them back.
   TakeBackHistory takeBack;

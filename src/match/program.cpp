@@ -79,7 +79,7 @@ void Program::StartUp() {
 
   // 6-8. The title screen (not before a replay), the colour constants, the mouse.
   if (!options_.replay) screens::TitleScreen(ui_, kTitleText);
-  settings_.palette = rules::PaletteFor(settings_.colourOn);
+  settings_.palette = ui::PaletteFor(settings_.colourOn);
   ui::MouseInit(ui_);
 
   // 11. The handlers, all disabled until the first game screen is drawn.

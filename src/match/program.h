@@ -60,7 +60,7 @@ class Program {
 
   // For tests and main: the state of the run.
   [[nodiscard]] const platform::TextScreen& Screen() const { return screen_; }
-  [[nodiscard]] const rules::Settings& Settings() const { return settings_; }
+  [[nodiscard]] const ui::Settings& Settings() const { return settings_; }
   [[nodiscard]] const rules::BoardShape& Shape() const { return shape_; }
   [[nodiscard]] const rules::GameState& Game() const { return game_; }
   [[nodiscard]] const MatchState& Match() const { return match_; }
@@ -75,7 +75,7 @@ class Program {
   platform::Console console_;
   platform::Sound sound_;
   rules::Rng rng_;
-  rules::Settings settings_;
+  ui::Settings settings_;
   rules::BoardShape shape_;
   rules::GameState game_;
   rules::Plies plies_;

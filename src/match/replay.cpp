@@ -16,6 +16,7 @@
 #include "ui/draw_countdown.h"
 #include "ui/message.h"
 #include "ui/mouse.h"
+#include "ui/picture.h"
 #include "ui/sound_cues.h"
 
 namespace korvaldo::match {
@@ -124,7 +125,7 @@ void ReplayScreen::Draw() {
     const auto it = std::find_if(moves_.rbegin() + (Last() - shown_), moves_.rend(),
                                  [side](const ReplayMove& mv) { return mv.side == side; });
     if (it != moves_.rend()) {
-      ui::ShowMessage(ui, side, it->text, ui::kStyleBright);
+      ui::ShowMessage(ui, side, it->text, ui::MessageStyle::kBright);
     } else {
       ui::ClearMessage(ui, side);
     }
@@ -155,7 +156,7 @@ void ReplayScreen::Draw() {
     ui.screen.Locate(kResultRow, 1);
     ui.screen.Repeat(' ', platform::kScreenCols);
     if (winner > 0) {
-      ui::SetMessageColour(ui, winner, ui::kStyleBlink);
+      ui::SetMessageColour(ui, winner, ui::MessageStyle::kBlink);
     } else {
       ui.screen.SetColour(7 + 8 + 16, ui.settings.bgColour);
     }
@@ -174,13 +175,13 @@ void ReplayScreen::DrawMoveList() {
     if (i > Last()) break;
     const ReplayMove& mv = moves_[static_cast<std::size_t>(i - 1)];
     std::string text = std::string(i == shown_ ? ">" : " ") +
-                       rules::Picture("###", {static_cast<double>(mv.moveNumber)}) + " " +
+                       ui::Picture("###", {static_cast<double>(mv.moveNumber)}) + " " +
                        (mv.side == rules::kWhite ? "WHITE " : "BLACK ") + mv.text;
     text.resize(kListWidth, ' ');
     if (i == shown_) {
-      ui::SetMessageColour(ui, mv.side, ui::kStyleBright);
+      ui::SetMessageColour(ui, mv.side, ui::MessageStyle::kBright);
     } else if (i < shown_) {
-      ui::SetMessageColour(ui, mv.side, ui::kStyleNormal);
+      ui::SetMessageColour(ui, mv.side, ui::MessageStyle::kNormal);
     } else {
       // Moves still to come, dimmed.
       ui.screen.SetColour(ui.settings.colourOn ? 8 : 7, ui.settings.bgColour);
@@ -232,7 +233,7 @@ bool ReplayScreen::PlayOn() {
   }
   const std::string path = DataPath(m_.state, kSavedGameFileName);
   if (platform::ReadWholeFile(path)) {
-    ui::ShowMessage(ui, ui.game.sideToMove, kReplaceQuestion, ui::kStyleBright);
+    ui::ShowMessage(ui, ui.game.sideToMove, kReplaceQuestion, ui::MessageStyle::kBright);
     ui::ToneThenRest(ui, 1900, 1);
     ui::WaitMusicDone(ui);
     const char answer = ui::AskYesNo(ui);

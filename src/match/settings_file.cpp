@@ -15,19 +15,19 @@ bool InColourRange(int c) {
   return c >= 2 && c <= 7;
 }
 
-void ClampDelay(rules::Settings& s) {
+void ClampDelay(ui::Settings& s) {
   if (s.moveDelay < kMinDelay) s.moveDelay = kMinDelay;
   if (s.moveDelay > kMaxDelay) s.moveDelay = kMaxDelay;
 }
 }  // namespace
 
-void ClampDelayAndLevel(rules::Settings& s) {
+void ClampDelayAndLevel(ui::Settings& s) {
   ClampDelay(s);
   if (s.level < 1) s.level = 1;
   if (s.level > s.maxLevel) s.level = s.maxLevel;
 }
 
-void RepairColours(rules::Settings& s) {
+void RepairColours(ui::Settings& s) {
   if (!s.colourOn) {
     s.whiteColour = s.blackColour = s.tieColour = s.lightSquareColour = 7;
     return;
@@ -39,7 +39,7 @@ void RepairColours(rules::Settings& s) {
   if (s.lightSquareColour == s.whiteColour) s.lightSquareColour = s.lightSquareColour == 7 ? 3 : 7;
 }
 
-std::string WriteSettingsFile(const rules::Settings& s, bool flipRows) {
+std::string WriteSettingsFile(const ui::Settings& s, bool flipRows) {
   using platform::Int16Text;
   platform::RecordWriter w;
   w.Zoned(Int16Text(s.playerKind[1]));
@@ -57,7 +57,7 @@ std::string WriteSettingsFile(const rules::Settings& s, bool flipRows) {
   return w.Text();
 }
 
-bool ReadSettingsFile(std::string text, rules::Settings& s, bool& flipRows) {
+bool ReadSettingsFile(std::string text, ui::Settings& s, bool& flipRows) {
   platform::NumberReader in(std::move(text));
 
   for (int side = 1; side <= 2; ++side) {

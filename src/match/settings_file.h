@@ -7,26 +7,26 @@
 
 #include <string>
 
-#include "rules/game_state.h"
+#include "ui/settings.h"
 
 namespace korvaldo::match {
 
 inline constexpr const char* kSettingsFileName = "KORVALDO.SET";
 
-[[nodiscard]] std::string WriteSettingsFile(const rules::Settings& settings, bool flipRows);
+[[nodiscard]] std::string WriteSettingsFile(const ui::Settings& settings, bool flipRows);
 
 // Reads over settings and flipRows. A player kind other than 1 or 2 is
 // ignored: that side keeps its kind. The colour repair follows
 // settings.colourOn: on a monochrome display all four colours become 7.
 // True when the whole file was read.
-[[nodiscard]] bool ReadSettingsFile(std::string text, rules::Settings& settings, bool& flipRows);
+[[nodiscard]] bool ReadSettingsFile(std::string text, ui::Settings& settings, bool& flipRows);
 
 // moveDelay into 0.1..9.9 and level into 1..maxLevel.
-void ClampDelayAndLevel(rules::Settings& settings);
+void ClampDelayAndLevel(ui::Settings& settings);
 
 // After the colours were read: each out of its range gets its colour-display
 // default, and the light squares never take WHITE's colour. All 7 on a
 // monochrome display.
-void RepairColours(rules::Settings& settings);
+void RepairColours(ui::Settings& settings);
 
 }  // namespace korvaldo::match

@@ -34,7 +34,7 @@ std::string DigitQuestion(std::string_view label, int lowest, int highest) {
 void AskBoardSize(ui::Ui& ui) {
   ui::MouseHide(ui);
   rules::BoardShape& shape = ui.shape;
-  if (rules::BothComputer(ui.settings)) {
+  if (ui::BothComputer(ui.settings)) {
     if ((shape.rows < 1 || shape.rows > 6) && (shape.cols < 1 || shape.cols > 8)) {
       shape.rows = 4 + ui.rng.RandomInt(2);
       shape.cols = 6 + ui.rng.RandomInt(2);

@@ -171,7 +171,7 @@ DisplayChoice DetectDisplay(const CommandLine& commandLine, bool monochromeAdapt
   return d;
 }
 
-void SetDefaults(rules::Settings& s, rules::BoardShape& shape, rules::GameState& game,
+void SetDefaults(ui::Settings& s, rules::BoardShape& shape, rules::GameState& game,
                  rules::Rng& rng) {
   s.playerKind[1] = 1;
   s.playerKind[2] = 2;

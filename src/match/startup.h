@@ -9,6 +9,7 @@
 
 #include "rules/board.h"
 #include "rules/game_state.h"
+#include "ui/settings.h"
 
 namespace korvaldo::match {
 
@@ -42,8 +43,8 @@ struct ReplayRequest {
 // The program's arguments, sorted: the text of the letter scan (every word
 // that is not an option or an option's value, joined by blanks), whether the
 // help was asked for, the thinking-time limit in seconds (0: none) and the
-// replay asked for, and whether the literal search was asked for; error says why the arguments were refused, and is empty
-// otherwise.
+// replay asked for, and whether the literal search was asked for; error says why the arguments were
+// refused, and is empty otherwise.
 struct Arguments {
   std::string commandLine;
   bool help = false;
@@ -91,7 +92,7 @@ struct DisplayChoice {
 // its first display), a delay of 1 second, the colours of the display, the
 // normal orientation, and a random side to open the first game (the match
 // flips it before every game).
-void SetDefaults(rules::Settings& settings, rules::BoardShape& shape, rules::GameState& game,
+void SetDefaults(ui::Settings& settings, rules::BoardShape& shape, rules::GameState& game,
                  rules::Rng& rng);
 
 }  // namespace korvaldo::match

@@ -17,6 +17,7 @@
 #include "ui/board_view.h"
 #include "ui/message.h"
 #include "ui/mouse.h"
+#include "ui/picture.h"
 
 namespace korvaldo::match {
 
@@ -77,9 +78,9 @@ void DrawGameFrame(MatchContext& m) {
 void ShowTurnLine(MatchContext& m) {
   const rules::GameState& g = m.ui.game;
   PrintAt(m, 1, 1, 7, m.ui.settings.bgColour,
-          rules::Picture("GAME:#####  ROUND:#####  MOVE:#####",
-                         {static_cast<double>(m.state.gameNumber),
-                          static_cast<double>(g.roundNumber), static_cast<double>(g.moveNumber)}));
+          ui::Picture("GAME:#####  ROUND:#####  MOVE:#####",
+                      {static_cast<double>(m.state.gameNumber), static_cast<double>(g.roundNumber),
+                       static_cast<double>(g.moveNumber)}));
   m.ui.screen.Print("  PLAYER: ");
   m.ui.screen.SetForeground(SideColour(m, g.sideToMove));
   m.ui.screen.Print(g.sideToMove == rules::kWhite ? "WHITE" : "BLACK");
@@ -97,34 +98,34 @@ void ShowTitleLine(MatchContext& m) {
 }
 
 void ShowMatchLine(MatchContext& m) {
-  const rules::Settings& s = m.ui.settings;
+  const ui::Settings& s = m.ui.settings;
   const MatchTally& t = m.state.matchTally;
   PrintAt(m, kMatchRow, 1, s.palette.magenta, s.bgColour, "MATCHES: ");
   m.ui.screen.SetForeground(s.tieColour);
-  m.ui.screen.Print(rules::Picture("TIE:######", {static_cast<double>(t[0])}));
+  m.ui.screen.Print(ui::Picture("TIE:######", {static_cast<double>(t[0])}));
   m.ui.screen.SetForeground(s.whiteColour);
-  m.ui.screen.Print(rules::Picture("  WHITE:####", {static_cast<double>(t[1])}));
+  m.ui.screen.Print(ui::Picture("  WHITE:####", {static_cast<double>(t[1])}));
   m.ui.screen.SetForeground(s.blackColour);
-  m.ui.screen.Print(rules::Picture("  BLACK:####", {static_cast<double>(t[2])}));
+  m.ui.screen.Print(ui::Picture("  BLACK:####", {static_cast<double>(t[2])}));
   Normal(m);
 }
 
 void ShowTimePanel(MatchContext& m) {
-  const rules::Settings& s = m.ui.settings;
+  const ui::Settings& s = m.ui.settings;
   const GameClocks& c = m.state.clocks;
   PrintAt(m, kTimePanelRow, 35, s.whiteColour, s.bgColour,
-          rules::Picture("WHITE:####### SEC", {c.sideTime[1]}));
+          ui::Picture("WHITE:####### SEC", {c.sideTime[1]}));
   m.ui.screen.SetForeground(s.blackColour);
-  m.ui.screen.Print(rules::Picture("  BLACK:####### SEC", {c.sideTime[2]}));
+  m.ui.screen.Print(ui::Picture("  BLACK:####### SEC", {c.sideTime[2]}));
   m.ui.screen.Locate(kTimePanelRow, 1);
   if (!m.ui.session.clockRunning) {
     Normal(m);
     m.ui.screen.Repeat(' ', 34);
   } else {
     const int side = m.ui.game.sideToMove;
-    ui::SetMessageColour(m.ui, side, ui::kStyleNormal);
+    ui::SetMessageColour(m.ui, side, ui::MessageStyle::kNormal);
     m.ui.screen.Print(
-        rules::Picture("CURRENT MOVE:####### SEC", {c.moveTime[static_cast<std::size_t>(side)]}));
+        ui::Picture("CURRENT MOVE:####### SEC", {c.moveTime[static_cast<std::size_t>(side)]}));
   }
   Normal(m);
 }
@@ -133,7 +134,7 @@ void ShowGameClock(MatchContext& m) {
   PrintAt(m, kClockRow, 63, m.ui.settings.palette.magenta, m.ui.settings.bgColour,
           ClockText(m.state.clocks.gameTime));
   if (m.ui.settings.diagLevel > 0) {
-    PrintAt(m, 3, 72, 7, m.ui.settings.bgColour, rules::Picture("#######", {FreeMemoryFigure()}));
+    PrintAt(m, 3, 72, 7, m.ui.settings.bgColour, ui::Picture("#######", {FreeMemoryFigure()}));
   }
 }
 
@@ -179,7 +180,7 @@ void ShowResult(MatchContext& m) {
   m.ui.screen.Repeat(' ', platform::kScreenCols);
   const int winner = m.ui.game.winner;
   if (winner > 0) {
-    ui::SetMessageColour(m.ui, winner, ui::kStyleBlink);
+    ui::SetMessageColour(m.ui, winner, ui::MessageStyle::kBlink);
   } else {
     m.ui.screen.SetColour(7 + 8 + 16, m.ui.settings.bgColour);
   }
@@ -199,7 +200,7 @@ void ShowNextGamePrompt(MatchContext& m) {
 
 void ShowCountdown(MatchContext& m, float remaining) {
   PrintAt(m, kNextGameRow, m.state.countdownCol, m.ui.settings.colourOn ? 4 : 0, 7,
-          rules::Picture("###", {static_cast<double>(remaining)}));
+          ui::Picture("###", {static_cast<double>(remaining)}));
   Normal(m);
 }
 

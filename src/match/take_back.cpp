@@ -26,7 +26,7 @@ void SeedTakeBack(MatchContext& m, std::vector<SavedGame> before) {
 
 bool CanTakeBack(const MatchContext& m) {
   for (const SavedGame& before : m.state.takeBack.Records()) {
-    if (!rules::IsComputer(m.ui.settings, before.sideToMove)) return true;
+    if (!ui::IsComputer(m.ui.settings, before.sideToMove)) return true;
   }
   return false;
 }
@@ -42,7 +42,7 @@ int TakeBackMoves(MatchContext& m) {
     GameClocks clocks = m.state.clocks;
     RestoreGameState(history.Pop(), g, ui.shape, clocks);
     ++taken;
-    if (!rules::IsComputer(ui.settings, g.sideToMove)) break;
+    if (!ui::IsComputer(ui.settings, g.sideToMove)) break;
   }
   if (taken == 0) return 0;
   g.gameOver = false;

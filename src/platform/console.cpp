@@ -116,8 +116,35 @@ void Console::Deliver(const InputEvent& event) {
 
 void Console::Terminate() {
   if (terminating_) return;
+  if (terminateHeld_) {
+    terminateNoted_ = true;
+    return;
+  }
   terminating_ = true;
   if (onTerminate_) onTerminate_();
+}
+
+void Console::ReleaseTerminate() {
+  terminateHeld_ = false;
+  if (!terminateNoted_) return;
+  terminateNoted_ = false;
+  Terminate();
+}
+
+void Console::RunHandler(const Handler& handler) {
+  struct Running {
+    int& count;
+    explicit Running(int& c) : count(c) { ++count; }
+    ~Running() { --count; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+  } running(handlersRunning_);
+  try {
+    const KeepCursor keep(screen_);
+    handler();
+  } catch (const HandlerCut&) {
+    // The held stretch it interrupted goes on to its end without it.
+  }
 }
 
 void Console::RunTrapped(int n) {
@@ -130,12 +157,9 @@ void Console::RunTrapped(int n) {
     if (t.pending > 0) --t.pending;
     if (!t.handler) break;
     t.running = true;
-    {
-      const KeepCursor keep(screen_);
-      t.handler();
-    }
+    RunHandler(t.handler);
     t.running = false;
-  } while (t.pending > 0 && t.enabled);
+  } while (t.pending > 0 && t.enabled && !terminateNoted_);
   t.pending = 0;
 }
 
@@ -146,10 +170,7 @@ void Console::RunDue() {
     if (nextTick_ <= Now()) nextTick_ = Now() + 1.0;
     if (onTick_) {
       tickRunning_ = true;
-      {
-        const KeepCursor keep(screen_);
-        onTick_();
-      }
+      RunHandler(onTick_);
       tickRunning_ = false;
     }
   }
@@ -157,6 +178,8 @@ void Console::RunDue() {
 
 void Console::Pump() {
   while (auto event = terminal_.ReadEvent()) Deliver(*event);
+  // A handler's waits could keep a held stretch from its end.
+  if (terminateNoted_ && handlersRunning_ > 0) throw HandlerCut{};
   RunDue();
   if (Now() - lastPresent_ >= kRefreshInterval) Refresh();
 }
@@ -165,7 +188,7 @@ void Console::Idle(double deadline) {
   // Input that arrived since the caller last looked ends the wait at once.
   const std::uint64_t before = delivered_;
   Pump();
-  if (delivered_ != before) return;
+  if (delivered_ != before || terminateNoted_) return;
   Refresh();
   double until = deadline;
   if (tickEnabled_ && !tickRunning_) until = std::min(until, nextTick_);
@@ -196,14 +219,14 @@ void Console::Refresh() {
 
 void Console::Pause(double seconds) {
   const double deadline = Now() + seconds;
-  while (Now() < deadline) Idle(deadline);
+  while (Now() < deadline && !terminateNoted_) Idle(deadline);
 }
 
 Key Console::WaitKey() {
   DiscardKeys();
   for (;;) {
     const Key k = ReadKey();
-    if (!k.Empty()) return k;
+    if (!k.Empty() || terminateNoted_) return k;
     Idle();
   }
 }

@@ -68,6 +68,16 @@ class Console {
   // the game to end: SIGTERM, SIGHUP, SIGQUIT, the terminal gone, or Ctrl-C
   // where F1 cannot open the quit question.
   void SetTerminateHandler(Handler handler) { onTerminate_ = std::move(handler); }
+  // Holding termination keeps a stretch of work whole (a move from the moment
+  // it changes the real position until the turn's bookkeeping is done). A
+  // request that comes while it is held is only noted; from then on every
+  // wait returns at once (Idle, Pause, WaitKey) and a key or tick handler
+  // that runs inside the stretch is cut short at its next pump, so the
+  // stretch always reaches its end. Releasing acts on a noted request.
+  void HoldTerminate() { terminateHeld_ = true; }
+  void ReleaseTerminate();
+  [[nodiscard]] bool TerminateHeld() const { return terminateHeld_; }
+  [[nodiscard]] bool TerminateNoted() const { return terminateNoted_; }
 
   // Reads the terminal's input and runs every event that is due; refreshes the
   // terminal when the last refresh is older than the refresh interval.
@@ -88,8 +98,14 @@ class Console {
   Key WaitKey();
 
  private:
+  // Thrown from a pump inside a handler once a held request is noted, and
+  // caught where the handler was called.
+  struct HandlerCut {};
+
   void Deliver(const InputEvent& event);
   void Terminate();
+  // Runs a key or tick handler with the cursor kept; a cut ends it quietly.
+  void RunHandler(const Handler& handler);
   void RunTrapped(int n);
   void RunDue();
 
@@ -117,6 +133,9 @@ class Console {
   Handler onTerminate_;
   Handler beforeRefresh_;
   bool terminating_ = false;
+  bool terminateHeld_ = false;
+  bool terminateNoted_ = false;
+  int handlersRunning_ = 0;
 
   std::uint64_t presentedGeneration_ = ~std::uint64_t{0};
   PointerOverlay presentedPointer_{};

@@ -13,7 +13,9 @@ namespace korvaldo::rules {
 // Sides: 1 = WHITE, 2 = BLACK.
 inline constexpr int kWhite = 1;
 inline constexpr int kBlack = 2;
-constexpr int Opponent(int side) { return 3 - side; }
+constexpr int Opponent(int side) {
+  return 3 - side;
+}
 
 // Cell codes. Pieces: negative for WHITE, positive for BLACK; magnitude 2
 // under the rook option, 1 otherwise.
@@ -168,22 +170,11 @@ struct Plies {
 constexpr bool IsOnBoard(const BoardShape& s, int row, int col) {
   return row >= 1 && row <= s.rows && col >= 1 && col <= s.cols;
 }
-constexpr int DisplayRowOf(const BoardShape& s, int row) { return s.flipRows ? s.rows - row + 1 : row; }
-constexpr int DisplayColOf(int col) { return col; }
-// First of the three screen lines of a display row (0 for an unknown row count).
-constexpr int ScreenRowOf(const BoardShape& s, int displayRow) {
-  const int t = s.rows == 6 ? 4 : s.rows == 5 ? 6 : s.rows == 4 ? 8 : 0;
-  if (t == 0) return 0;
-  return 3 * (displayRow - 1) + t;
+constexpr int DisplayRowOf(const BoardShape& s, int row) {
+  return s.flipRows ? s.rows - row + 1 : row;
 }
-// First of the five screen columns of a display column.
-constexpr int ScreenColOf(int displayCol) { return 5 * (displayCol - 1) + 29; }
-struct EdgeRows {
-  int top;     // last line of the top board row
-  int bottom;  // first line of the bottom board row
-};
-constexpr EdgeRows BoardEdgeRows(const BoardShape& s) {
-  return {ScreenRowOf(s, 1) + 2, ScreenRowOf(s, s.rows - 1) + 3};
+constexpr int DisplayColOf(int col) {
+  return col;
 }
 
 // Board operations on the plies.

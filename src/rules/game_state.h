@@ -1,6 +1,5 @@
-// The state of the game being played and the settings the whole game reads.
-// Plain structs, owned by the program object and passed to the operations
-// that need them.
+// The state of the game being played: a plain struct, owned by the program
+// object and passed to the operations that need it.
 #pragma once
 
 #include <array>
@@ -20,56 +19,18 @@ struct GameState {
   int moveNumber = 0;   // turns begun in this game
   int roundNumber = 0;  // turns of firstSide begun
   bool gameOver = false;
-  int winner = 0;  // 0 draw, 1 WHITE, 2 BLACK
+  int winner = 0;                  // 0 draw, 1 WHITE, 2 BLACK
   std::array<int, 3> sideScore{};  // [1], [2]: static score on the real position
   std::array<int, 3> mobility{};   // [1], [2]: moves listed by the last score update
-  Move chosenMove{};    // the move about to be played on the real position
-  int chosenScore = 0;  // the search's value of chosenMove (computer moves)
+  Move chosenMove{};               // the move about to be played on the real position
+  int chosenScore = 0;             // the search's value of chosenMove (computer moves)
   bool drawOffered = false;
   bool drawCountdownOn = false;
   int drawRefuser = 0;
   int drawDueRound = 0;
-  std::array<int, 3> drawMark{};  // [1], [2]
+  std::array<int, 3> drawMark{};                              // [1], [2]
   std::array<Position, kHistorySlots + 1> positionHistory{};  // slots 1..10
-  int historyIndex = 0;  // newest slot, 0 when empty
+  int historyIndex = 0;                                       // newest slot, 0 when empty
 };
-
-// The colour constants: on a monochrome display every colour but black, blue
-// and the bright offset reads 7.
-struct Palette {
-  int black = 0, blue = 1, green = 2, cyan = 3, red = 4, magenta = 5, brown = 6, white = 7;
-  int bright = 8, yellow = 14;
-};
-constexpr Palette PaletteFor(bool colourOn) {
-  if (colourOn) return Palette{};
-  return Palette{0, 1, 7, 7, 7, 7, 7, 7, 8, 15};
-}
-
-// The user's settings and the display settings.
-struct Settings {
-  bool colourOn = true;
-  bool soundOn = true;
-  bool mouseDisabled = false;
-  std::array<int, 3> playerKind{0, 1, 2};  // [side]: 1 human, 2 computer
-  int level = 0;
-  int maxLevel = 9;
-  float moveDelay = 1.0f;  // seconds, 0.1..9.9
-  int thinkLimit = 0;      // seconds the computer may think per move, 1..3600; 0: no limit
-  bool literalSearch = false;  // the computer searches in the listing's order (--literal-search)
-  int diagLevel = 0;       // 0..2
-  Palette palette{};
-  int bgColour = 1;
-  int borderColour = 1;
-  int whiteColour = 7;
-  int blackColour = 4;
-  int tieColour = 2;
-  int lightSquareColour = 3;
-  int fillChar = 32;
-};
-
-constexpr bool IsComputer(const Settings& s, int side) {
-  return s.playerKind[static_cast<std::size_t>(side)] == 2;
-}
-constexpr bool BothComputer(const Settings& s) { return IsComputer(s, 1) && IsComputer(s, 2); }
 
 }  // namespace korvaldo::rules

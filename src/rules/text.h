@@ -1,10 +1,8 @@
 // Text helpers shared by every module: the number texts, one-character range
-// tests, centring on the 80-column line, attribute-byte conversions, and the
-// number pictures ("GAME:#####") through which numbers reach the screen.
+// tests, centring on the 80-column line and attribute-byte conversions.
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -25,13 +23,11 @@ std::string ToUpperLetter(std::string_view text);
 int CentreColumn(std::string_view text);
 
 // Colour numbers of an attribute byte: foreground 0..31 (blink as +16), background 0..7.
-constexpr int ForegroundOfAttribute(std::uint8_t a) { return (a / 128) * 16 + ((a & 127) % 16); }
-constexpr int BackgroundOfAttribute(std::uint8_t a) { return (a & 127) / 16; }
-
-// Formats values through a picture: each run of "#" (optionally with one "."
-// inside it, for decimals) takes the next value, rounded and right-aligned,
-// a minus sign taking one position; a value too wide for its run is printed in
-// full after "%". Every other character stands as it is.
-std::string Picture(std::string_view picture, std::initializer_list<double> values);
+constexpr int ForegroundOfAttribute(std::uint8_t a) {
+  return (a / 128) * 16 + ((a & 127) % 16);
+}
+constexpr int BackgroundOfAttribute(std::uint8_t a) {
+  return (a & 127) / 16;
+}
 
 }  // namespace korvaldo::rules

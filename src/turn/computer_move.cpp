@@ -61,11 +61,11 @@ void CheckInterrupt(ui::Ui& ui, SearchState& s) {
     if (s.chosenMove.InUse()) {
       // The question goes to the line of the side that is not thinking.
       const int other = rules::Opponent(ui.game.sideToMove);
-      ui::ShowMessage(ui, other, kAcceptQuestion, ui::kStyleBright);
+      ui::ShowMessage(ui, other, kAcceptQuestion, ui::MessageStyle::kBright);
       ui::ToneThenRest(ui, 1900, 1);
       ui::WaitMusicDone(ui);
       if (ui::AskYesNo(ui, true) == 'Y') s.stopReason = StopReason::kAcceptBest;
-      ui::ShowMessage(ui, other, "", ui::kStyleBright);
+      ui::ShowMessage(ui, other, "", ui::MessageStyle::kBright);
       if (ui.session.quitRequested) {
         // The quit ended the question; it is acted on at once.
         s.stopReason = StopReason::kQuit;
@@ -165,13 +165,27 @@ void FallBackMove(ui::Ui& ui, SearchState& s) {
 
 }  // namespace
 
-void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool& pool) {
+ComputerOutcome StopOutcome(const SearchState& s) {
+  if (!s.searchAbort) return ComputerOutcome::kNoMove;
+  switch (s.stopReason) {
+    case StopReason::kEsc:
+      return ComputerOutcome::kStartAgain;
+    case StopReason::kAbortGame:
+      return ComputerOutcome::kAbortGame;
+    case StopReason::kQuit:
+      return ComputerOutcome::kQuit;
+    default:
+      return ComputerOutcome::kNoMove;
+  }
+}
+
+ComputerOutcome ComputerMove(ui::Ui& ui, SearchState& s, SearchPool& pool) {
   // The minimum thinking time runs on the monotonic clock: a wait measured on
   // the time of day would end at once across midnight.
   const double thinkStart = ui.console.Now();
   SearchRealPosition(ui, s, thinkStart, kLongThinkNotice, pool);
   const bool timeUp = s.searchAbort && s.stopReason == StopReason::kTimeLimit;
-  if (s.searchAbort && s.stopReason != StopReason::kAcceptBest && !timeUp) return;
+  if (s.searchAbort && s.stopReason != StopReason::kAcceptBest && !timeUp) return StopOutcome(s);
 
   // An accepted best move skips the wait; one the limit stopped at does not.
   if (timeUp) s.searchAbort = false;
@@ -184,8 +198,8 @@ void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool& pool) {
   if (s.chosenMove.InUse()) {
     ui.game.chosenMove = s.chosenMove;
     ui.game.chosenScore = s.chosenScore;
-    ui::ApplyMove(ui, ui::kMoverComputer);
-    return;
+    ui::ApplyMove(ui, ui::Mover::kComputer);
+    return ComputerOutcome::kMoved;
   }
   if (s.lastDiagLevel > 0) {
     ui::ClearStatusLine(ui);
@@ -193,6 +207,7 @@ void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool& pool) {
     ui.screen.Print("NO MOVE FOUND");
     (void)ui.console.WaitKey();
   }
+  return ComputerOutcome::kNoMove;
 }
 
 std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s, SearchPool& pool) {

@@ -18,10 +18,24 @@ class SearchPool;
 namespace korvaldo::turn {
 using namespace korvaldo::engine;
 
+// How the computer's turn ended.
+enum class ComputerOutcome {
+  kMoved,       // its move is played
+  kNoMove,      // it found no move to play
+  kStartAgain,  // Esc, no best move accepted: the turn starts again for whoever plays it
+  kAbortGame,   // the abort question answered yes: the game ends as a draw
+  kQuit,        // a quit was confirmed
+};
+
+// What a search that stopped without a move to give means for the turn (the
+// one reading of s.stopReason for that); kNoMove when it did not stop.
+[[nodiscard]] ComputerOutcome StopOutcome(const SearchState& s);
+
 // Plays the computer's move for the side to move on ui.game.gamePosition, or
-// returns with s.searchAbort set and s.stopReason kEsc, kAbortGame (the game
-// aborted) or kQuit (quit confirmed). Never answers before ui.settings.moveDelay seconds
-// have passed since it started, unless the user accepted the best move so far.
+// returns without one, s.searchAbort set and s.stopReason kEsc, kAbortGame
+// (the game aborted) or kQuit (quit confirmed); the outcome says which. Never
+// answers before ui.settings.moveDelay seconds have passed since it started,
+// unless the user accepted the best move so far.
 // With a thinking-time limit (ui.settings.thinkLimit seconds) the search
 // stops at its best move so far once the limit has passed, or at its first
 // best move after that. The search is the ordered one (ordered_search.h),
@@ -30,7 +44,7 @@ using namespace korvaldo::engine;
 // Either one, with a pool of several threads and no trace, runs on the
 // pool's workers while this thread keeps the events, the keyboard checks and
 // the read-outs going; on one thread the ordered search uses the pool's table.
-void ComputerMove(ui::Ui& ui, SearchState& s, SearchPool& pool);
+ComputerOutcome ComputerMove(ui::Ui& ui, SearchState& s, SearchPool& pool);
 
 // A hint for the side to move: the move the computer would play for it, found
 // by the same search with the same read-outs, keys and thinking-time limit,

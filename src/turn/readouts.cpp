@@ -8,6 +8,8 @@
 #include "rules/text.h"
 #include "ui/board_view.h"
 #include "ui/message.h"
+#include "ui/picture.h"
+#include "ui/screen_geometry.h"
 
 namespace korvaldo::turn {
 using namespace korvaldo::engine;
@@ -38,7 +40,7 @@ void BlankRestOfLine(ui::Ui& ui, int row) {
 void ShowEvalCount(ui::Ui& ui, std::int64_t evalCount) {
   Normal(ui);
   ui.screen.Locate(ui::MessageLinePos(ui, ui.game.sideToMove).row, 1);
-  ui.screen.Print(rules::Picture("EVALS:#########", {static_cast<double>(evalCount)}));
+  ui.screen.Print(ui::Picture("EVALS:#########", {static_cast<double>(evalCount)}));
   // A wider figure shown before (by an earlier search) leaves no digits behind.
   const int row = ui.screen.CursorRow();
   while (ui.screen.CursorCol() <= kEvalFieldEnd && ui.screen.CursorRow() == row &&
@@ -86,8 +88,8 @@ void ShowBestLine(ui::Ui& ui, const SearchState& s, int lastPly) {
   for (int slot = 1; slot <= lastPly; ++slot) {
     ui::MessageAreaPos(ui, slot, side);
     const int row = ui.screen.CursorRow();
-    ui::SetMessageColour(ui, side, ui::kStyleBright);
-    if (slot == 1) ui.screen.Print(rules::Picture("BEST MOVE (#): ", {s.maxDepth - 1.0}));
+    ui::SetMessageColour(ui, side, ui::MessageStyle::kBright);
+    if (slot == 1) ui.screen.Print(ui::Picture("BEST MOVE (#): ", {s.maxDepth - 1.0}));
     const rules::Move& m = s.bestLine[static_cast<std::size_t>(slot)];
     std::string text = rules::MoveText(ui.shape, m.ToRow(), m.ToCol(), m.PunchRow(), m.PunchCol());
     if (slot == 1) {
@@ -114,16 +116,17 @@ void ShowPlyBoard(ui::Ui& ui, const rules::Position& board) {
   ui::DrawBoard(ui, grid);
 }
 
-void TraceMove(ui::Ui& ui, int flag, int ply, int side, int index, int count, int r, int c, int nr,
-               int nc, bool ok) {
-  const rules::Palette& pal = ui.settings.palette;
-  const int base = side == rules::kWhite ? pal.white : pal.red;
-  ui.screen.Locate(ui::TracePanelRow(ui.shape, ply), 1);
-  ui.screen.SetColour(flag == 1 ? base + pal.bright : base, ui.settings.bgColour);
+void TraceMove(ui::Ui& ui, const TraceStep& step, bool bright, bool ok) {
+  const ui::Palette& pal = ui.settings.palette;
+  const int base = step.side == rules::kWhite ? pal.white : pal.red;
+  ui.screen.Locate(ui::TracePanelRow(ui.shape, step.ply), 1);
+  ui.screen.SetColour(bright ? base + pal.bright : base, ui.settings.bgColour);
   const auto row = [&](int boardRow) { return double(rules::DisplayRowOf(ui.shape, boardRow)); };
-  ui.screen.Print(side == rules::kWhite ? "W" : "B");
-  ui.screen.Print(rules::Picture("## ##/## ", {double(ply), double(index), double(count)}));
-  ui.screen.Print(rules::Picture("# # -> # # ", {row(r), double(c), row(nr), double(nc)}));
+  ui.screen.Print(step.side == rules::kWhite ? "W" : "B");
+  ui.screen.Print(
+      ui::Picture("## ##/## ", {double(step.ply), double(step.index), double(step.count)}));
+  ui.screen.Print(ui::Picture("# # -> # # ", {row(step.fromRow), double(step.fromCol),
+                                              row(step.toRow), double(step.toCol)}));
   ui.screen.Print(ok ? "T" : "F");
   Normal(ui);
 }
@@ -131,8 +134,8 @@ void TraceMove(ui::Ui& ui, int flag, int ply, int side, int index, int count, in
 void ShowWindow(ui::Ui& ui, const SearchState& s, int ply) {
   const auto p = static_cast<std::size_t>(ply);
   ui.screen.SetColour(ui.settings.palette.cyan, ui.settings.bgColour);
-  ui.screen.Locate(ui::TracePanelRow(ui.shape, ply), rules::ScreenColOf(ui.shape.cols + 1) + 1);
-  ui.screen.Print(rules::Picture("###### ######", {double(s.plyAlpha[p]), double(s.plyBeta[p])}));
+  ui.screen.Locate(ui::TracePanelRow(ui.shape, ply), ui::ScreenColOf(ui.shape.cols + 1) + 1);
+  ui.screen.Print(ui::Picture("###### ######", {double(s.plyAlpha[p]), double(s.plyBeta[p])}));
   Normal(ui);
 }
 
@@ -140,21 +143,21 @@ void ShowNodeResult(ui::Ui& ui, const SearchState& s, int ply) {
   const auto p = static_cast<std::size_t>(ply);
   ui.screen.Locate(ui::statusRow, 1);
   ui.screen.SetColour(kBright, ui.settings.bgColour);
-  ui.screen.Print(rules::Picture("L:## Q:###### ", {double(ply), double(s.plyValue[p])}));
-  ui.screen.Print(
-      rules::Picture("LO:###### HI:###### BEST:######",
-                     {double(s.plyAlpha[p]), double(s.plyBeta[p]), double(s.plyBest[p])}));
+  ui.screen.Print(ui::Picture("L:## Q:###### ", {double(ply), double(s.plyValue[p])}));
+  ui.screen.Print(ui::Picture("LO:###### HI:###### BEST:######",
+                              {double(s.plyAlpha[p]), double(s.plyBeta[p]), double(s.plyBest[p])}));
   Normal(ui);
 }
 
-void ReportTryProblem(ui::Ui& ui, int side, int ply, int index, int count, int r, int c, int nr,
-                      int nc, int cellFrom, int cellTo) {
+void ReportTryProblem(ui::Ui& ui, const TraceStep& step, int cellFrom, int cellTo) {
   const auto row = [&](int boardRow) { return double(rules::DisplayRowOf(ui.shape, boardRow)); };
   ui::ClearStatusLine(ui);
-  ui.screen.Print(rules::Picture("MAKETRY PROB PLAYER## LEVEL##: ", {double(side), double(ply)}));
-  ui.screen.Print(rules::Picture("###/### ", {double(index), double(count)}));
-  ui.screen.Print(rules::Picture("## ## -> ## ##", {row(r), double(c), row(nr), double(nc)}));
-  ui.screen.Print(rules::Picture(" ## ##", {double(cellFrom), double(cellTo)}));
+  ui.screen.Print(
+      ui::Picture("MAKETRY PROB PLAYER## LEVEL##: ", {double(step.side), double(step.ply)}));
+  ui.screen.Print(ui::Picture("###/### ", {double(step.index), double(step.count)}));
+  ui.screen.Print(ui::Picture("## ## -> ## ##", {row(step.fromRow), double(step.fromCol),
+                                                 row(step.toRow), double(step.toCol)}));
+  ui.screen.Print(ui::Picture(" ## ##", {double(cellFrom), double(cellTo)}));
 }
 
 void LongThinkNotice::Show() {
@@ -163,7 +166,7 @@ void LongThinkNotice::Show() {
   const ui::ScreenPos at = ui::MessageLinePos(ui_, side_);
   const platform::KeepCursor keep(ui_.screen);  // between two steps of the search
   ui::SaveRestoreLine(ui_, at.row, at.col, saved_, 1);
-  ui::ShowMessage(ui_, side_, text_, ui::kStyleBright);
+  ui::ShowMessage(ui_, side_, text_, ui::MessageStyle::kBright);
 }
 
 void LongThinkNotice::TakeDown() {

@@ -90,16 +90,26 @@ void ShowBestLine(ui::Ui& ui, const SearchState& s, int lastPly);
 
 // Draws a ply's board image in place of the game board.
 void ShowPlyBoard(ui::Ui& ui, const rules::Position& board);
-// The trace line of ply p: "W 2  5/37 3 4 -> 2 4 T" (side, ply, move index,
-// move count, from and to squares, legal or not), bright for flag 1.
-void TraceMove(ui::Ui& ui, int flag, int ply, int side, int index, int count, int r, int c, int nr,
-               int nc, bool ok);
+// One step of the diagnostics trace: the move a ply's side tries, by its
+// place in the ply's listing, from and to squares in board coordinates.
+struct TraceStep {
+  int ply = 0;
+  int side = 0;
+  int index = 0;
+  int count = 0;
+  int fromRow = 0, fromCol = 0;
+  int toRow = 0, toCol = 0;
+};
+// The trace line of the step's ply: "W 2  5/37 3 4 -> 2 4 T" (side, ply,
+// move index, move count, from and to squares, legal or not), in the side's
+// bright colour when bright.
+void TraceMove(ui::Ui& ui, const TraceStep& step, bool bright, bool ok);
 // The window of ply p right of the board, on its trace line.
 void ShowWindow(ui::Ui& ui, const SearchState& s, int ply);
 // "L:## Q:###### LO:###### HI:###### BEST:######" on the status line.
 void ShowNodeResult(ui::Ui& ui, const SearchState& s, int ply);
-// A listed move that failed its legality check, on the status line.
-void ReportTryProblem(ui::Ui& ui, int side, int ply, int index, int count, int r, int c, int nr,
-                      int nc, int cellFrom, int cellTo);
+// A listed move that failed its legality check, on the status line, with
+// the cells of its from and to squares.
+void ReportTryProblem(ui::Ui& ui, const TraceStep& step, int cellFrom, int cellTo);
 
 }  // namespace korvaldo::turn

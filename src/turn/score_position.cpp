@@ -4,6 +4,8 @@
 #include "engine/evaluate.h"
 #include "rules/text.h"
 #include "ui/message.h"
+#include "ui/picture.h"
+#include "ui/screen_geometry.h"
 
 namespace korvaldo::turn {
 using namespace korvaldo::engine;
@@ -23,11 +25,11 @@ void ScorePosition(ui::Ui& ui) {
     // WHITE's score belongs at the top unless the rows are flipped.
     const bool top = (side == rules::kWhite) != ui.shape.flipRows;
     const int row =
-        top ? rules::ScreenRowOf(ui.shape, 1) : rules::ScreenRowOf(ui.shape, ui.shape.rows) + 2;
+        top ? ui::ScreenRowOf(ui.shape, 1) : ui::ScreenRowOf(ui.shape, ui.shape.rows) + 2;
     ui.screen.Locate(row, kScoreCol);
-    ui::SetMessageColour(ui, side, ui::kStyleNormal);
+    ui::SetMessageColour(ui, side, ui::MessageStyle::kNormal);
     ui.screen.Print(
-        rules::Picture("######", {double(game.sideScore[static_cast<std::size_t>(side)])}));
+        ui::Picture("######", {double(game.sideScore[static_cast<std::size_t>(side)])}));
   }
   ui.screen.SetColour(ui.settings.palette.white, ui.settings.bgColour);
 }

@@ -48,14 +48,14 @@ class TurnHooks {
   void ShowPlyBoard(const rules::Position& board) { turn::ShowPlyBoard(ui_, board); }
   void TraceMove(const SearchState&, int flag, int ply, int side, int index, int count, int r,
                  int c, int nr, int nc, bool ok) {
-    turn::TraceMove(ui_, flag, ply, side, index, count, r, c, nr, nc, ok);
+    turn::TraceMove(ui_, {ply, side, index, count, r, c, nr, nc}, flag == 1, ok);
   }
   void ShowWindow(const SearchState& s, int ply) { turn::ShowWindow(ui_, s, ply); }
   void ShowNodeResult(const SearchState& s, int ply) { turn::ShowNodeResult(ui_, s, ply); }
   void HighlightTrace(int mode, int ply) { ui::HighlightTraceLine(ui_, mode, ply); }
   void ReportProblem(int side, int ply, int index, int count, int r, int c, int nr, int nc,
                      int cellFrom, int cellTo) {
-    ReportTryProblem(ui_, side, ply, index, count, r, c, nr, nc, cellFrom, cellTo);
+    ReportTryProblem(ui_, {ply, side, index, count, r, c, nr, nc}, cellFrom, cellTo);
   }
   void WaitKey() { (void)ui_.console.WaitKey(); }
 

@@ -13,7 +13,7 @@
 
 namespace korvaldo::ui {
 
-void ApplyMove(Ui& ui, int mover) {
+void ApplyMove(Ui& ui, Mover mover) {
   if (ui.session.beforeMove) ui.session.beforeMove();
   rules::GameState& game = ui.game;
   const int side = game.sideToMove;
@@ -22,11 +22,11 @@ void ApplyMove(Ui& ui, int mover) {
   // The announcement comes before the board changes.
   const std::string text =
       rules::MoveText(ui.shape, m.ToRow(), m.ToCol(), m.PunchRow(), m.PunchCol());
-  SetMessageColour(ui, side, kStyleBright);
+  SetMessageColour(ui, side, MessageStyle::kBright);
   const ScreenPos line = MessageLinePos(ui, side);
   ui.screen.Locate(line.row, line.col);
   ui.screen.Print(text);
-  if (mover == kMoverComputer) {
+  if (mover == Mover::kComputer) {
     // The search's value seen from the mover, against the scores at the start
     // of the turn; the sign is printed here, NumberText drops it.
     const int gain = game.chosenScore +
@@ -41,12 +41,15 @@ void ApplyMove(Ui& ui, int mover) {
     ui.screen.Repeat(' ', platform::kScreenCols + 1 - ui.screen.CursorCol());
   }
 
+  // From here until the match loop has ended the turn the move is one unit:
+  // a request to terminate waits for it (and cuts the waits below short).
+  ui.console.HoldTerminate();
   rules::SetUpPlies(ui.shape, ui.plies, game.gamePosition, side);
   rules::MakeMove(ui.shape, ui.plies.board[1], side, m.FromRow(), m.FromCol(), m.ToRow(), m.ToCol(),
                   m.PunchRow(), m.PunchCol());
   game.gamePosition = ui.plies.board[1];
 
-  if (rules::IsComputer(ui.settings, side)) ui.console.Pause(ui.settings.moveDelay);
+  if (ui::IsComputer(ui.settings, side)) ui.console.Pause(ui.settings.moveDelay);
   WaitMusicDone(ui);
   if (ui.settings.soundOn) ToneThenRest(ui, 155 + 4 * ui.rng.RandomInt(10), 0.5);
   RedrawBoard(ui, game.gamePosition);

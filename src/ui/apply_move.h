@@ -10,12 +10,13 @@ namespace korvaldo::ui {
 
 // Who chose the move: a human entered it, or the computer's search chose it
 // (then its gain figure is shown and the configured pause follows).
-inline constexpr int kMoverHuman = 1;
-inline constexpr int kMoverComputer = 2;
+enum class Mover { kHuman = 1, kComputer = 2 };
 
 // Plays ui.game.chosenMove (fields 1..6) for the side to move on
 // ui.game.gamePosition, after running ui.session.beforeMove when there is
-// one. Tests no legality.
-void ApplyMove(Ui& ui, int mover);
+// one. Tests no legality. From the change of the position on it holds
+// termination (Console::HoldTerminate): the caller releases it once the
+// turn's end is done too.
+void ApplyMove(Ui& ui, Mover mover);
 
 }  // namespace korvaldo::ui

@@ -1,5 +1,6 @@
 // Board rendering and the shared screen utilities.
 #include "ui/board_view.h"
+#include "ui/screen_geometry.h"
 
 #include <algorithm>
 
@@ -20,8 +21,8 @@ int Abs(int v) {
 
 // Sets the colours of the square being drawn and gives its fill character.
 std::uint8_t SetSquareColours(Ui& ui, int row, int col, int code) {
-  const rules::Settings& s = ui.settings;
-  const rules::Palette& pal = s.palette;
+  const ui::Settings& s = ui.settings;
+  const ui::Palette& pal = s.palette;
   const bool light = (row % 2) == (col % 2);
   int fg = light ? pal.black : pal.white;
   const int bg = light ? s.lightSquareColour : pal.black;
@@ -42,7 +43,7 @@ std::uint8_t SetSquareColours(Ui& ui, int row, int col, int code) {
 
 // Monochrome only: the letter of a piece stands on black, bright for WHITE.
 void SetLetterColours(Ui& ui, int code) {
-  const rules::Palette& pal = ui.settings.palette;
+  const ui::Palette& pal = ui.settings.palette;
   int fg = pal.white;
   if (code == -1 || code == -2) fg = pal.bright + pal.white;
   if (code == 1 || code == 2) fg = pal.blue;
@@ -58,10 +59,10 @@ void FillLine(Ui& ui, int line, int left, std::uint8_t ch) {
 
 int DrawSquare(Ui& ui, const rules::Position& grid, int row, int col) {
   platform::TextScreen& scr = ui.screen;
-  const rules::Settings& s = ui.settings;
+  const ui::Settings& s = ui.settings;
   const int code = grid.at(row, col);
-  const int top = rules::ScreenRowOf(ui.shape, rules::DisplayRowOf(ui.shape, row));
-  const int left = rules::ScreenColOf(rules::DisplayColOf(col));
+  const int top = ui::ScreenRowOf(ui.shape, rules::DisplayRowOf(ui.shape, row));
+  const int left = ui::ScreenColOf(rules::DisplayColOf(col));
   const int magnitude = Abs(code);
 
   if (magnitude == 0) {
@@ -92,7 +93,7 @@ int DrawSquare(Ui& ui, const rules::Position& grid, int row, int col) {
     SetSquareColours(ui, row, col, code);
     FillLine(ui, top + 2, left, fill);
   } else if (magnitude == rules::cellHole) {
-    const rules::Palette& pal = s.palette;
+    const ui::Palette& pal = s.palette;
     scr.SetColour(s.colourOn ? pal.blue : pal.black, pal.white);
     for (int line = top; line <= top + 2; ++line) FillLine(ui, line, left, 'X');
   }
@@ -118,7 +119,7 @@ void ClearStatusLine(Ui& ui) {
 }
 
 int TracePanelRow(const rules::BoardShape& shape, int k) {
-  const int first = rules::ScreenRowOf(shape, 1);
+  const int first = ui::ScreenRowOf(shape, 1);
   const int row = first + k - 1;
   if (row < first) return first;
   if (row > tracePanelBottom) return tracePanelBottom;
@@ -128,7 +129,7 @@ int TracePanelRow(const rules::BoardShape& shape, int k) {
 void HighlightTraceLine(Ui& ui, int mode, int k) {
   platform::TextScreen& scr = ui.screen;
   const int row = TracePanelRow(ui.shape, k);
-  const int lastCol = rules::ScreenColOf(1) - 4;
+  const int lastCol = ui::ScreenColOf(1) - 4;
   for (int c = 1; c <= lastCol; ++c) {
     const std::uint8_t ch = scr.CharAt(row, c);
     if (ch == ' ') continue;

@@ -11,6 +11,7 @@
 #include "platform/text_screen.h"
 #include "rules/board.h"
 #include "rules/game_state.h"
+#include "ui/settings.h"
 
 namespace korvaldo::ui {
 
@@ -54,7 +55,7 @@ struct Ui {
   platform::Console& console;
   platform::Sound& sound;
   rules::Rng& rng;
-  rules::Settings& settings;
+  ui::Settings& settings;
   rules::BoardShape& shape;
   rules::GameState& game;
   rules::Plies& plies;

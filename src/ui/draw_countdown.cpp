@@ -1,5 +1,7 @@
 // The draw countdown panel right of the board.
 #include "ui/draw_countdown.h"
+#include "ui/picture.h"
+#include "ui/screen_geometry.h"
 
 #include <algorithm>
 
@@ -22,8 +24,8 @@ int MarkOf(const rules::GameState& game, int side) {
 void ShowDrawCountdown(Ui& ui) {
   platform::TextScreen& scr = ui.screen;
   const rules::GameState& game = ui.game;
-  const int top = rules::ScreenRowOf(ui.shape, ui.shape.rows / 2 + 1);
-  const int col = rules::ScreenColOf(ui.shape.cols + 1) + 1;
+  const int top = ui::ScreenRowOf(ui.shape, ui.shape.rows / 2 + 1);
+  const int col = ui::ScreenColOf(ui.shape.cols + 1) + 1;
   if (game.drawCountdownOn) {
     // The normal colour of the side that did not refuse.
     const int other = rules::Opponent(game.drawRefuser);
@@ -32,11 +34,11 @@ void ShowDrawCountdown(Ui& ui) {
     scr.Locate(top, col);
     scr.Print("DRAW IN");
     scr.Locate(top + 1, col);
-    scr.Print(rules::Picture(
+    scr.Print(ui::Picture(
         "#####", {static_cast<double>(std::max(0, game.drawDueRound - game.roundNumber))}));
     scr.Locate(top + 2, col);
     const int marks = MarkOf(game, game.drawRefuser) - MarkOf(game, other);
-    scr.Print(rules::Picture("  (##)", {static_cast<double>(marks)}));
+    scr.Print(ui::Picture("  (##)", {static_cast<double>(marks)}));
   } else {
     for (int row = top; row <= top + 2; ++row) {
       scr.SetColour(7, ui.settings.bgColour);

@@ -11,10 +11,10 @@ void DrawOfferDialog(Ui& ui) {
   rules::GameState& game = ui.game;
   const int offerer = game.sideToMove;
   const int answerer = rules::Opponent(offerer);
-  ShowMessage(ui, offerer, "ACCEPT A DRAW (Y/N)? ", kStyleBright);
+  ShowMessage(ui, offerer, "ACCEPT A DRAW (Y/N)? ", MessageStyle::kBright);
 
   bool accepted = false;
-  if (rules::IsComputer(ui.settings, answerer)) {
+  if (ui::IsComputer(ui.settings, answerer)) {
     // The computer does not search: it accepts unless it is clearly ahead, and
     // whenever the position has been seen before.
     const int margin = game.sideScore[static_cast<std::size_t>(answerer)] -
@@ -22,7 +22,7 @@ void DrawOfferDialog(Ui& ui) {
     if (margin < kDrawRefusalMargin) accepted = true;
     if (rules::IsRepeated(game, 10, 1)) accepted = true;
     ui.console.Pause(ui.settings.moveDelay);
-    ShowMessage(ui, answerer, accepted ? "I ACCEPT" : "I REFUSE", kStyleBright);
+    ShowMessage(ui, answerer, accepted ? "I ACCEPT" : "I REFUSE", MessageStyle::kBright);
     ui.console.Pause(ui.settings.moveDelay);
     ClearMessage(ui, answerer);
   } else {

@@ -1,5 +1,6 @@
 // The message lines, the yes/no wait and the dialogs of the move entry.
 #include "ui/message.h"
+#include "ui/screen_geometry.h"
 
 #include <string>
 
@@ -15,27 +16,25 @@ constexpr int kLineEndCol = platform::kScreenCols;
 
 ScreenPos MessageLinePos(const rules::BoardShape& shape, int side) {
   const int d = rules::DisplayRowOf(shape, side == rules::kWhite ? 1 : shape.rows);
-  const int col = rules::ScreenColOf(rules::DisplayColOf(1));
-  if (d == 1) return {rules::ScreenRowOf(shape, 1) - 1, col};
-  return {
-      rules::ScreenRowOf(shape, d) - rules::ScreenRowOf(shape, 1) + rules::ScreenRowOf(shape, 2),
-      col};
+  const int col = ui::ScreenColOf(rules::DisplayColOf(1));
+  if (d == 1) return {ui::ScreenRowOf(shape, 1) - 1, col};
+  return {ui::ScreenRowOf(shape, d) - ui::ScreenRowOf(shape, 1) + ui::ScreenRowOf(shape, 2), col};
 }
 
 ScreenPos MessageLinePos(const Ui& ui, int side) {
   return MessageLinePos(ui.shape, side);
 }
 
-void SetMessageColour(Ui& ui, int side, int style) {
+void SetMessageColour(Ui& ui, int side, MessageStyle style) {
   const int colour = side == rules::kWhite ? ui.settings.whiteColour : ui.settings.blackColour;
   switch (style) {
-    case kStyleNormal:
+    case MessageStyle::kNormal:
       ui.screen.SetColour(colour, ui.settings.bgColour);
       break;
-    case kStyleBright:
+    case MessageStyle::kBright:
       ui.screen.SetColour(colour + 8, ui.settings.bgColour);
       break;
-    case kStyleBlink:
+    case MessageStyle::kBlink:
       ui.screen.SetColour(colour + 8 + 16, ui.settings.bgColour);
       break;
     default:
@@ -43,7 +42,7 @@ void SetMessageColour(Ui& ui, int side, int style) {
   }
 }
 
-void ShowMessage(Ui& ui, int side, std::string_view text, int style) {
+void ShowMessage(Ui& ui, int side, std::string_view text, MessageStyle style) {
   const ScreenPos at = MessageLinePos(ui, side);
   ui.screen.Locate(at.row, at.col);
   SetMessageColour(ui, side, style);
@@ -59,14 +58,14 @@ void ShowMessage(Ui& ui, int side, std::string_view text, int style) {
 void ClearMessage(Ui& ui, int side) {
   const ScreenPos at = MessageLinePos(ui, side);
   ShowMessage(ui, side, std::string(static_cast<std::size_t>(kLineEndCol + 1 - at.col), ' '),
-              kStyleNormal);
+              MessageStyle::kNormal);
 }
 
 ScreenPos MessageAreaPos(Ui& ui, int k, int side) {
   const ScreenPos at = MessageLinePos(ui, side);
   if (k == 1) {
     ui.screen.Locate(at.row, at.col);
-  } else if (at.row < rules::ScreenRowOf(ui.shape, 1)) {
+  } else if (at.row < ui::ScreenRowOf(ui.shape, 1)) {
     ui.screen.Locate(at.row + k + 1, at.col - 28);
   } else {
     ui.screen.Locate(at.row - k - 1, at.col - 17);
@@ -106,7 +105,7 @@ char AskYesNo(Ui& ui, bool quitAnswersNo) {
     }
     MouseHide(ui);
     ui.screen.Locate(r0, c0);
-    SetMessageColour(ui, ui.game.sideToMove, kStyleBright);
+    SetMessageColour(ui, ui.game.sideToMove, MessageStyle::kBright);
     // The echo stays inside column 80.
     if (answer == "Y") {
       ui.screen.Print(ui.screen.CursorCol() < 79 ? "YES" : "Y");
@@ -120,14 +119,14 @@ char AskYesNo(Ui& ui, bool quitAnswersNo) {
 }
 
 void OfferDraw(Ui& ui) {
-  ShowMessage(ui, ui.game.sideToMove, "OFFER A DRAW (Y/N)? ", kStyleBright);
+  ShowMessage(ui, ui.game.sideToMove, "OFFER A DRAW (Y/N)? ", MessageStyle::kBright);
   ToneThenRest(ui, 1900, 1);
   WaitMusicDone(ui);
   ui.game.drawOffered = AskYesNo(ui) == 'Y';
 }
 
 void AskResign(Ui& ui) {
-  ShowMessage(ui, ui.game.sideToMove, "RESIGN (Y/N)? ", kStyleBright);
+  ShowMessage(ui, ui.game.sideToMove, "RESIGN (Y/N)? ", MessageStyle::kBright);
   ToneThenRest(ui, 900, 1, 0.5);
   ToneThenRest(ui, 900, 0.5);
   WaitMusicDone(ui);
@@ -141,7 +140,8 @@ char AskAbort(Ui& ui) {
   const ScreenPos at = MessageLinePos(ui, ui.game.sideToMove);
   LineBuffers saved;
   SaveRestoreLine(ui, at.row, at.col, saved, 1);
-  ShowMessage(ui, ui.game.sideToMove, "ABORT GAME AND START ANOTHER (Y/N)? ", kStyleBright);
+  ShowMessage(ui, ui.game.sideToMove, "ABORT GAME AND START ANOTHER (Y/N)? ",
+              MessageStyle::kBright);
   ToneThenRest(ui, 1600, 1);
   WaitMusicDone(ui);
   const char answer = AskYesNo(ui);

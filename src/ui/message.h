@@ -19,9 +19,7 @@ struct ScreenPos {
 };
 
 // Message styles: the side's colour, its bright version, bright and blinking.
-inline constexpr int kStyleNormal = 0;
-inline constexpr int kStyleBright = 1;
-inline constexpr int kStyleBlink = 2;
+enum class MessageStyle { kNormal = 0, kBright = 1, kBlink = 2 };
 
 // Where side's message line starts: the line just outside the side's home edge
 // of the board (above the board when that edge is on top), at column 29.
@@ -30,12 +28,12 @@ inline constexpr int kStyleBlink = 2;
 
 // Sets the current colours to side's colour in the given style on bgColour;
 // any other style leaves the colours as they are.
-void SetMessageColour(Ui& ui, int side, int style);
+void SetMessageColour(Ui& ui, int side, MessageStyle style);
 
 // Writes text at the start of side's message line in the style, blanks the
 // rest of the line in 7 on bgColour (unless the text ran off the line) and
 // leaves the cursor on the line just after the text.
-void ShowMessage(Ui& ui, int side, std::string_view text, int style);
+void ShowMessage(Ui& ui, int side, std::string_view text, MessageStyle style);
 
 // Blanks side's message line, columns 29 to 80, in the side's normal colour.
 void ClearMessage(Ui& ui, int side);

@@ -1,5 +1,6 @@
 // Human move entry.
 #include "ui/move_entry.h"
+#include "ui/screen_geometry.h"
 
 #include <cstdlib>
 #include <optional>
@@ -81,7 +82,7 @@ bool ShowHint(Ui& ui, EntryLine& e, bool typing) {
   if (!hint) return true;
   e.hintCol = e.echoCol + (typing ? 1 : 0);
   ui.screen.Locate(e.line.row, e.hintCol);
-  SetMessageColour(ui, e.side, kStyleNormal);
+  SetMessageColour(ui, e.side, MessageStyle::kNormal);
   ui.screen.Print("HINT: " + rules::MoveText(ui.shape, hint->ToRow(), hint->ToCol(),
                                              hint->PunchRow(), hint->PunchCol()));
   return true;
@@ -98,7 +99,7 @@ Pick ReadSquare(Ui& ui, EntryLine& e, bool squareBefore) {
     // The cursor waits where the next typed digit is echoed (a dialog or a
     // line put back may have moved it).
     ui.screen.Locate(e.line.row, e.echoCol);
-    if (rules::IsComputer(ui.settings, e.side) || ui.session.quitRequested) {
+    if (ui::IsComputer(ui.settings, e.side) || ui.session.quitRequested) {
       MouseHide(ui);
       return {0, 0, false, false};
     }
@@ -208,7 +209,7 @@ void Prompt(Ui& ui, EntryLine& e) {
   ClearMessage(ui, e.side);
   e.line = MessageLinePos(ui, e.side);
   ui.screen.Locate(e.line.row, e.line.col);
-  SetMessageColour(ui, e.side, kStyleBright);
+  SetMessageColour(ui, e.side, MessageStyle::kBright);
   ui.screen.Print("YOUR MOVE? ");
   e.inputStartCol = e.echoCol = ui.screen.CursorCol();
   ui.screen.SetColour(7, ui.settings.bgColour);
@@ -239,13 +240,13 @@ bool Acceptable(const Ui& ui, const rules::Position& board, const rules::Move& m
 }  // namespace
 
 ScreenPos MouseSquare(const Ui& ui) {
-  const int h = rules::ScreenRowOf(ui.shape, 2) - rules::ScreenRowOf(ui.shape, 1);
-  const int w = rules::ScreenColOf(2) - rules::ScreenColOf(1);
+  const int h = ui::ScreenRowOf(ui.shape, 2) - ui::ScreenRowOf(ui.shape, 1);
+  const int w = ui::ScreenColOf(2) - ui::ScreenColOf(1);
   for (int d = 1; d <= ui.shape.rows; ++d) {
-    const int top = rules::ScreenRowOf(ui.shape, d);
+    const int top = ui::ScreenRowOf(ui.shape, d);
     if (ui.mouse.mouseRow < top || ui.mouse.mouseRow >= top + h) continue;
     for (int c = 1; c <= ui.shape.cols; ++c) {
-      const int left = rules::ScreenColOf(c);
+      const int left = ui::ScreenColOf(c);
       if (ui.mouse.mouseCol >= left && ui.mouse.mouseCol < left + w) return {d, c};
     }
   }
@@ -310,7 +311,7 @@ bool EnterMove(Ui& ui) {
     MouseHide(ui);
     if (ui.settings.soundOn) ToneThenRest(ui, 8 * ui.rng.RandomInt(4) + 49, 0.5);
     WaitMusicDone(ui);
-    ApplyMove(ui, kMoverHuman);
+    ApplyMove(ui, Mover::kHuman);
     return true;
   }
 }

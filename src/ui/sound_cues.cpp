@@ -14,7 +14,10 @@ void PlayMusic(Ui& ui, std::string_view music) {
 }
 
 void WaitMusicDone(Ui& ui) {
-  while (ui.sound.NotesQueued() > 0) ui.console.Idle(ui.sound.NextChange());
+  // A request to terminate noted meanwhile ends the wait: the program is leaving.
+  while (ui.sound.NotesQueued() > 0 && !ui.console.TerminateNoted()) {
+    ui.console.Idle(ui.sound.NextChange());
+  }
 }
 
 }  // namespace korvaldo::ui

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
        ok;
   ok = Check(dir, match::kSettingsFileName,
              [](const std::string& text, std::string& out) {
-               korvaldo::rules::Settings s;
+               korvaldo::ui::Settings s;
                bool flipRows = false;
                if (!match::ReadSettingsFile(text, s, flipRows)) return false;
                out = " players=" + std::to_string(s.playerKind[1]) + "," +

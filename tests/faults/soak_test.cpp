@@ -93,10 +93,10 @@ TEST(Soak, AComputerOnlyMatchRunsUnattendedToItsEnd) {
   match::MatchTally inFile{};
   EXPECT_TRUE(match::ReadScoreFile(s.Dir().Read("KORVALDO.SCR"), inFile));
   EXPECT_EQ(inFile, t);
-  rules::Settings settings;
+  ui::Settings settings;
   bool flipRows = false;
   EXPECT_TRUE(match::ReadSettingsFile(s.Dir().Read("KORVALDO.SET"), settings, flipRows));
-  EXPECT_TRUE(rules::BothComputer(settings));
+  EXPECT_TRUE(ui::BothComputer(settings));
   RecordProperty("games", match.gameNumber);
   RecordProperty("draws", t[0] - kEarlierTotals[0]);
   RecordProperty("whiteWins", t[1] - kEarlierTotals[1]);

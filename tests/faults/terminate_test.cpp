@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ using platform::InputEvent;
 
 // WHITE human, BLACK computer, a pace delay of 2 s, level 1.
 constexpr const char* kSlowComputer = "1,2,2,1\r\n0\r\n7,4,2,3\r\n";
+
+// A kill: the run stops dead where it is, nothing more is written.
+struct Killed {};
 
 void Terminate(Scenario& s) {
   s.Terminal().Event(InputEvent::Kind::Terminate, 0);
@@ -178,6 +182,91 @@ TEST(Terminate, AfterTheComputersMoveFinishesTheTurn) {
   }
 }
 
+// A request to terminate at each kind of point inside a move, from the
+// moment the move is on the board until its turn has ended: the files are
+// those of the same turn ended cleanly, as the start of the next turn saves
+// them, but for the time a pause cut short did not take (the clocks, and the
+// seconds of the move's line in the record).
+TEST(Terminate, InsideAMoveLeavesTheFilesOfTheTurnEndedCleanly) {
+  struct Case {
+    const char* name;
+    const char* commandLine;  // "S": silent
+    int side;                 // BLACK is the computer, WHITE is at the keyboard
+    bool musicWait;           // the request waits until the move's tone is queued
+  } const cases[] = {
+      {"in the computer's pause", "S", rules::kBlack, false},
+      {"in the wait for the computer's move tone", "", rules::kBlack, true},
+      {"right after the human's move is applied", "", rules::kWhite, false},
+  };
+  const auto withoutSeconds = [](std::string text) {
+    return std::regex_replace(text, std::regex("[0-9]+ SEC"), "SEC");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    match::SavedGame from = BlackToMoveInRound17();
+    if (c.side == rules::kWhite) {
+      from.sideToMove = rules::kWhite;
+      from.moveNumber = 34;
+    }
+    // The same run twice: ended cleanly (killed once the next turn has
+    // begun, which has saved it), and terminated inside the move.
+    struct Files {
+      match::SavedGame saved;
+      std::string record;
+    };
+    const auto run = [&](bool terminate) {
+      Scenario s(c.commandLine);
+      s.Dir().Write("KORVALDO.SET", kSlowComputer);
+      EXPECT_TRUE(platform::ReplaceFile(s.Dir().File("KORVALDO.TMP"), match::WriteSavedGame(from)));
+      bool requested = false;
+      const auto watch = [&] {
+        WatchClosely(s, [&] {
+          const match::Program& p = s.Program();
+          if (p.Game().moveNumber > from.moveNumber) {
+            if (!terminate) throw Killed{};
+            return false;
+          }
+          if (!terminate || !MoveOnTheBoard(p)) return true;
+          if (c.musicWait && s.Program().Sound().NotesQueued() == 0) return true;
+          requested = true;
+          Terminate(s);
+          return false;
+        });
+      };
+      // The player answers the level; then the test takes over: it types
+      // WHITE's move, or watches BLACK think.
+      s.onLook = [&] {
+        if (!s.Program().Session().clockRunning) return true;
+        if (c.side == rules::kWhite) {
+          const ui::ScreenPos at = ui::MessageLinePos(s.Program().Shape(), rules::kWhite);
+          if (s.Row(at.row, at.col).rfind("YOUR MOVE? ", 0) != 0) return true;
+          s.Type(s.WhiteMoveDigits().value_or(""));
+        }
+        watch();
+        return false;
+      };
+      if (terminate) {
+        EXPECT_EQ(s.Run(), 0);
+        EXPECT_TRUE(requested);
+      } else {
+        EXPECT_THROW(s.Run(), Killed);
+      }
+      const std::optional<match::SavedGame> saved = SavedGameIn(s);
+      EXPECT_TRUE(saved.has_value());
+      return Files{saved.value_or(match::SavedGame{}), s.Dir().Read("KORVALDO.LOG")};
+    };
+    const Files clean = run(false);
+    Files terminated = run(true);
+    ASSERT_EQ(clean.saved.moveNumber, from.moveNumber + 1);  // the next turn
+    terminated.saved.gameTime = clean.saved.gameTime;
+    terminated.saved.sideTime = clean.saved.sideTime;
+    EXPECT_EQ(terminated.saved, clean.saved);
+    EXPECT_EQ(withoutSeconds(terminated.record), withoutSeconds(clean.record));
+    EXPECT_NE(clean.record.find("MOVE " + std::to_string(from.moveNumber) + " "),
+              std::string::npos);
+  }
+}
+
 // The request comes while the result of a resumed game is shown: the result
 // is counted and the finished game is not offered again.
 TEST(Terminate, WhileTheResultIsShownCountsItAndKeepsNoGame) {
@@ -282,9 +371,6 @@ TEST(Terminate, AfterARefusedDrawTheResumedGameJoinsItsRecord) {
   EXPECT_EQ(RecordLinesStarting(s, "GAME "), 1);
   EXPECT_EQ(RecordLinesStarting(s, "RESUMED "), 1);
 }
-
-// A kill: the run stops dead where it is, nothing more is written.
-struct Killed {};
 
 // A kill in the pause after a game's result is shown: the game is over in
 // the files already. The next run starts a new game instead of resuming the
@@ -397,7 +483,7 @@ TEST(Kill, AtAnyMomentOfAGameTheNextRunResumesTheTurnInProgress) {
       inGame = true;
       atKill = s.Program().Game();
       tally = s.Program().Match().matchTally;
-      turnStart = s.Program().Match().turnStartPosition;
+      turnStart = TurnStartPosition(s.Program());
       throw Killed{};
     };
     EXPECT_THROW(s.Run(), Killed);

@@ -127,7 +127,7 @@ TEST(FunctionKeys, F6AndF9StepThePieceColoursApart) {
   };
   for (const Case& c : cases) {
     MatchWorld w;
-    rules::Settings& s = w.settings;
+    ui::Settings& s = w.settings;
     s.whiteColour = c.white;
     s.blackColour = c.black;
     s.tieColour = c.tie;

@@ -8,21 +8,21 @@
 namespace korvaldo::match {
 namespace {
 
-rules::Settings ColourDefaults() {
-  rules::Settings s;
+ui::Settings ColourDefaults() {
+  ui::Settings s;
   s.colourOn = true;
   return s;
 }
 
 TEST(SettingsFile, IsThreeLinesOfZonedNumbers) {
-  rules::Settings s = ColourDefaults();
+  ui::Settings s = ColourDefaults();
   s.level = 1;
   s.moveDelay = 2.5f;
   EXPECT_EQ(WriteSettingsFile(s, true),
             " 1             2             2.5           1 \r\n"
             "-1 \r\n"
             " 7             4             2             3 \r\n");
-  rules::Settings read = ColourDefaults();
+  ui::Settings read = ColourDefaults();
   read.playerKind = {0, 2, 1};
   bool flip = false;
   EXPECT_TRUE(ReadSettingsFile(WriteSettingsFile(s, true), read, flip));
@@ -49,7 +49,7 @@ TEST(SettingsFile, LineOneIsClampedAndBadPlayerKindsAreIgnored) {
       {"-1,2,1.5,4", 1, 2, 1.5f, 4},
   };
   for (const Case& c : cases) {
-    rules::Settings s = ColourDefaults();
+    ui::Settings s = ColourDefaults();
     bool flip = false;
     EXPECT_TRUE(ReadSettingsFile(std::string(c.line1) + "\r\n0\r\n7,4,2,3\r\n", s, flip));
     EXPECT_EQ(s.playerKind[1], c.white) << c.line1;
@@ -74,7 +74,7 @@ TEST(SettingsFile, ColoursAreRepairedForTheDisplay) {
       {false, "5,6,3,3", 7, 7, 7, 7},
   };
   for (const Case& c : cases) {
-    rules::Settings s = ColourDefaults();
+    ui::Settings s = ColourDefaults();
     s.colourOn = c.colourOn;
     bool flip = false;
     EXPECT_TRUE(ReadSettingsFile(std::string("1,2,1,1\r\n0\r\n") + c.line3 + "\r\n", s, flip));
@@ -87,7 +87,7 @@ TEST(SettingsFile, ColoursAreRepairedForTheDisplay) {
 
 TEST(SettingsFile, AShortFileKeepsTheRestAndSkipsTheLaterRepairs) {
   {
-    rules::Settings s = ColourDefaults();
+    ui::Settings s = ColourDefaults();
     bool flip = false;
     EXPECT_FALSE(ReadSettingsFile(" 2             2             3             5 \r\n", s, flip));
     EXPECT_EQ(s.playerKind[1], 2);
@@ -99,7 +99,7 @@ TEST(SettingsFile, AShortFileKeepsTheRestAndSkipsTheLaterRepairs) {
   }
   {
     // The file fails inside line 1: the level keeps its default 0, unclamped.
-    rules::Settings s = ColourDefaults();
+    ui::Settings s = ColourDefaults();
     bool flip = false;
     EXPECT_FALSE(ReadSettingsFile("2,2,fast,3\r\n", s, flip));
     EXPECT_EQ(s.playerKind[1], 2);
@@ -110,7 +110,7 @@ TEST(SettingsFile, AShortFileKeepsTheRestAndSkipsTheLaterRepairs) {
     // A file that ends after its delay still gets the delay clamped, so a
     // damaged one cannot stretch every computer pause; the level keeps its 0.
     for (const auto& [text, delay] : {std::pair{"1,2,100000\r\n", 9.9f}, {"1,2,-3", 0.1f}}) {
-      rules::Settings s = ColourDefaults();
+      ui::Settings s = ColourDefaults();
       bool flip = false;
       EXPECT_FALSE(ReadSettingsFile(text, s, flip));
       EXPECT_EQ(s.moveDelay, delay) << text;
@@ -119,7 +119,7 @@ TEST(SettingsFile, AShortFileKeepsTheRestAndSkipsTheLaterRepairs) {
   }
   {
     // The colour repair is not made when line 3 ends early.
-    rules::Settings s = ColourDefaults();
+    ui::Settings s = ColourDefaults();
     bool flip = true;
     EXPECT_FALSE(ReadSettingsFile("1,2,1,1\r\n0\r\n1,9\r\n", s, flip));
     EXPECT_FALSE(flip);

@@ -160,9 +160,9 @@ TEST(StartUp, TheReplayOptionsAreTakenOutOfTheLetters) {
 
 TEST(StartUp, DefaultsFollowTheDisplay) {
   for (bool colour : {true, false}) {
-    rules::Settings s;
+    ui::Settings s;
     s.colourOn = colour;
-    s.palette = rules::PaletteFor(colour);
+    s.palette = ui::PaletteFor(colour);
     s.playerKind = {0, 2, 2};
     s.level = 5;
     rules::BoardShape shape{6, 8, true, true};

@@ -16,6 +16,7 @@
 #include "temp_dir.h"
 #include "ui/apply_move.h"
 #include "ui/board_view.h"
+#include "ui/screen_geometry.h"
 
 namespace korvaldo::match {
 namespace {
@@ -40,7 +41,7 @@ void PlayTurns(MatchWorld& w, int turns) {
     rules::SetUpPlies(w.shape, w.plies, g.gamePosition, g.sideToMove);
     ASSERT_GT(rules::GenerateMoves(w.shape, w.plies, 1, w.rng), 0);
     g.chosenMove = w.plies.moveList[1][1];
-    ui::ApplyMove(w.ui, ui::kMoverHuman);
+    ui::ApplyMove(w.ui, ui::Mover::kHuman);
     g.sideToMove = rules::Opponent(g.sideToMove);
   }
   // The next turn has begun when the game is quit.
@@ -98,9 +99,9 @@ TEST(TakeBack, AcrossAResumedGameGoesBackThroughTheSeededHistory) {
     drawn.shape = after.shape;
     ui::DrawBoard(drawn.ui, after.game.gamePosition);
     int differ = 0;
-    for (int row = rules::ScreenRowOf(after.shape, 1);
-         row <= rules::ScreenRowOf(after.shape, after.shape.rows) + 2; ++row) {
-      for (int col = rules::ScreenColOf(1); col < rules::ScreenColOf(after.shape.cols + 1); ++col)
+    for (int row = ui::ScreenRowOf(after.shape, 1);
+         row <= ui::ScreenRowOf(after.shape, after.shape.rows) + 2; ++row) {
+      for (int col = ui::ScreenColOf(1); col < ui::ScreenColOf(after.shape.cols + 1); ++col)
         differ += after.screen.CellAt(row, col) == drawn.screen.CellAt(row, col) ? 0 : 1;
     }
     EXPECT_EQ(differ, 0) << record;

@@ -146,6 +146,43 @@ TEST(Console, CtrlCIsF1WhereF1ActsAndOtherwiseARequestToTerminate) {
   }
 }
 
+// A request to terminate while termination is held waits for the release,
+// and never for a wait inside the held stretch: the pause ends at once, a
+// key handler's question is cut short (its loop would never end otherwise),
+// and a key wait gives no key.
+TEST(Console, AHeldRequestToTerminateEndsEveryWaitAndActsAtTheRelease) {
+  struct Case {
+    const char* name;
+    bool inHandler;  // the request comes while F1's handler waits for "y"
+  };
+  for (const Case c : {Case{"in the pause", false}, Case{"in a handler's question", true}}) {
+    SCOPED_TRACE(c.name);
+    ConsoleWorld w;
+    int terminated = 0;
+    bool answered = false;
+    w.console.SetTerminateHandler([&] { ++terminated; });
+    w.console.SetKeyHandler(1, [&] {
+      while (!w.console.WaitKey().Is('y')) {
+      }
+      answered = true;
+    });
+    w.console.EnableKey(1, true);
+    if (c.inHandler) w.terminal.Function(1, 0.5);
+    w.terminal.Event(InputEvent::Kind::Terminate, c.inHandler ? 0.5 : 1);
+    w.console.HoldTerminate();
+    const double start = w.console.Now();
+    w.console.Pause(5);
+    EXPECT_NEAR(w.console.Now() - start, 1, 0.01);
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(w.console.TerminateNoted());
+    EXPECT_EQ(w.console.WaitKey(), Key::None());
+    EXPECT_EQ(terminated, 0);
+    w.console.ReleaseTerminate();
+    EXPECT_EQ(terminated, 1);
+    EXPECT_FALSE(w.console.TerminateHeld());
+  }
+}
+
 TEST(Console, PauseTakesVirtualTimeOnly) {
   ConsoleWorld w;
   w.terminal.Wait(1000);

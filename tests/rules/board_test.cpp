@@ -38,23 +38,6 @@ TEST(Board, LocatePiecesRebuildsThePieceRecordFromTheCells) {
   EXPECT_EQ(p.board[0].NoMoveFlag(kBlack), 0);
 }
 
-TEST(Board, ScreenGeometry) {
-  struct Case {
-    int rows, firstLine, lastLine;
-  };
-  for (const Case c : {Case{6, 4, 21}, Case{5, 6, 20}, Case{4, 8, 19}}) {
-    BoardShape s{c.rows, 8, false, false};
-    EXPECT_EQ(ScreenRowOf(s, 1), c.firstLine) << c.rows;
-    EXPECT_EQ(ScreenRowOf(s, c.rows) + 2, c.lastLine) << c.rows;
-  }
-  for (int col = 1; col <= 8; ++col) EXPECT_EQ(ScreenColOf(col), 29 + 5 * (col - 1));
-  BoardShape flipped{6, 8, false, true};
-  EXPECT_EQ(DisplayRowOf(flipped, 1), 6);
-  EXPECT_EQ(DisplayRowOf(flipped, 6), 1);
-  EXPECT_EQ(BoardEdgeRows(flipped).top, 6);
-  EXPECT_EQ(BoardEdgeRows(flipped).bottom, 19);
-}
-
 TEST(Rng, RandomIntCoversOneToNAndASeedRepeats) {
   Rng a(7), b(7);
   std::set<int> seen;

@@ -11,6 +11,7 @@
 #include "match/saved_game.h"
 #include "rules/board.h"
 #include "scenario.h"
+#include "ui/screen_geometry.h"
 
 namespace korvaldo::testing {
 
@@ -35,8 +36,8 @@ inline Moment MomentOf(Scenario& s) {
   m.sideScore = p.Game().sideScore;
   m.mobility = p.Game().mobility;
   m.screen.push_back(s.Row(1, 1, 50));
-  const int top = rules::ScreenRowOf(p.Shape(), 1);
-  const int bottom = rules::ScreenRowOf(p.Shape(), p.Shape().rows) + 2;
+  const int top = ui::ScreenRowOf(p.Shape(), 1);
+  const int bottom = ui::ScreenRowOf(p.Shape(), p.Shape().rows) + 2;
   for (int row = top; row <= bottom; ++row) m.screen.push_back(s.Row(row, 22, 80));
   return m;
 }

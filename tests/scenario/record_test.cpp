@@ -39,7 +39,7 @@ match::SavedGame Now(Scenario& s) {
 // what the record's state after the moves before it must be.
 bool AtTurnStart(Scenario& s) {
   const match::Program& p = s.Program();
-  return p.Session().clockRunning && p.Game().gamePosition == p.Match().turnStartPosition;
+  return p.Session().clockRunning && !MoveOnTheBoard(p);
 }
 
 TEST(RecordScenario, AWholeMatchReadsBackIntoThePositionsOfItsGames) {

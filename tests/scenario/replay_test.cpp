@@ -21,6 +21,8 @@
 #include "rules/text.h"
 #include "scenario.h"
 #include "ui/message.h"
+#include "ui/picture.h"
+#include "ui/screen_geometry.h"
 
 namespace korvaldo::testing {
 namespace {
@@ -36,8 +38,7 @@ constexpr int kListTop = 3;
 std::string BoardText(Scenario& s) {
   const rules::BoardShape& shape = s.Program().Shape();
   std::string text;
-  for (int row = rules::ScreenRowOf(shape, 1); row <= rules::ScreenRowOf(shape, shape.rows) + 2;
-       ++row) {
+  for (int row = ui::ScreenRowOf(shape, 1); row <= ui::ScreenRowOf(shape, shape.rows) + 2; ++row) {
     text += s.Row(row, 29, 28 + 5 * shape.cols) + "\n";
   }
   return text;
@@ -62,7 +63,7 @@ std::map<int, std::string> RecordOneGame(Scenario& s) {
   std::map<int, std::string> boards;
   s.onLook = [&] {
     const match::Program& p = s.Program();
-    if (p.Session().clockRunning && p.Game().gamePosition == p.Match().turnStartPosition) {
+    if (p.Session().clockRunning && !MoveOnTheBoard(p)) {
       boards[p.Game().moveNumber - 1] = BoardText(s);
     }
     return true;
@@ -115,14 +116,14 @@ TEST(ReplayScenario, StepsThroughARecordedGameAndPlaysOnFromAMove) {
     EXPECT_EQ(BoardText(s), boards.at(k));
     const match::SavedGame& state = replay.states[static_cast<std::size_t>(k)];
     EXPECT_TRUE(
-        s.RowStarts(1, "GAME:    1  ROUND:" + rules::Picture("#####", {double(state.roundNumber)}) +
-                           "  MOVE:" + rules::Picture("#####", {double(state.moveNumber)})));
+        s.RowStarts(1, "GAME:    1  ROUND:" + ui::Picture("#####", {double(state.roundNumber)}) +
+                           "  MOVE:" + ui::Picture("#####", {double(state.moveNumber)})));
     if (k > 0) {
       const auto& [side, text] = moves[static_cast<std::size_t>(k - 1)];
       const ui::ScreenPos line = ui::MessageLinePos(s.Program().Shape(), side);
       EXPECT_EQ(Trimmed(s.Row(line.row, line.col)), text);
       EXPECT_TRUE(s.RowStarts(kListTop + std::min(k, 18) - 1,
-                              ">" + rules::Picture("###", {double(k)}) + " " +
+                              ">" + ui::Picture("###", {double(k)}) + " " +
                                   (side == rules::kWhite ? "WHITE " : "BLACK ") + text));
     }
     EXPECT_EQ(s.Row(22).find(*source.record.result) != std::string::npos, k == last);

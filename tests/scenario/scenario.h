@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "match/program.h"
 #include "platform/clock.h"
@@ -186,6 +187,22 @@ class Scenario {
 // computer on both sides.
 inline constexpr const char* kHumanAgainstComputer = "1,2,.1,1\r\n0\r\n7,4,2,3\r\n";
 inline constexpr const char* kComputerOnly = "2,2,.1,1\r\n0\r\n7,4,2,3\r\n";
+
+// Whether the move of the turn in progress is on the board already and the
+// turn not passed on yet: the take-back history then holds the game as the
+// turn began.
+inline bool MoveOnTheBoard(const match::Program& p) {
+  const std::vector<match::SavedGame>& before = p.Match().takeBack.Records();
+  return p.Session().clockRunning && !before.empty() &&
+         before.back().moveNumber == p.Game().moveNumber &&
+         before.back().sideToMove == p.Game().sideToMove;
+}
+
+// The real position as the turn in progress began.
+inline rules::Position TurnStartPosition(const match::Program& p) {
+  return MoveOnTheBoard(p) ? p.Match().takeBack.Records().back().gamePosition
+                           : p.Game().gamePosition;
+}
 
 // Quits at the quit prompt: F1, then Y.
 inline void Quit(Scenario& s) {

@@ -15,6 +15,7 @@
 #include "rules/text.h"
 #include "scenario.h"
 #include "support/saved_game_diagram.h"
+#include "ui/picture.h"
 
 namespace korvaldo::testing {
 namespace {
@@ -328,7 +329,7 @@ TEST(Scenario, SidesSwitchedDuringTheBoardSizeQuestionCountForTheRestOfTheSetUp)
   EXPECT_EQ(s.Run(), 0);
   EXPECT_TRUE(switched);
   EXPECT_EQ(s.Program().Match().gameNumber, 2);
-  EXPECT_TRUE(rules::BothComputer(s.Program().Settings()));
+  EXPECT_TRUE(ui::BothComputer(s.Program().Settings()));
   EXPECT_EQ(rookAsked, std::set<int>{1});
   EXPECT_EQ(levelAsked, std::set<int>{1});
 }
@@ -427,8 +428,8 @@ TEST(Scenario, TheClocksCountTicksOfTheSideToMove) {
     EXPECT_GE(c.sideTime[1], 3.0 * whiteMoves);
     EXPECT_NE(s.Row(22).find("(TIME: " + std::to_string(static_cast<int>(c.gameTime)) + " SEC)"),
               std::string::npos);
-    EXPECT_EQ(s.Row(23, 35, 70), rules::Picture("WHITE:####### SEC  BLACK:####### SEC",
-                                                {c.sideTime[1], c.sideTime[2]}));
+    EXPECT_EQ(s.Row(23, 35, 70),
+              ui::Picture("WHITE:####### SEC  BLACK:####### SEC", {c.sideTime[1], c.sideTime[2]}));
     Quit(s);
     return false;
   };

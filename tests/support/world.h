@@ -23,7 +23,7 @@ struct World {
   platform::Console console{screen, terminal, clock};
   platform::Sound sound{clock};
   rules::Rng rng{12345};
-  rules::Settings settings;
+  ui::Settings settings;
   rules::BoardShape shape{6, 8, false, false};
   rules::GameState game;
   rules::Plies plies;

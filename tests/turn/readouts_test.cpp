@@ -12,6 +12,7 @@
 #include "support/world.h"
 #include "turn/score_position.h"
 #include "ui/message.h"
+#include "ui/picture.h"
 
 namespace korvaldo::turn {
 using namespace korvaldo::engine;
@@ -28,7 +29,7 @@ TEST(EvalReadout, ShowsTheRightFigureAfterEveryLeaf) {
   EvalReadout evals(w.ui);
   for (std::int64_t n = 1; n <= 2600; ++n) {
     evals.Bump(n);
-    ASSERT_EQ(w.Row(3, 1, 15), rules::Picture("EVALS:#########", {double(n)})) << n;
+    ASSERT_EQ(w.Row(3, 1, 15), ui::Picture("EVALS:#########", {double(n)})) << n;
   }
   EXPECT_EQ(w.Row(3, 1, 15), "EVALS:     2600");
   EXPECT_EQ(Fg(w, 3, 15), 7);
@@ -106,7 +107,7 @@ TEST(BestLine, LaterSlotsRunAwayFromTheBoardBesideIt) {
     EXPECT_EQ(w.Row(c.row3, c.col, c.col + 9), "1,1 (2,2) ") << c.side;
     // A new search blanks the later slots; the message line keeps the
     // thinking notice until the first best move replaces it.
-    ui::ShowMessage(w.ui, c.side, "THINKING", ui::kStyleBlink);
+    ui::ShowMessage(w.ui, c.side, "THINKING", ui::MessageStyle::kBlink);
     ClearBestLine(w.ui);
     EXPECT_EQ(w.Row(c.row2, c.col, c.col + 11), std::string(10, ' ') + "xx") << c.side;
     EXPECT_EQ(w.Row(c.row3, c.col, c.col + 9), std::string(10, ' ')) << c.side;
@@ -118,13 +119,13 @@ TEST(BestLine, LaterSlotsRunAwayFromTheBoardBesideIt) {
 TEST(Trace, MoveLinesWindowsResultsAndProblems) {
   World w;
   w.shape.cols = 6;  // 6 rows: the trace line of ply p is row 3 + p
-  TraceMove(w.ui, 1, 2, rules::kWhite, 5, 37, 3, 4, 2, 4, true);
+  TraceMove(w.ui, {2, rules::kWhite, 5, 37, 3, 4, 2, 4}, true, true);
   EXPECT_EQ(w.Row(5, 1, 22), "W 2  5/37 3 4 -> 2 4 T");
   EXPECT_EQ(Fg(w, 5, 1), 15);
-  TraceMove(w.ui, 1, 3, rules::kBlack, 5, 138, 3, 4, 2, 4, false);
+  TraceMove(w.ui, {3, rules::kBlack, 5, 138, 3, 4, 2, 4}, true, false);
   EXPECT_EQ(w.Row(6, 1, 24), "B 3  5/%138 3 4 -> 2 4 F");
   EXPECT_EQ(Fg(w, 6, 1), 12);
-  TraceMove(w.ui, 0, 3, rules::kBlack, 5, 37, 3, 4, 2, 4, true);
+  TraceMove(w.ui, {3, rules::kBlack, 5, 37, 3, 4, 2, 4}, false, true);
   EXPECT_EQ(Fg(w, 6, 1), 4);
 
   SearchState s;
@@ -140,7 +141,7 @@ TEST(Trace, MoveLinesWindowsResultsAndProblems) {
   EXPECT_EQ(w.Row(2, 1, 45), "L: 2 Q:   -35 LO:-32767 HI:   410 BEST:   100");
 
   w.shape.flipRows = true;
-  ReportTryProblem(w.ui, 2, 3, 12, 140, 1, 1, 2, 2, 1, 100);
+  ReportTryProblem(w.ui, {3, 2, 12, 140, 1, 1, 2, 2}, 1, 100);
   EXPECT_EQ(w.Row(2, 1, 61), "MAKETRY PROB PLAYER 2 LEVEL 3:  12/140  6  1 ->  5  2  1 %100");
 }
 
@@ -175,8 +176,8 @@ TEST(ScorePosition, ScoresBothSidesAndShowsThemBesideTheirEdges) {
     // 4 rows: the top row starts on line 8, the bottom row ends on line 19.
     const int whiteRow = c.flip ? 19 : 8;
     const int blackRow = c.flip ? 8 : 19;
-    EXPECT_EQ(w.Row(whiteRow, 22, 27), rules::Picture("######", {double(c.white)})) << c.name;
-    EXPECT_EQ(w.Row(blackRow, 22, 27), rules::Picture("######", {double(c.black)})) << c.name;
+    EXPECT_EQ(w.Row(whiteRow, 22, 27), ui::Picture("######", {double(c.white)})) << c.name;
+    EXPECT_EQ(w.Row(blackRow, 22, 27), ui::Picture("######", {double(c.black)})) << c.name;
     EXPECT_EQ(Fg(w, whiteRow, 27), w.settings.whiteColour) << c.name;
     EXPECT_EQ(Fg(w, blackRow, 27), w.settings.blackColour) << c.name;
   }

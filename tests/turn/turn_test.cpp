@@ -52,7 +52,7 @@ struct Turn {
   void Play() {
     before = w.game.gamePosition;
     start = w.console.Now();
-    ComputerMove(w.ui, search, pool);
+    outcome = ComputerMove(w.ui, search, pool);
   }
   [[nodiscard]] bool Moved() const { return !(w.game.gamePosition == before); }
   [[nodiscard]] std::string MessageLine(int side) const {
@@ -69,6 +69,7 @@ struct Turn {
   std::vector<std::pair<double, double>> notes;
   rules::Position before;
   double start = 0;
+  ComputerOutcome outcome = ComputerOutcome::kNoMove;
 };
 
 constexpr double kTick = 1 / 18.2;
@@ -81,6 +82,7 @@ TEST(ComputerMove, AtLevelOneEarlyItWaitsTheMinimumTimeThenPlaysARandomLegalMove
       .Then([&] { lineAfter = t.MessageLine(rules::kWhite); }, 0.1);
   t.Play();
   EXPECT_FALSE(t.search.searchAbort);
+  EXPECT_EQ(t.outcome, ComputerOutcome::kMoved);
   EXPECT_EQ(t.search.maxDepth, 1);
   EXPECT_EQ(t.search.evalCount, 48);
   // The search chose nothing: the fallback is a placement, played after 1 s.
@@ -200,6 +202,7 @@ TEST(ComputerMove, EscBeforeAnyBestMoveOnlySoundsTheShortTone) {
   t.Play();
   EXPECT_TRUE(t.search.searchAbort);
   EXPECT_EQ(t.search.stopReason, StopReason::kEsc);
+  EXPECT_EQ(t.outcome, ComputerOutcome::kStartAgain);
   EXPECT_FALSE(t.Moved());
   EXPECT_EQ(t.MessageLine(rules::kBlack), kBlankLine);
   ASSERT_EQ(t.notes.size(), 2u);
@@ -334,10 +337,12 @@ TEST(ComputerMove, StopsThatEndTheTurnWithoutAMove) {
     const char* name;
     platform::Key key;
     StopReason stopReason;
+    ComputerOutcome outcome;
   };
   const Case cases[] = {
-      {"abort confirmed", platform::Key::Char('!'), StopReason::kAbortGame},
-      {"quit confirmed", platform::Key::Function(1), StopReason::kQuit},
+      {"abort confirmed", platform::Key::Char('!'), StopReason::kAbortGame,
+       ComputerOutcome::kAbortGame},
+      {"quit confirmed", platform::Key::Function(1), StopReason::kQuit, ComputerOutcome::kQuit},
   };
   for (const Case& c : cases) {
     Turn t(kMiddle, 2, true);
@@ -350,6 +355,7 @@ TEST(ComputerMove, StopsThatEndTheTurnWithoutAMove) {
     t.Play();
     EXPECT_TRUE(t.search.searchAbort) << c.name;
     EXPECT_EQ(t.search.stopReason, c.stopReason) << c.name;
+    EXPECT_EQ(t.outcome, c.outcome) << c.name;
     EXPECT_FALSE(t.Moved()) << c.name;
     // The falling run of the abort tune, or no sound at all.
     EXPECT_EQ(t.notes.size() > 2, c.stopReason == StopReason::kAbortGame) << c.name;

@@ -1,6 +1,7 @@
 // Applying a move on screen: the announcement, the position, the board and the
 // ring, in that order.
 #include "ui/apply_move.h"
+#include "ui/screen_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ using testing::World;
 
 // The middle character of the square drawn at a display row and column.
 std::uint8_t Centre(const World& w, int displayRow, int col) {
-  return w.screen.CharAt(rules::ScreenRowOf(w.shape, displayRow) + 1, rules::ScreenColOf(col) + 2);
+  return w.screen.CharAt(ui::ScreenRowOf(w.shape, displayRow) + 1, ui::ScreenColOf(col) + 2);
 }
 
 std::string MessageLine(const World& w, int side) {
@@ -38,7 +39,7 @@ TEST(ApplyMove, APlacementChangesOnlyItsSquareAndThePieceRecord) {
   const rules::Position before = w.game.gamePosition;
   w.game.sideToMove = kWhite;
   w.game.chosenMove = rules::Move::Of(0, 0, 3, 4, 0, 0);
-  ApplyMove(w.ui, kMoverHuman);
+  ApplyMove(w.ui, Mover::kHuman);
 
   rules::Position expected = before;
   expected.at(3, 4) = -1;
@@ -58,7 +59,7 @@ TEST(ApplyMove, PunchingTheSquareJustLeftMakesAHoleAndTheTextUsesDisplayRows) {
   w.game.gamePosition.at(2, 2) = 1;
   w.game.sideToMove = kBlack;
   w.game.chosenMove = rules::Move::Of(2, 2, 3, 3, 2, 2);
-  ApplyMove(w.ui, kMoverHuman);
+  ApplyMove(w.ui, Mover::kHuman);
 
   EXPECT_EQ(w.game.gamePosition.at(2, 2), rules::cellHole);
   EXPECT_EQ(w.game.gamePosition.at(3, 3), 1);
@@ -76,7 +77,7 @@ TEST(ApplyMove, UnderTheRookOptionTheMovedPieceIsStoredWithMagnitude2) {
   w.game.gamePosition.at(1, 1) = -1;
   w.game.sideToMove = kWhite;
   w.game.chosenMove = rules::Move::Of(1, 1, 1, 6, 4, 4);
-  ApplyMove(w.ui, kMoverHuman);
+  ApplyMove(w.ui, Mover::kHuman);
   EXPECT_EQ(w.game.gamePosition.at(1, 6), -2);
   EXPECT_EQ(w.game.gamePosition.at(1, 1), rules::cellEmpty);
   EXPECT_EQ(w.game.gamePosition.at(4, 4), rules::cellHole);
@@ -103,7 +104,7 @@ TEST(ApplyMove, AComputerMoveShowsItsGainWithItsOwnSign) {
     w.game.sideScore = {0, c.opponentScore, c.ownScore};
     w.game.chosenScore = c.chosenScore;
     w.game.chosenMove = rules::Move::Of(3, 3, 3, 4, 2, 5);
-    ApplyMove(w.ui, kMoverComputer);
+    ApplyMove(w.ui, Mover::kComputer);
     EXPECT_EQ(MessageLine(w, kBlack), Padded(c.text));
   }
 }
@@ -131,7 +132,7 @@ TEST(ApplyMove, TheAnnouncementComesBeforeTheRedrawnBoardAndTheComputersPause) {
       },
       2.0);
   const double start = w.clock.Monotonic();
-  ApplyMove(w.ui, kMoverComputer);
+  ApplyMove(w.ui, Mover::kComputer);
 
   EXPECT_EQ(w.terminal.Remaining(), 0u);
   EXPECT_EQ(textDuringPause, Padded("4,4 (1,1) (7)"));
@@ -152,7 +153,7 @@ TEST(ApplyMove, AHumanMoveDoesNotPause) {
   w.game.sideToMove = kWhite;
   w.game.chosenMove = rules::Move::Of(0, 0, 2, 2, 0, 0);
   const double start = w.clock.Monotonic();
-  ApplyMove(w.ui, kMoverHuman);
+  ApplyMove(w.ui, Mover::kHuman);
   EXPECT_LT(w.clock.Monotonic() - start, 1.0);
 }
 

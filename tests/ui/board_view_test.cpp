@@ -3,6 +3,7 @@
 // orientations, the trace panel rows and highlighting, the cursor bracket and
 // line snapshots.
 #include "ui/board_view.h"
+#include "ui/screen_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,9 @@ namespace {
 using platform::MakeAttribute;
 
 // The display settings of a monochrome display.
-void UseMonochrome(rules::Settings& s) {
+void UseMonochrome(ui::Settings& s) {
   s.colourOn = false;
-  s.palette = rules::PaletteFor(false);
+  s.palette = ui::PaletteFor(false);
   s.bgColour = 0;
   s.borderColour = 0;
   s.whiteColour = 7;
@@ -163,8 +164,8 @@ TEST(DrawBoard, DrawsEverySquareAndEndsAfterTheLastOne) {
     RedrawBoard(w.ui, grid);
     for (int r = 1; r <= 4; ++r) {
       for (int c = 1; c <= 6; ++c) {
-        const int top = rules::ScreenRowOf(w.shape, rules::DisplayRowOf(w.shape, r));
-        const int left = rules::ScreenColOf(c);
+        const int top = ui::ScreenRowOf(w.shape, rules::DisplayRowOf(w.shape, r));
+        const int left = ui::ScreenColOf(c);
         const char expected = grid.at(r, c) == -1                ? '\x02'
                               : grid.at(r, c) == 1               ? '\x01'
                               : grid.at(r, c) == rules::cellHole ? 'X'

@@ -43,8 +43,8 @@ TEST(ShowMessage, WritesInTheSideStyleAndBlanksTheRestOfTheLine) {
   World w;
   w.settings.blackColour = 4;
   w.settings.bgColour = 1;
-  ShowMessage(w.ui, rules::kBlack, "A LONGER MESSAGE THAN THE NEXT", kStyleBright);
-  ShowMessage(w.ui, rules::kBlack, "3,4", kStyleBright);
+  ShowMessage(w.ui, rules::kBlack, "A LONGER MESSAGE THAN THE NEXT", MessageStyle::kBright);
+  ShowMessage(w.ui, rules::kBlack, "3,4", MessageStyle::kBright);
   EXPECT_EQ(w.Row(22, 29, 80), "3,4" + std::string(49, ' '));
   EXPECT_EQ(w.screen.AttrAt(22, 29), MakeAttribute(12, 1));
   EXPECT_EQ(w.screen.AttrAt(22, 32), MakeAttribute(7, 1));
@@ -57,27 +57,27 @@ TEST(ShowMessage, WritesInTheSideStyleAndBlanksTheRestOfTheLine) {
 TEST(ShowMessage, StylesGiveNormalBrightAndBlinkingSideColours) {
   struct StyleCase {
     int side;
-    int style;
+    MessageStyle style;
     int foreground;
   };
   const std::vector<StyleCase> cases = {
-      {rules::kWhite, kStyleNormal, 7},  {rules::kWhite, kStyleBright, 15},
-      {rules::kWhite, kStyleBlink, 31},  {rules::kBlack, kStyleNormal, 4},
-      {rules::kBlack, kStyleBright, 12}, {rules::kBlack, kStyleBlink, 28},
+      {rules::kWhite, MessageStyle::kNormal, 7},  {rules::kWhite, MessageStyle::kBright, 15},
+      {rules::kWhite, MessageStyle::kBlink, 31},  {rules::kBlack, MessageStyle::kNormal, 4},
+      {rules::kBlack, MessageStyle::kBright, 12}, {rules::kBlack, MessageStyle::kBlink, 28},
   };
   for (const StyleCase& c : cases) {
     World w;
     ShowMessage(w.ui, c.side, "X", c.style);
     const ScreenPos at = MessageLinePos(w.ui, c.side);
     EXPECT_EQ(w.screen.AttrAt(at.row, at.col), MakeAttribute(c.foreground, 1))
-        << "side " << c.side << " style " << c.style;
+        << "side " << c.side << " style " << static_cast<int>(c.style);
   }
 }
 
 TEST(SetMessageColour, AnUnknownStyleKeepsTheColours) {
   World w;
   w.screen.SetColour(3, 5);
-  SetMessageColour(w.ui, rules::kWhite, 3);
+  SetMessageColour(w.ui, rules::kWhite, static_cast<MessageStyle>(3));
   EXPECT_EQ(w.screen.CurrentAttribute(), MakeAttribute(3, 5));
 }
 
@@ -121,7 +121,7 @@ ScreenPos Ask(World& w, std::string_view text, int side = rules::kWhite) {
   w.game.sideToMove = side;
   w.terminal.SetMouseButtons(3);
   MouseInit(w.ui);
-  ShowMessage(w.ui, side, text, kStyleBright);
+  ShowMessage(w.ui, side, text, MessageStyle::kBright);
   return {w.screen.CursorRow(), w.screen.CursorCol()};
 }
 
@@ -282,7 +282,7 @@ TEST(AskAbort, RestoresTheLineByteForByteWhateverTheAnswer) {
     World w;
     w.game.sideToMove = rules::kBlack;
     // A half-typed move: the prompt in BLACK's bright colour, the echo in 15.
-    ShowMessage(w.ui, rules::kBlack, "YOUR MOVE? ", kStyleBright);
+    ShowMessage(w.ui, rules::kBlack, "YOUR MOVE? ", MessageStyle::kBright);
     w.screen.SetColour(15, 1);
     w.screen.Print("3");
     w.screen.SetColour(2, 6);

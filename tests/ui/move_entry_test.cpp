@@ -1,6 +1,7 @@
 // A human turn, played on a scripted terminal: keys, clicks and commands,
 // with the hint and the take-back request.
 #include "ui/move_entry.h"
+#include "ui/screen_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -58,9 +59,9 @@ struct Entry : ::testing::Test {
   }
   // The screen cell in the middle of a square, by display row and column.
   [[nodiscard]] int ScreenRow(int displayRow) const {
-    return rules::ScreenRowOf(w.shape, displayRow) + 1;
+    return ui::ScreenRowOf(w.shape, displayRow) + 1;
   }
-  [[nodiscard]] static int ScreenCol(int col) { return rules::ScreenColOf(col) + 2; }
+  [[nodiscard]] static int ScreenCol(int col) { return ui::ScreenColOf(col) + 2; }
   // Records the message line when the script gets there.
   void Snap(std::string& into, double delay = 0.3) {
     w.terminal.Then([this, &into] { into = Line(); }, delay);
@@ -372,7 +373,7 @@ TEST_F(Entry, TheHintStandsAfterWhatIsTypedUntilTypingGoesOn) {
     ++asked;
     EXPECT_EQ(w.game.gamePosition, before);
     // The search's read-outs write on the side's message line.
-    ShowMessage(w.ui, kWhite, "BEST MOVE (2): 2,2 (6,6) (40)", kStyleBright);
+    ShowMessage(w.ui, kWhite, "BEST MOVE (2): 2,2 (6,6) (40)", MessageStyle::kBright);
     return rules::Move::Of(3, 3, 2, 2, 6, 6);
   };
   std::string first, typing, second, punch;
@@ -400,7 +401,7 @@ TEST_F(Entry, AHintWithoutAMoveLeavesTheLineAndAnAbortDuringItEndsTheEntry) {
   Put({{3, 3, -1}, {5, 5, 1}});
   bool abort = false;
   w.session.hint = [&]() -> std::optional<rules::Move> {
-    ShowMessage(w.ui, kWhite, "BEST MOVE (2): 2,2 (6,6) (40)", kStyleBright);
+    ShowMessage(w.ui, kWhite, "BEST MOVE (2): 2,2 (6,6) (40)", MessageStyle::kBright);
     if (abort) w.game.gameOver = true;
     return std::nullopt;
   };
@@ -439,8 +440,8 @@ TEST_F(Entry, UAsksTheMatchToTakeBackWhenThereIsAMoveToTakeBack) {
 }
 
 TEST_F(Entry, AClickOnASquareEntersItInDisplayRows) {
-  w.shape.flipRows = true;                                    // display row 2 is board row 5
-  w.terminal.Click(ScreenRow(2) - 1, rules::ScreenColOf(5));  // the square's top left cell
+  w.shape.flipRows = true;                                 // display row 2 is board row 5
+  w.terminal.Click(ScreenRow(2) - 1, ui::ScreenColOf(5));  // the square's top left cell
   std::string echo;
   Snap(echo, 0.1);  // the clicked square shows a quarter second before it is taken
   EXPECT_TRUE(Played(HumanMove(w.ui)));
@@ -451,10 +452,10 @@ TEST_F(Entry, AClickOnASquareEntersItInDisplayRows) {
 
 TEST_F(Entry, ClicksOutsideTheSquaresDoNothing) {
   w.terminal
-      .Click(3, 40)                                // the message line
-      .Click(ScreenRow(1), 28)                     // left of the board
-      .Click(ScreenRow(1), rules::ScreenColOf(9))  // right of the board
-      .Click(23, 40);                              // below it
+      .Click(3, 40)                             // the message line
+      .Click(ScreenRow(1), 28)                  // left of the board
+      .Click(ScreenRow(1), ui::ScreenColOf(9))  // right of the board
+      .Click(23, 40);                           // below it
   std::string afterClicks;
   Snap(afterClicks);
   w.terminal.Type("11");
