@@ -36,11 +36,7 @@ class Search {
   // caller has cleared them), the root's value in plyBest[1], currentPly 0.
   void SearchBestMove() {
     const int lastDepth = LastIterationDepth(shape_, plies_.board[0], s_);
-    RecordBest(1, 0);
-    s_.evalCount = 0;
-    s_.pollCountdown = 0;
-    hooks_.DiscardKeys();
-    const std::uint64_t searchSeed = rng_.Next();
+    const std::uint64_t searchSeed = StartSearch(s_, hooks_, rng_);
     RunIterations(s_, lastDepth, [&](int depth) {
       key_[1] = RootKey(searchSeed, depth);
       SearchNode();
@@ -170,13 +166,9 @@ class Search {
 
   // Stores entry i of ply p's list as that ply's best move; at the root it
   // becomes the chosen move, except in the depth-1 iteration unless that
-  // proved a win or a loss. Index 0 only clears the best-move display.
+  // proved a win or a loss.
   void RecordBest(int p, int i) {
     const bool atRoot = p == 1 && RootBestIsChosen(s_);
-    if (i < 1) {
-      hooks_.ClearBestLine();
-      return;
-    }
     s_.bestLine[Ix(p)] = plies_.moveList[Ix(p)][i];
     if (atRoot) {
       s_.chosenMove = plies_.moveList[1][i];

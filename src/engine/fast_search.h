@@ -203,11 +203,7 @@ class FastSearch {
   // number from rng, the seed of the nodes' streams.
   void SearchBestMove() {
     const int lastDepth = Prepare();
-    RecordBest(1, 0);
-    s_.evalCount = 0;
-    s_.pollCountdown = 0;
-    hooks_.DiscardKeys();
-    const std::uint64_t searchSeed = rng_.Next();
+    const std::uint64_t searchSeed = StartSearch(s_, hooks_, rng_);
     RunIterations(s_, lastDepth, [&](int) {
       BeginRoot(searchSeed);
       SearchNode();
@@ -404,7 +400,7 @@ class FastSearch {
       }
       if (-value > s_.plyBest[Ix(p)]) {
         s_.plyBest[Ix(p)] = -value;
-        RecordBest(p, i);
+        RecordBest(p);
       }
       if (diag > 0) hooks_.ShowNodeResult(s_, p);
       if (s_.plyBest[Ix(p)] >= s_.plyBeta[Ix(p)]) break;
@@ -521,13 +517,9 @@ class FastSearch {
                            ColOf(e.punch));
   }
 
-  // Inlined in the search's loop; the root's display is out of line.
-  [[gnu::always_inline]] void RecordBest(int p, int i) {
-    if (i < 1) {
-      hooks_.ClearBestLine();
-      return;
-    }
-    // Entry i is the one just tried.
+  // The entry of ply p's listing just tried became its best move. Inlined
+  // in the search's loop; the root's display is out of line.
+  [[gnu::always_inline]] void RecordBest(int p) {
     s_.bestLine[Ix(p)] = LastMove(p);
     if (p == 1) RecordRootBest();
   }

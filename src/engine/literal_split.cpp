@@ -340,11 +340,7 @@ void LiteralSplit::Search(const rules::BoardShape& shape, rules::Plies& plies, r
   const int lastDepth = lead.search.Prepare();
   s.maxDepth = lead.state.maxDepth;
   s.completedDepth = 0;
-  observer.ClearBestLine();
-  s.evalCount = 0;
-  s.pollCountdown = 0;
-  observer.DiscardKeys();
-  const std::uint64_t seed = rng.Next();
+  const std::uint64_t seed = StartSearch(s, observer, rng);
   {
     const std::lock_guard lock(crew_.Mutex());
     brief_.BeginSearch(shape, plies, s, seed);

@@ -231,12 +231,8 @@ class OrderedSearch {
   void SearchBestMove() {
     const int lastDepth = Prepare();
     s_.lastDiagLevel = 0;
-    hooks_.ClearBestLine();
-    s_.evalCount = 0;
-    s_.pollCountdown = 0;
-    hooks_.DiscardKeys();
+    const std::uint64_t searchSeed = StartSearch(s_, hooks_, rng_);
     BeginSearch();
-    const std::uint64_t searchSeed = rng_.Next();
     RunIterations(s_, lastDepth, [&](int depth) {
       BeginIteration(searchSeed, depth);
       SearchRoot();

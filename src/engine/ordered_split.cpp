@@ -341,12 +341,8 @@ void OrderedSplit::Search(const rules::BoardShape& shape, rules::Plies& plies, r
   const int lastDepth = lead.Prepare();
   s.completedDepth = 0;
   s.lastDiagLevel = 0;
-  observer.ClearBestLine();
-  s.evalCount = 0;
-  s.pollCountdown = 0;
-  observer.DiscardKeys();
+  const std::uint64_t seed = StartSearch(s, observer, rng);
   lead.BeginSearch();
-  const std::uint64_t seed = rng.Next();
   leadEvals_ = 0;
   {
     const std::lock_guard lock(crew_.Mutex());

@@ -98,6 +98,19 @@ inline void OpenNodeWindow(SearchState& s, int p) {
   return !(s.iterDepth == 1 && std::abs(s.plyBest[1]) != kWinValue);
 }
 
+// The start of every search: the best-move display cleared, no evaluation
+// counted, the first keyboard check at the first move tried, the keyboard
+// buffer emptied. Returns the seed of the nodes' streams, the one number a
+// search draws from rng. (Hooks: a search's hooks, or the pool's observer.)
+template <class Hooks>
+std::uint64_t StartSearch(SearchState& s, Hooks& hooks, rules::Rng& rng) {
+  hooks.ClearBestLine();
+  s.evalCount = 0;
+  s.pollCountdown = 0;
+  hooks.DiscardKeys();
+  return rng.Next();
+}
+
 // The iterative deepening of every search: iterations 1 to lastDepth, each
 // begun with BeginIterationWindows; iteration(depth) searches one and returns
 // false when the search was stopped (searchAbort). A stop, or a forced win or
