@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,15 @@ namespace {
 
 using korvaldo::testing::Case;
 using korvaldo::testing::PoolSearch;
+
+// The threads the process runs now (its tasks in /proc).
+int ThreadsOfTheProcess() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    ++n;
+  }
+  return n;
+}
 
 SearchState OnPool(SearchPool& pool, const Case& c, int depthLimit, SearchObserver& observer) {
   return korvaldo::testing::OnPool(pool, PoolSearch::kOrdered, c, depthLimit, observer);
@@ -54,7 +64,10 @@ TEST(OrderedPool, EveryThreadCountChoosesWhatTheStraightforwardSearchChooses) {
 TEST(OrderedPool, OnePoolRunsTheLiteralAndTheOrderedSearchInTurn) {
   std::vector<Case> cases = korvaldo::testing::Cases(9, 8000);
   cases.resize(std::min<std::size_t>(cases.size(), 8));
+  const int before = ThreadsOfTheProcess();
   SearchPool pool(4);
+  // Its four workers, and no more: one set for both searches.
+  EXPECT_EQ(ThreadsOfTheProcess() - before, 4);
   SearchObserver quiet;
   for (const Case& c : cases) {
     SCOPED_TRACE(korvaldo::testing::Describe(c));
@@ -67,6 +80,7 @@ TEST(OrderedPool, OnePoolRunsTheLiteralAndTheOrderedSearchInTurn) {
     ASSERT_NO_FATAL_FAILURE(korvaldo::testing::ExpectSameResult(a, literal, true));
     ASSERT_NO_FATAL_FAILURE(korvaldo::testing::ExpectSameResult(a, second));
   }
+  EXPECT_EQ(ThreadsOfTheProcess() - before, 4);
 }
 
 TEST(OrderedPool, NodesSplitDownTheLineOfFirstMovesChooseWhatOneThreadChooses) {
