@@ -3,9 +3,9 @@
 // the others at once (the young brothers wait for their eldest), each with
 // the lower bound that the moves before it give. From three plies on, the
 // eldest itself, and the move after each raise of the root's bound, is split
-// the same way one ply down: the moves of the node it leads to are searched by the workers,
-// that node's first move alone, then the others a few at a time, more as the
-// node goes on without a cut-off. Such a node splits its own head move the
+// the same way one ply down: the moves of the node it leads to are searched
+// by the workers, that node's first move alone, then the others a few at a
+// time, more as the node goes on without a cut-off. Such a node splits its own head move the
 // same way, and so on down, as long as the subtrees are guessed (from the
 // iterations before) to be large enough to pay for handing them out.
 //
