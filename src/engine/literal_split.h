@@ -5,9 +5,10 @@
 // eldest itself, and the move after each raise of the root's bound, is split
 // the same way one ply down: the moves of the node it leads to are searched
 // by the workers, that node's first move alone, then the others a few at a
-// time, more as the node goes on without a cut-off. Such a node splits its own head move the
-// same way, and so on down, as long as the subtrees are guessed (from the
-// iterations before) to be large enough to pay for handing them out.
+// time, more as the node goes on without a cut-off. Such a node splits its
+// own head move the same way, and so on down, as long as the subtrees are
+// guessed (from the iterations before) to be large enough to pay for handing
+// them out.
 //
 // Results are taken in the listing's order, exactly as the one-thread search
 // takes them: a move searched with a bound that a better move before it has
