@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "search_cases.h"
@@ -62,8 +63,11 @@ TEST(OrderedPool, EveryThreadCountChoosesWhatTheStraightforwardSearchChooses) {
 // between two ordered ones finds what it finds alone, to the evaluation, and
 // leaves nothing behind for the next ordered search.
 TEST(OrderedPool, OnePoolRunsTheLiteralAndTheOrderedSearchInTurn) {
-  std::vector<Case> cases = korvaldo::testing::Cases(9, 8000);
+  // A handful of cases across the boards.
+  std::vector<Case> cases = korvaldo::testing::Cases(90, 8000);
   cases.resize(std::min<std::size_t>(cases.size(), 8));
+  // A thread started first: a sanitizer's runtime starts its own with it.
+  std::thread([] {}).join();
   const int before = ThreadsOfTheProcess();
   SearchPool pool(4);
   // Its four workers, and no more: one set for both searches.
