@@ -45,7 +45,6 @@
 #include "bench_match.h"
 #include "engine/evaluate.h"
 #include "engine/fast_search.h"
-#include "engine/ordered_pool.h"
 #include "engine/search.h"
 #include "engine/search_pool.h"
 #include "engine/thread_count.h"
@@ -214,8 +213,8 @@ int ThreadsFor(const Options& o) {
   return o.threads > 0 ? o.threads : bench::ThreadsFromEnvironment();
 }
 
-void SearchFile(const std::string& file, const Game& g, const Options& o, engine::SearchPool& pool,
-                engine::OrderedPool& ordered) {
+void SearchFile(const std::string& file, const Game& g, const Options& o,
+                engine::SearchPool& pool) {
   rules::Plies plies;
   rules::Rng rng(o.seed);
   engine::SearchState s;
@@ -226,7 +225,7 @@ void SearchFile(const std::string& file, const Game& g, const Options& o, engine
   const auto start = std::chrono::steady_clock::now();
   if (!o.literal) {
     engine::SearchObserver quiet;
-    ordered.Search(g.shape, plies, rng, s, quiet);
+    pool.SearchOrdered(g.shape, plies, rng, s, quiet);
   } else if (pool.Threads() > 1) {
     engine::SearchObserver quiet;
     pool.Search(g.shape, plies, rng, s, quiet);
@@ -363,8 +362,7 @@ int Main(int argc, char** argv) {
   int status = 0;
   // The workers start once, for every file.
   const bool search = options->command == "search";
-  engine::SearchPool pool(search && options->literal ? ThreadsFor(*options) : 1);
-  engine::OrderedPool ordered(search && !options->literal ? ThreadsFor(*options) : 1);
+  engine::SearchPool pool(search ? ThreadsFor(*options) : 1);
   for (const std::string& file : options->files) {
     const std::optional<Game> g = Load(file);
     if (!g) {
@@ -376,7 +374,7 @@ int Main(int argc, char** argv) {
     } else if (options->command == "moves") {
       Moves(file, *g, options->seed);
     } else {
-      SearchFile(file, *g, *options, pool, ordered);
+      SearchFile(file, *g, *options, pool);
     }
     std::fflush(stdout);
   }

@@ -14,8 +14,8 @@
 
 #include "bench_args.h"
 #include "engine/evaluate.h"
-#include "engine/ordered_pool.h"
 #include "engine/search.h"
+#include "engine/search_pool.h"
 #include "match/game_record.h"
 #include "platform/clock.h"
 #include "rules/apply.h"
@@ -110,7 +110,7 @@ struct LimitObserver final : engine::SearchObserver {
   SteadyClock::time_point deadline;
   void Poll(engine::SearchState& s) override {
     if (s.chosenMove.InUse() && SteadyClock::now() >= deadline) {
-      s.stopReason = engine::kStopTimeLimit;
+      s.stopReason = engine::StopReason::kTimeLimit;
       s.searchAbort = true;
     }
   }
@@ -118,7 +118,7 @@ struct LimitObserver final : engine::SearchObserver {
 
 // The computer's choice for the side to move, as its turn in the game makes
 // it; how long it thought goes to `seconds`.
-rules::Move ChooseMove(const MatchOptions& o, engine::OrderedPool& pool, rules::Plies& plies,
+rules::Move ChooseMove(const MatchOptions& o, engine::SearchPool& pool, rules::Plies& plies,
                        rules::Rng& rng, engine::SearchState& s, const rules::GameState& g,
                        double& seconds) {
   s.searchAbort = false;
@@ -131,7 +131,7 @@ rules::Move ChooseMove(const MatchOptions& o, engine::OrderedPool& pool, rules::
                                                : SteadyClock::time_point::max();
   LimitObserver observer;
   observer.deadline = deadline;
-  pool.Search(o.shape, plies, rng, s, observer);
+  pool.SearchOrdered(o.shape, plies, rng, s, observer);
   seconds = SecondsSince(start);
   if (!s.chosenMove.InUse()) {
     // The search chose nothing: the first move of a fresh listing, which is
@@ -140,8 +140,8 @@ rules::Move ChooseMove(const MatchOptions& o, engine::OrderedPool& pool, rules::
     rules::CopyPly(plies, 1);
     if (rules::GenerateMoves(o.shape, plies, 1, rng) > 0) {
       s.chosenMove = plies.moveList[1][1];
-    } else if (const int n = rules::ListMovesPunchingTheSquareLeft(
-                   o.shape, g.gamePosition, g.sideToMove, plies.moveList[1]);
+    } else if (const int n = rules::ListMovesPunchingTheSquareLeft(o.shape, g.gamePosition,
+                                                                   g.sideToMove, plies.moveList[1]);
                n > 0) {
       s.chosenMove = plies.moveList[1][rng.RandomInt(n)];
     }
@@ -182,7 +182,7 @@ class Recorder {
 
 // One game, from the empty board, as the match loop runs a computer-only game.
 std::optional<GameOutcome> PlayOneGame(const MatchOptions& o, int gameNumber, int firstSide,
-                                       engine::OrderedPool& pool, rules::Plies& plies,
+                                       engine::SearchPool& pool, rules::Plies& plies,
                                        rules::Rng& rng, engine::SearchState& s,
                                        std::array<SideTimes, 3>& times, Recorder& recorder) {
   match::RecordHeader header;
@@ -261,7 +261,7 @@ int RunMatchCommand(int argc, char** argv, void (*usage)()) {
     return kExitUsage;
   }
   const MatchOptions& o = *parsed;
-  engine::OrderedPool pool(o.threads > 0 ? o.threads : ThreadsFromEnvironment());
+  engine::SearchPool pool(o.threads > 0 ? o.threads : ThreadsFromEnvironment());
   const auto plies = std::make_unique<rules::Plies>();
   rules::Rng rng(o.seed);
   engine::SearchState s;

@@ -19,7 +19,6 @@
 
 #include "bench_support.h"
 #include "engine/fast_search.h"
-#include "engine/ordered_pool.h"
 #include "engine/ordered_search.h"
 #include "engine/search_pool.h"
 #include "rules/board.h"
@@ -50,7 +49,6 @@ enum class Kind { kLiteral, kLiteralPool, kOrdered, kOrderedPool };
 struct Searchers {
   engine::SearchPool& pool;
   engine::OrderedTables& tables;
-  engine::OrderedPool& ordered;
 };
 
 Run SearchOnce(const Subject& b, int depth, Kind kind, Searchers& by) {
@@ -72,7 +70,7 @@ Run SearchOnce(const Subject& b, int depth, Kind kind, Searchers& by) {
     engine::OrderedSearchBestMove(b.shape, plies, rng, run.state, hooks, by.tables);
   } else {
     engine::SearchObserver quiet;
-    by.ordered.Search(b.shape, plies, rng, run.state, quiet);
+    by.pool.SearchOrdered(b.shape, plies, rng, run.state, quiet);
   }
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return run;
@@ -123,8 +121,7 @@ int main(int argc, char** argv) {
   const int all = engine::HardwareThreads();
   engine::SearchPool pool(all);
   engine::OrderedTables tables;
-  engine::OrderedPool ordered(all);
-  Searchers by{pool, tables, ordered};
+  Searchers by{pool, tables};
   std::printf("threads: %d\n", all);
   std::printf("%-16s %5s %13s %11s %8s %9s %9s %9s %9s %8s %8s %8s\n", "position", "depth",
               "literal evals", "ordered", "x evals", "lit 1 s", "lit all s", "ord 1 s", "ord all s",

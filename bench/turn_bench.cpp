@@ -80,7 +80,8 @@ Timed Turn(const TurnPosition& t) {
   Timed run;
   run.state.depthLimit = t.depth;
   const double start = Seconds();
-  turn::ComputerMove(w.ui, run.state, pool);
+  static engine::SearchPool own(1);
+  turn::ComputerMove(w.ui, run.state, pool != nullptr ? *pool : own);
   run.seconds = Seconds() - start;
   return run;
 }

@@ -35,14 +35,8 @@ class Search {
   // Runs every iteration; leaves the result in chosenMove / chosenScore (the
   // caller has cleared them), the root's value in plyBest[1], currentPly 0.
   void SearchBestMove() {
-    s_.maxDepth = MaxDepthFor(shape_, plies_.board[0], s_.level);
-    int lastDepth = s_.maxDepth;
-    if (s_.depthLimit > 0 && s_.depthLimit < lastDepth) lastDepth = s_.depthLimit;
-    RecordBest(1, 0);
-    s_.evalCount = 0;
-    s_.pollCountdown = 0;
-    hooks_.DiscardKeys();
-    const std::uint64_t searchSeed = rng_.Next();
+    const int lastDepth = LastIterationDepth(shape_, plies_.board[0], s_);
+    const std::uint64_t searchSeed = StartSearch(s_, hooks_, rng_);
     RunIterations(s_, lastDepth, [&](int depth) {
       key_[1] = RootKey(searchSeed, depth);
       SearchNode();
@@ -81,9 +75,7 @@ class Search {
       return;
     }
 
-    s_.plyBeta[Ix(p)] = -s_.plyAlpha[Ix(p - 1)];
-    s_.plyAlpha[Ix(p)] = -s_.plyBeta[Ix(p - 1)];
-    s_.plyBest[Ix(p)] = kLossValue;
+    OpenNodeWindow(s_, p);
     if (count < 1) {
       s_.plyValue[Ix(p)] = kLossValue;
       Exit(diag);
@@ -174,13 +166,9 @@ class Search {
 
   // Stores entry i of ply p's list as that ply's best move; at the root it
   // becomes the chosen move, except in the depth-1 iteration unless that
-  // proved a win or a loss. Index 0 only clears the best-move display.
+  // proved a win or a loss.
   void RecordBest(int p, int i) {
-    const bool atRoot = p == 1 && !(s_.iterDepth == 1 && std::abs(s_.plyBest[1]) != kWinValue);
-    if (i < 1) {
-      hooks_.ClearBestLine();
-      return;
-    }
+    const bool atRoot = p == 1 && RootBestIsChosen(s_);
     s_.bestLine[Ix(p)] = plies_.moveList[Ix(p)][i];
     if (atRoot) {
       s_.chosenMove = plies_.moveList[1][i];

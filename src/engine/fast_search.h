@@ -203,11 +203,7 @@ class FastSearch {
   // number from rng, the seed of the nodes' streams.
   void SearchBestMove() {
     const int lastDepth = Prepare();
-    RecordBest(1, 0);
-    s_.evalCount = 0;
-    s_.pollCountdown = 0;
-    hooks_.DiscardKeys();
-    const std::uint64_t searchSeed = rng_.Next();
+    const std::uint64_t searchSeed = StartSearch(s_, hooks_, rng_);
     RunIterations(s_, lastDepth, [&](int) {
       BeginRoot(searchSeed);
       SearchNode();
@@ -223,15 +219,12 @@ class FastSearch {
     BuildMasks(shape_, masks_);
     node_[0] = FromPosition(masks_, plies_.board[0]);
     for (int p = 0; p < rules::kPlies; ++p) side_[Ix(p)] = plies_.sideAtPly[Ix(p)];
-    s_.maxDepth = MaxDepthFor(shape_, plies_.board[0], s_.level);
-    int lastDepth = s_.maxDepth;
-    if (s_.depthLimit > 0 && s_.depthLimit < lastDepth) lastDepth = s_.depthLimit;
-    return lastDepth;
+    return LastIterationDepth(shape_, plies_.board[0], s_);
   }
   // Starts iteration `depth` of the search seeded with searchSeed and lists
   // the root's moves; returns their count.
   int BeginIteration(std::uint64_t searchSeed, int depth) {
-    s_.iterDepth = depth;
+    BeginIterationWindows(s_, depth);
     BeginRoot(searchSeed);
     rules::Rng stream(key_[1]);
     return listing_[1].List(masks_, node_[1], side_[1], stream);
@@ -243,72 +236,35 @@ class FastSearch {
   // below the root. A stop (searchAbort, set through the hooks) leaves a
   // value of no use.
   int SearchRootMove(int index, int alpha) {
-    s_.searchAbort = false;
-    s_.evalCount = 0;
-    for (int p = 2; p <= kMaxSearchDepth; ++p) s_.bestLine[Ix(p)].field[0] = 0;
-    s_.plyAlpha[1] = alpha;
-    s_.plyBeta[1] = kWinValue;
-    s_.currentPly = 1;
-    LazyListing& list = listing_[1];
-    const LazyListing::Entry e = list.At(index);
-    int value = 0;
-    if (s_.iterDepth < 2) {
-      BitBoard child = node_[1];
-      MakeBitMove(child, side_[1], list.From(), e.to, e.punch);
-      value = VisitLeaf(child, 0);
-    } else {
-      BitBoard& child = node_[2];
-      child = node_[1];
-      MakeBitMove(child, side_[1], list.From(), e.to, e.punch);
-      key_[2] = ChildKey(key_[1], index);
-      SearchNode();
-      value = s_.plyValue[2];
-    }
+    if (s_.iterDepth >= 2) return SearchMoveAt(1, index, alpha, kWinValue);
+    // The depth-1 iteration: the move leads to a leaf.
+    BeginMoveSearch(1, alpha, kWinValue);
+    const int value = VisitLeaf(MakeChild(1, index), 0);
     s_.currentPly = 0;
     return -value;
-  }
-  // The root's move `index` of the iteration begun, as a move record.
-  rules::Move RootMove(int index) {
-    (void)listing_[1].At(index);
-    return LastMove(1);
   }
   // Makes the move `index` of the node at ply p (the root, or one a chain of
   // BeginMoveAt made) and lists the moves of the node it leads to, at ply
   // p + 1; returns their count.
   int BeginMoveAt(int p, int index) {
-    LazyListing& list = listing_[Ix(p)];
-    const LazyListing::Entry e = list.At(index);
-    BitBoard& child = node_[Ix(p + 1)];
-    child = node_[Ix(p)];
-    MakeBitMove(child, side_[Ix(p)], list.From(), e.to, e.punch);
-    key_[Ix(p + 1)] = ChildKey(key_[Ix(p)], index);
+    const BitBoard& child = MakeChild(p, index);
     rules::Rng stream(key_[Ix(p + 1)]);
     return listing_[Ix(p + 1)].List(masks_, child, side_[Ix(p + 1)], stream);
   }
-  // Searches the move `index` of the node at ply p >= 2 that BeginMoveAt
-  // made, with that node's window (alpha, beta), as the whole search does
-  // when it gets to that move with that window (the node below it must not
-  // be a leaf: iterDepth > p). Returns the move's value for the node; the
+  // Searches the move `index` of the node at ply p that BeginMoveAt made (or
+  // of the root), with that node's window (alpha, beta), as the whole search
+  // does when it gets to that move with that window (the node below it must
+  // not be a leaf: iterDepth > p). Returns the move's value for the node; the
   // state holds the evaluations counted and the best line below it.
   int SearchMoveAt(int p, int index, int alpha, int beta) {
-    s_.searchAbort = false;
-    s_.evalCount = 0;
-    for (int q = p + 1; q <= kMaxSearchDepth; ++q) s_.bestLine[Ix(q)].field[0] = 0;
-    s_.plyAlpha[Ix(p)] = alpha;
-    s_.plyBeta[Ix(p)] = beta;
-    s_.currentPly = p;
-    LazyListing& list = listing_[Ix(p)];
-    const LazyListing::Entry e = list.At(index);
-    BitBoard& child = node_[Ix(p + 1)];
-    child = node_[Ix(p)];
-    MakeBitMove(child, side_[Ix(p)], list.From(), e.to, e.punch);
-    key_[Ix(p + 1)] = ChildKey(key_[Ix(p)], index);
+    BeginMoveSearch(p, alpha, beta);
+    (void)MakeChild(p, index);
     SearchNode();
     s_.currentPly = 0;
     return -s_.plyValue[Ix(p + 1)];
   }
-  // The move `index` of the node at ply p that BeginMoveAt made, as a move
-  // record.
+  // The move `index` of the node at ply p (the root, or one BeginMoveAt
+  // made), as a move record.
   rules::Move MoveAt(int p, int index) {
     (void)listing_[Ix(p)].At(index);
     return LastMove(p);
@@ -317,15 +273,31 @@ class FastSearch {
  private:
   static constexpr std::size_t Ix(int i) { return static_cast<std::size_t>(i); }
 
-  // The root of an iteration: a fresh best line and windows, the position
-  // the search started from, the iteration's stream.
+  // One move of the node at ply p searched on its own: no stop yet, no
+  // evaluation counted, the best line below it clear, the node's window.
+  void BeginMoveSearch(int p, int alpha, int beta) {
+    s_.searchAbort = false;
+    s_.evalCount = 0;
+    for (int q = p + 1; q <= kMaxSearchDepth; ++q) s_.bestLine[Ix(q)].field[0] = 0;
+    s_.plyAlpha[Ix(p)] = alpha;
+    s_.plyBeta[Ix(p)] = beta;
+    s_.currentPly = p;
+  }
+  // The position after the move `index` of the node at ply p, made in
+  // node_[p + 1], with its stream's key.
+  BitBoard& MakeChild(int p, int index) {
+    LazyListing& list = listing_[Ix(p)];
+    const LazyListing::Entry e = list.At(index);
+    BitBoard& child = node_[Ix(p + 1)];
+    child = node_[Ix(p)];
+    MakeBitMove(child, side_[Ix(p)], list.From(), e.to, e.punch);
+    key_[Ix(p + 1)] = ChildKey(key_[Ix(p)], index);
+    return child;
+  }
+
+  // The root of an iteration begun: the position the search started from,
+  // the iteration's stream.
   void BeginRoot(std::uint64_t searchSeed) {
-    for (int p = 0; p <= kMaxSearchDepth; ++p) {
-      s_.bestLine[Ix(p)].field[0] = 0;
-      s_.plyAlpha[Ix(p)] = kLossValue;
-      s_.plyBeta[Ix(p)] = kWinValue;
-    }
-    s_.currentPly = 0;
     node_[1] = node_[0];
     key_[1] = RootKey(searchSeed, s_.iterDepth);
   }
@@ -364,9 +336,7 @@ class FastSearch {
     s_.mobility[Ix(side)] = count;
     if (count < 1) here.noMoveBits |= static_cast<std::uint8_t>(1u << side);
 
-    s_.plyBeta[Ix(p)] = -s_.plyAlpha[Ix(p - 1)];
-    s_.plyAlpha[Ix(p)] = -s_.plyBeta[Ix(p - 1)];
-    s_.plyBest[Ix(p)] = kLossValue;
+    OpenNodeWindow(s_, p);
     if (count < 1) {
       s_.plyValue[Ix(p)] = kLossValue;
       Exit(diag);
@@ -430,7 +400,7 @@ class FastSearch {
       }
       if (-value > s_.plyBest[Ix(p)]) {
         s_.plyBest[Ix(p)] = -value;
-        RecordBest(p, i);
+        RecordBest(p);
       }
       if (diag > 0) hooks_.ShowNodeResult(s_, p);
       if (s_.plyBest[Ix(p)] >= s_.plyBeta[Ix(p)]) break;
@@ -547,18 +517,14 @@ class FastSearch {
                            ColOf(e.punch));
   }
 
-  // Inlined in the search's loop; the root's display is out of line.
-  [[gnu::always_inline]] void RecordBest(int p, int i) {
-    if (i < 1) {
-      hooks_.ClearBestLine();
-      return;
-    }
-    // Entry i is the one just tried.
+  // The entry of ply p's listing just tried became its best move. Inlined
+  // in the search's loop; the root's display is out of line.
+  [[gnu::always_inline]] void RecordBest(int p) {
     s_.bestLine[Ix(p)] = LastMove(p);
     if (p == 1) RecordRootBest();
   }
   [[gnu::noinline]] void RecordRootBest() {
-    if (s_.iterDepth == 1 && std::abs(s_.plyBest[1]) != kWinValue) return;
+    if (!RootBestIsChosen(s_)) return;
     s_.chosenMove = s_.bestLine[1];
     s_.chosenScore = s_.plyBest[1];
     hooks_.ShowBestLine(s_, s_.iterDepth - 1);

@@ -231,12 +231,8 @@ class OrderedSearch {
   void SearchBestMove() {
     const int lastDepth = Prepare();
     s_.lastDiagLevel = 0;
-    hooks_.ClearBestLine();
-    s_.evalCount = 0;
-    s_.pollCountdown = 0;
-    hooks_.DiscardKeys();
+    const std::uint64_t searchSeed = StartSearch(s_, hooks_, rng_);
     BeginSearch();
-    const std::uint64_t searchSeed = rng_.Next();
     RunIterations(s_, lastDepth, [&](int depth) {
       BeginIteration(searchSeed, depth);
       SearchRoot();
@@ -247,7 +243,7 @@ class OrderedSearch {
   }
 
   // The pieces of a search whose root moves are searched elsewhere (on
-  // several threads, ordered_pool.h).
+  // several threads, ordered_split.h).
   //
   // Takes in the position and the sides of plies, works out maxDepth; returns
   // the depth of the last iteration (maxDepth, or the depth limit below it).
@@ -255,10 +251,7 @@ class OrderedSearch {
     BuildMasks(shape_, masks_);
     node_[0] = FromPosition(masks_, plies_.board[0]);
     for (int p = 0; p < rules::kPlies; ++p) side_[Ix(p)] = plies_.sideAtPly[Ix(p)];
-    s_.maxDepth = MaxDepthFor(shape_, plies_.board[0], s_.level);
-    int lastDepth = s_.maxDepth;
-    if (s_.depthLimit > 0 && s_.depthLimit < lastDepth) lastDepth = s_.depthLimit;
-    return lastDepth;
+    return LastIterationDepth(shape_, plies_.board[0], s_);
   }
   // The search's start in the tables: the values and moves of earlier
   // searches void, the best root move of the last search of this position kept.
@@ -276,13 +269,7 @@ class OrderedSearch {
   }
   // Begins iteration `depth`: a fresh best line and windows, the root's stream.
   void BeginIteration(std::uint64_t searchSeed, int depth) {
-    s_.iterDepth = depth;
-    for (int p = 0; p <= kMaxSearchDepth; ++p) {
-      s_.bestLine[Ix(p)].field[0] = 0;
-      s_.plyAlpha[Ix(p)] = kLossValue;
-      s_.plyBeta[Ix(p)] = kWinValue;
-    }
-    s_.currentPly = 0;
+    BeginIterationWindows(s_, depth);
     node_[1] = node_[0];
     key_[1] = RootKey(searchSeed, depth);
     rootFrom_ = node_[1].piece[Ix(side_[1])];
@@ -349,7 +336,7 @@ class OrderedSearch {
     s_.plyBest[1] = value;
     prevBest_ = {m.to, m.punch};
     s_.bestLine[1] = MoveOf(rootFrom_, m.to, m.punch);
-    if (s_.iterDepth > 1 || value == kWinValue) {
+    if (RootBestIsChosen(s_)) {
       FillLine(m);
       s_.chosenMove = s_.bestLine[1];
       s_.chosenScore = value;

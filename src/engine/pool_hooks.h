@@ -1,4 +1,4 @@
-// What the two pools of search threads share: how often the caller's thread
+// What the searches on the pool's threads share: how often the caller's thread
 // looks at the events, the hooks of a worker and the observer as hooks.
 #pragma once
 
@@ -13,8 +13,13 @@
 namespace korvaldo::engine::pool {
 
 using Clock = std::chrono::steady_clock;
-// How often the caller's thread looks at the events while the workers think.
-inline constexpr std::chrono::microseconds kPollEvery{1000};
+// How often the caller's thread looks at the events while the workers think,
+// in seconds (the PollGate's interval).
+inline constexpr double kPollEvery = 0.001;
+// The steady clock in seconds, for the gate.
+inline double SteadySeconds() {
+  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
 // How many moves past the one the results are taken at may be searched, for
 // each thread.
 inline constexpr int kMovesAheadPerThread = 2;

@@ -28,6 +28,12 @@ int MaxDepthFor(const rules::BoardShape& shape, const rules::Position& board, in
   return std::clamp(depth, 1, kMaxSearchDepth);
 }
 
+int LastIterationDepth(const rules::BoardShape& shape, const rules::Position& board,
+                       SearchState& s) {
+  s.maxDepth = MaxDepthFor(shape, board, s.level);
+  return s.depthLimit > 0 && s.depthLimit < s.maxDepth ? s.depthLimit : s.maxDepth;
+}
+
 void ClearSearchResult(SearchState& state) {
   for (rules::Move& m : state.bestLine) m.field[0] = 0;
   state.chosenMove.field[0] = 0;

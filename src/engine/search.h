@@ -65,22 +65,62 @@ struct NullHooks {
   void WaitKey() {}
 };
 
+// Works out s.maxDepth for the position and returns the depth of the last
+// iteration: maxDepth, or s.depthLimit below it.
+[[nodiscard]] int LastIterationDepth(const rules::BoardShape& shape, const rules::Position& board,
+                                     SearchState& s);
+
+// Begins iteration `depth` in the state: a fresh best line, the outermost
+// windows at every ply, currentPly 0.
+inline void BeginIterationWindows(SearchState& s, int depth) {
+  s.iterDepth = depth;
+  for (std::size_t p = 0; p <= kMaxSearchDepth; ++p) {
+    s.bestLine[p].field[0] = 0;
+    s.plyAlpha[p] = kLossValue;
+    s.plyBeta[p] = kWinValue;
+  }
+  s.currentPly = 0;
+}
+
+// The window of the node at ply p, from its parent's (negamax: the parent's
+// bounds negated and swapped), and no best value yet.
+inline void OpenNodeWindow(SearchState& s, int p) {
+  const auto at = static_cast<std::size_t>(p);
+  s.plyBeta[at] = -s.plyAlpha[at - 1];
+  s.plyAlpha[at] = -s.plyBeta[at - 1];
+  s.plyBest[at] = kLossValue;
+}
+
+// Whether a new best root value (in s.plyBest[1]) becomes the chosen move:
+// in every iteration but the depth-1 one, which chooses only a proved win or
+// loss.
+[[nodiscard]] inline bool RootBestIsChosen(const SearchState& s) {
+  return !(s.iterDepth == 1 && std::abs(s.plyBest[1]) != kWinValue);
+}
+
+// The start of every search: the best-move display cleared, no evaluation
+// counted, the first keyboard check at the first move tried, the keyboard
+// buffer emptied. Returns the seed of the nodes' streams, the one number a
+// search draws from rng. (Hooks: a search's hooks, or the pool's observer.)
+template <class Hooks>
+std::uint64_t StartSearch(SearchState& s, Hooks& hooks, rules::Rng& rng) {
+  hooks.ClearBestLine();
+  s.evalCount = 0;
+  s.pollCountdown = 0;
+  hooks.DiscardKeys();
+  return rng.Next();
+}
+
 // The iterative deepening of every search: iterations 1 to lastDepth, each
-// begun with a fresh best line, the outermost windows and currentPly 0;
-// iteration(depth) searches one and returns false when the search was
-// stopped (searchAbort). A stop, or a forced win or loss proved, ends it;
-// completedDepth is the deepest iteration that ran to its end.
+// begun with BeginIterationWindows; iteration(depth) searches one and returns
+// false when the search was stopped (searchAbort). A stop, or a forced win or
+// loss proved, ends it; completedDepth is the deepest iteration that ran to
+// its end.
 template <class Iteration>
 void RunIterations(SearchState& s, int lastDepth, Iteration&& iteration) {
   s.completedDepth = 0;
   for (int depth = 1; depth <= lastDepth; ++depth) {
-    s.iterDepth = depth;
-    for (std::size_t p = 0; p <= kMaxSearchDepth; ++p) {
-      s.bestLine[p].field[0] = 0;
-      s.plyAlpha[p] = kLossValue;
-      s.plyBeta[p] = kWinValue;
-    }
-    s.currentPly = 0;
+    BeginIterationWindows(s, depth);
     const bool whole = iteration(depth);
     if (s.currentPly != 0) Fatal("search: the ply count is not back at 0 after an iteration");
     if (!whole || s.searchAbort) break;

@@ -1,46 +1,28 @@
-// The search on several threads. The root's moves of each iteration are
-// searched by a pool of workers, the first one alone and then the others at
-// once (the young brothers wait for their eldest), each with the lower bound
-// that the moves before it give. From three plies on, the eldest itself, and
-// the move after each raise of the root's bound, is split the same way one
-// ply down: the moves of the node it leads to are searched by the workers,
-// that node's first move alone, then the others a few at a time, more as the
-// node goes on without a cut-off. Such a node splits its own head move the
-// same way, and so on down, as long as the subtrees are guessed (from the
-// iterations before) to be large enough to pay for handing them out.
+// The searches on several threads: one pool of workers (worker_crew.h),
+// started once and waiting blocked between searches, on which either search
+// runs, the literal order's (literal_split.h) or the ordered one
+// (ordered_split.h), with the ordered search's table of values, which the
+// pool keeps from one search to the next. With fewer than 2 threads no
+// worker is started, and either search runs on the caller's thread.
 //
-// Results are taken in the listing's order, exactly as the one-thread search
-// takes them: a move searched with a bound that a better move before it has
-// since raised is searched again with the right one, and work on moves the
-// one-thread search would not search (after a cut-off, or a proved win at
-// the root) is dropped. Every node lists from its own stream (node_stream.h),
-// so a move's subtree is the same whoever searches it and whenever, and the
-// chosen move, its value, the root's value and the evaluation count are
-// those of the one-thread search. At most two moves per thread are handed
-// out past the one the results are taken at: a raised bound voids the work
-// done on them.
-//
-// The workers are started with the pool and wait on a condition variable
-// between searches. The caller's thread only takes results in order and,
-// about every millisecond, calls the observer, which pumps the game's events
-// and may stop the search; a stop reaches the workers at their next fourth
-// move tried.
+// The caller's thread takes the results in order and, about every
+// millisecond, calls the observer, which pumps the game's events and may stop
+// the search; a stop reaches the workers at their next fourth move tried.
 #pragma once
 
-#include <array>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstdint>
 #include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
 
+#include "engine/ordered_search.h"
 #include "engine/search_state.h"
 #include "rules/board.h"
 
 namespace korvaldo::engine {
+
+namespace pool {
+class Crew;
+class LiteralSplit;
+class OrderedSplit;
+}  // namespace pool
 
 // What the search on several threads tells its caller and asks it, always on
 // the caller's thread.
@@ -71,8 +53,9 @@ class SearchObserver {
 class SearchPool {
  public:
   // threads: how many threads search; with fewer than 2 no worker is started
-  // and Search runs the one-thread search on the caller's thread.
-  explicit SearchPool(int threads);
+  // and the searches run on the caller's thread. tableBits: the size of the
+  // ordered search's table of values, 2^tableBits entries.
+  explicit SearchPool(int threads, int tableBits = 20);
   ~SearchPool();
   SearchPool(const SearchPool&) = delete;
   SearchPool& operator=(const SearchPool&) = delete;
@@ -80,112 +63,29 @@ class SearchPool {
   SearchPool& operator=(SearchPool&&) = delete;
 
   [[nodiscard]] int Threads() const { return threads_; }
+  // The ordered search's table of values, for an ordered search run on the
+  // caller's thread with hooks of its own.
+  OrderedTables& Tables() { return tables_; }
 
-  // Runs the whole search on the position in plies.board[0] for the sides of
-  // plies.sideAtPly, as FastSearchBestMove does (one number drawn from rng,
-  // the result in s.chosenMove / chosenScore, which the caller has cleared,
-  // the root's value in s.plyBest[1]). A stop requested through the observer
-  // ends it with the best move the moves taken in order have given.
+  // Runs the whole literal-order search on the position in plies.board[0]
+  // for the sides of plies.sideAtPly, as FastSearchBestMove does (one number
+  // drawn from rng, the result in s.chosenMove / chosenScore, which the
+  // caller has cleared, the root's value in s.plyBest[1]). A stop requested
+  // through the observer ends it with the best move the moves taken in order
+  // have given.
   void Search(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng, SearchState& s,
               SearchObserver& observer);
+  // The same with the ordered search, as OrderedSearchBestMove does; a stop
+  // ends it with the best move proved so far.
+  void SearchOrdered(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,
+                     SearchState& s, SearchObserver& observer);
 
  private:
-  struct Worker;
-  struct Lead;
-  // One move of a node being split: a root move of the iteration in
-  // progress, or a move of the node a root move leads to.
-  struct Slot {
-    enum class State : std::uint8_t { kIdle, kQueued, kRunning, kDone };
-    State state = State::kIdle;
-    int alpha = 0;           // the node's lower bound it is (to be) searched with
-    int gen = 0;             // bumped whenever what is running for it is dropped
-    int runner = 0;          // the worker searching it
-    int value = 0;           // when done: its value for the node,
-    std::int64_t evals = 0;  // the evaluations of its subtree,
-    std::array<rules::Move, kMaxSearchDepth + 1> line{};  // and its best line
-  };
-  // The moves of a node taken in order: the root, or a node on the line the
-  // results are taken along (the head move of the node above it).
-  struct Split {
-    std::array<Slot, rules::kMaxMoves + 1> slots{};
-    int count = 0;
-    int beta = 0;  // the node's upper bound
-    int queued = 0;
-    int move = 0;       // below the root: the move of the node above that leads here
-    int gen = 0;        // below the root: bumped for every node split at this ply
-    bool open = false;  // below the root: its slots may be taken
-  };
-  // The outcome of taking a node's moves in order.
-  struct Taken {
-    bool stopped = false;
-    int best = 0;
-  };
-
-  void RunWorker(Worker& w);
-  // Every iteration of the search set up by Search.
-  void SearchIterations(int lastDepth, std::uint64_t seed, SearchState& s,
-                        SearchObserver& observer);
-  // The root moves of one iteration (n of them); false when it was stopped.
-  bool RunIteration(int n, SearchState& s, SearchObserver& observer, std::int64_t& counted);
-  // The node at ply p (2 or more) that move k of the node above leads to,
-  // searched move by move with the window (alpha, beta); its value in
-  // `value`. False when stopped.
-  bool SplitNode(int p, int k, int alpha, int beta, SearchState& s, SearchObserver& observer,
-                 std::int64_t& counted, int& value);
-  // With the lock held: the ply of the node whose queued move a worker takes
-  // next (the deepest open split that has one, else the root, 1), 0 for none.
-  [[nodiscard]] int TakePlyLocked() const;
-  // With the lock held: stop the workers, drop every slot, close every split
-  // and wait until no worker searches.
-  void StopAllLocked(std::unique_lock<std::mutex>& lock);
-  // With the lock held: waits until `slot` is done, looking
-  // at the events as it goes; false when the observer stopped the search
-  // (every worker is then back and waiting).
-  bool WaitDone(const Slot& slot, SearchState& s, SearchObserver& observer, std::int64_t counted,
-                std::unique_lock<std::mutex>& lock);
-  // With the lock held: queue slot k of `split` with bound alpha, dropping
-  // whatever ran for it before.
-  void QueueLocked(Split& split, int k, int alpha);
-  // With the lock held: drop slot k of `split`, and whatever runs for it.
-  void DropLocked(Split& split, int k);
-  // With the lock held: drop every slot of `split` after k.
-  void DropAfterLocked(Split& split, int k);
-  // With the lock held: wait until no worker searches.
-  void WaitIdleLocked(std::unique_lock<std::mutex>& lock);
-  [[nodiscard]] std::int64_t WorkDone() const;
-
   const int threads_;
-  std::unique_ptr<Lead> lead_;
-  std::vector<std::unique_ptr<Worker>> workers_;
-
-  std::mutex m_;
-  std::condition_variable work_;  // workers wait here for a queued slot
-  std::condition_variable done_;  // the caller waits here for results
-  // Guarded by m_: the search in progress, as the workers take it in.
-  rules::BoardShape shape_{};
-  rules::Position board_{};
-  std::array<int, rules::kPlies> sides_{};
-  int level_ = 1;
-  int depthLimit_ = 0;
-  std::uint64_t seed_ = 0;
-  int searchGen_ = 0;
-  int iterDepth_ = 0;
-  int iterGen_ = 0;
-  bool active_ = false;  // slots may be taken
-  bool quit_ = false;
-  int running_ = 0;
-  Split root_;
-  // The splits below the root, by ply (2..kMaxSearchDepth), and the deepest
-  // open one (1: none).
-  std::unique_ptr<std::array<Split, kMaxSearchDepth + 1>> splits_;
-  int deepest_ = 1;
-  // The caller's thread: the evaluations a subtree below each ply is
-  // guessed to take in the iteration in progress.
-  std::array<double, kMaxSearchDepth + 2> subtreeGuess_{};
-  // The caller's thread: when it looks at the events next.
-  std::chrono::steady_clock::time_point nextPoll_{};
-  // Seen by the workers at every fourth move they try.
-  std::atomic<bool> stop_{false};
+  OrderedTables tables_;
+  std::unique_ptr<pool::Crew> crew_;
+  std::unique_ptr<pool::LiteralSplit> literal_;
+  std::unique_ptr<pool::OrderedSplit> ordered_;
 };
 
 }  // namespace korvaldo::engine

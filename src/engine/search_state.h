@@ -20,11 +20,14 @@ inline constexpr int kMaxSearchDepth = 10;
 static_assert(kMaxSearchDepth + 1 < rules::kPlies, "the leaves need a ply of their own");
 
 // Why a search was stopped (meaningful while searchAbort is set).
-inline constexpr int kStopEsc = 1;         // Esc, no best move accepted
-inline constexpr int kStopAbortGame = 2;   // "!" confirmed: the game is aborted
-inline constexpr int kStopQuit = 3;        // the user confirmed quitting
-inline constexpr int kStopTimeLimit = 4;   // the thinking-time limit: the best move so far
-inline constexpr int kStopAcceptBest = 5;  // Esc, the best move so far accepted
+enum class StopReason {
+  kNone,        // not stopped by the user (a caller's own budget, say)
+  kEsc,         // Esc, no best move accepted
+  kAbortGame,   // "!" confirmed: the game is aborted
+  kQuit,        // the user confirmed quitting
+  kTimeLimit,   // the thinking-time limit: the best move so far
+  kAcceptBest,  // Esc, the best move so far accepted
+};
 
 struct SearchState {
   int level = 1;           // difficulty 1..9
@@ -49,7 +52,7 @@ struct SearchState {
   std::int64_t evalCount = 0;
   int pollCountdown = 0;  // moves left before the next keyboard check
   bool searchAbort = false;
-  int stopReason = 0;
+  StopReason stopReason = StopReason::kNone;
   std::array<int, 3> mobility{};  // [1], [2]: moves listed for each side at the last node
   int lastDiagLevel = 0;          // diagnostics level read at the last node entered
 };

@@ -12,11 +12,11 @@ void ScoreRealPosition(MatchContext& m) {
 }
 
 turn::ComputerOutcome ComputerTurn(MatchContext& m) {
-  return turn::ComputerMove(m.ui, m.search, m.pool, m.orderedPool);
+  return turn::ComputerMove(m.ui, m.search, m.pool);
 }
 
 std::optional<rules::Move> HintForSideToMove(MatchContext& m) {
-  std::optional<rules::Move> move = turn::HintMove(m.ui, m.search, m.pool, m.orderedPool);
+  std::optional<rules::Move> move = turn::HintMove(m.ui, m.search, m.pool);
   if (!move && turn::StopOutcome(m.search) == turn::ComputerOutcome::kAbortGame) {
     m.ui.game.gameOver = true;
     m.ui.game.winner = 0;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ordered_pool.h"
 #include "engine/search_pool.h"
 #include "engine/search_state.h"
 #include "match/saved_game.h"
@@ -58,8 +57,7 @@ struct MatchContext {
   ui::Ui& ui;
   engine::SearchState& search;
   MatchState& state;
-  engine::SearchPool* pool = nullptr;          // the computer's search threads, when there are any
-  engine::OrderedPool* orderedPool = nullptr;  // the same for the ordered search
+  engine::SearchPool& pool;  // the computer's search threads and table
 };
 
 // The path of a data file in the data directory.

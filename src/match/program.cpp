@@ -23,9 +23,8 @@ Program::Program(platform::Terminal& terminal, platform::Clock& clock, ProgramOp
       console_(screen_, terminal, clock),
       sound_(clock),
       pool_(options_.threads),
-      orderedPool_(options_.threads),
       ui_{screen_, console_, sound_, rng_, settings_, shape_, game_, plies_, mouse_, session_},
-      context_{ui_, search_, match_, &pool_, &orderedPool_} {
+      context_{ui_, search_, match_, pool_} {
   match_.dataDir = options_.dataDir;
   match_.titleText = kTitleText;
 }

@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/ordered_pool.h"
 #include "engine/search_pool.h"
 #include "engine/search_state.h"
 #include "match/match_state.h"
@@ -84,7 +83,6 @@ class Program {
   ui::Session session_;
   engine::SearchState search_;
   engine::SearchPool pool_;
-  engine::OrderedPool orderedPool_;
   MatchState match_;
   ui::Ui ui_;
   MatchContext context_;

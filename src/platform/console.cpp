@@ -8,10 +8,6 @@ namespace korvaldo::platform {
 namespace {
 // The terminal is refreshed at most this often while the game works without waiting.
 constexpr double kRefreshInterval = 0.030;
-// The search's poll hook looks at the terminal this often...
-constexpr double kCheapPollInterval = 0.004;
-// ...or after this many calls, whichever comes first.
-constexpr int kCheapPollCalls = 256;
 constexpr std::size_t kMouseQueueLimit = 256;
 
 }  // namespace
@@ -186,16 +182,6 @@ void Console::Pump() {
   if (terminateNoted_ && handlersRunning_ > 0) throw HandlerCut{};
   RunDue();
   if (Now() - lastPresent_ >= kRefreshInterval) Refresh();
-}
-
-void Console::PollCheap() {
-  static_assert(kCheapPollCalls > 0);
-  const double now = Now();
-  if (now >= nextCheapPoll_ || ++cheapCalls_ >= kCheapPollCalls) {
-    cheapCalls_ = 0;
-    nextCheapPoll_ = now + kCheapPollInterval;
-    Pump();
-  }
 }
 
 void Console::Idle(double deadline) {

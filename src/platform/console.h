@@ -82,8 +82,6 @@ class Console {
   // Reads the terminal's input and runs every event that is due; refreshes the
   // terminal when the last refresh is older than the refresh interval.
   void Pump();
-  // For hot loops such as the search: a clock read, and a Pump every few ms.
-  void PollCheap();
   // The one wait: refreshes the terminal, then blocks until input arrives, an
   // event falls due or the deadline (monotonic seconds) passes, then pumps.
   void Idle(double deadline = kForever);
@@ -144,8 +142,6 @@ class Console {
   int presentedCaretRow_ = 0;  // where the shown cursor was presented; 0: hidden
   int presentedCaretCol_ = 0;
   double lastPresent_ = -kForever;
-  double nextCheapPoll_ = -kForever;
-  int cheapCalls_ = 0;
   std::uint64_t delivered_ = 0;
 };
 

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "engine/fast_search.h"
-#include "engine/ordered_pool.h"
 #include "engine/ordered_search.h"
 #include "engine/search.h"
 #include "engine/search_pool.h"
@@ -51,25 +50,25 @@ class TurnObserver final : public SearchObserver {
 
 void CheckInterrupt(ui::Ui& ui, SearchState& s) {
   if (ui.session.quitRequested) {
-    s.stopReason = kStopQuit;
+    s.stopReason = StopReason::kQuit;
     s.searchAbort = true;
     return;
   }
   const platform::Key key = ui.console.ReadKey();
   if (key.Empty()) return;
   if (key.IsChar() && key.code == platform::kEsc) {
-    s.stopReason = kStopEsc;
+    s.stopReason = StopReason::kEsc;
     if (s.chosenMove.InUse()) {
       // The question goes to the line of the side that is not thinking.
       const int other = rules::Opponent(ui.game.sideToMove);
       ui::ShowMessage(ui, other, kAcceptQuestion, ui::MessageStyle::kBright);
       ui::ToneThenRest(ui, 1900, 1);
       ui::WaitMusicDone(ui);
-      if (ui::AskYesNo(ui, true) == 'Y') s.stopReason = kStopAcceptBest;
+      if (ui::AskYesNo(ui, true) == 'Y') s.stopReason = StopReason::kAcceptBest;
       ui::ShowMessage(ui, other, "", ui::MessageStyle::kBright);
       if (ui.session.quitRequested) {
         // The quit ended the question; it is acted on at once.
-        s.stopReason = kStopQuit;
+        s.stopReason = StopReason::kQuit;
         s.searchAbort = true;
         return;
       }
@@ -83,7 +82,7 @@ void CheckInterrupt(ui::Ui& ui, SearchState& s) {
     if (ui::AskAbort(ui) == 'Y') {
       ui::PlayMusic(ui, kAbortTune);
       ui::WaitMusicDone(ui);
-      s.stopReason = kStopAbortGame;
+      s.stopReason = StopReason::kAbortGame;
       s.searchAbort = true;
     }
   }
@@ -92,30 +91,24 @@ void CheckInterrupt(ui::Ui& ui, SearchState& s) {
 
 void CheckThinkingTime(const ui::Ui& ui, SearchState& s, double deadline) {
   if (s.chosenMove.InUse() && ui.console.Now() >= deadline) {
-    s.stopReason = kStopTimeLimit;
+    s.stopReason = StopReason::kTimeLimit;
     s.searchAbort = true;
   }
 }
 
 namespace {
 
-// The ordered search's tables when there is no ordered pool to lend its own,
-// made once for the run (some megabytes).
-OrderedTables& TurnTables() {
-  static OrderedTables tables;
-  return tables;
-}
-
 // The search for the side to move on the real position, with its read-outs
 // and the thinking-time limit counted from thinkStart; the board is drawn
 // again afterwards (the trace may have drawn its own boards over it). The
 // ordered search, unless the literal order was asked for or the diagnostics
-// trace is on (the trace follows the literal one-thread search). The literal
-// search with a pool of several threads runs on its workers while this
-// thread keeps the events going. A long think shows notice on the other
+// trace is on (the trace follows the literal one-thread search). Either
+// search, with a pool of several threads and no trace, runs on its workers
+// while this thread keeps the events going; on one thread the ordered search
+// uses the pool's table. A long think shows notice on the other
 // side's line.
 void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, std::string_view notice,
-                        SearchPool* pool, OrderedPool* ordered) {
+                        SearchPool& pool) {
   s.searchAbort = false;
   ClearSearchResult(s);
   s.level = ui.settings.level;
@@ -135,17 +128,17 @@ void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, std::stri
       ~RefreshGuard() { console.SetBeforeRefresh({}); }
     } guard{ui.console};
     ui.console.SetBeforeRefresh([&hooks, &s] { hooks.ShowFinalCount(s); });
+    const bool onWorkers = pool.Threads() > 1 && ui.settings.diagLevel == 0;
     if (ui.settings.diagLevel == 0 && !ui.settings.literalSearch) {
-      if (ordered != nullptr && ordered->Threads() > 1) {
+      if (onWorkers) {
         TurnObserver observer(ui, hooks);
-        ordered->Search(ui.shape, ui.plies, ui.rng, s, observer);
+        pool.SearchOrdered(ui.shape, ui.plies, ui.rng, s, observer);
       } else {
-        OrderedTables& tables = ordered != nullptr ? ordered->Tables() : TurnTables();
-        OrderedSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced, tables);
+        OrderedSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced, pool.Tables());
       }
-    } else if (pool != nullptr && pool->Threads() > 1 && ui.settings.diagLevel == 0) {
+    } else if (onWorkers) {
       TurnObserver observer(ui, hooks);
-      pool->Search(ui.shape, ui.plies, ui.rng, s, observer);
+      pool.Search(ui.shape, ui.plies, ui.rng, s, observer);
     } else {
       FastSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced);
     }
@@ -175,24 +168,24 @@ void FallBackMove(ui::Ui& ui, SearchState& s) {
 ComputerOutcome StopOutcome(const SearchState& s) {
   if (!s.searchAbort) return ComputerOutcome::kNoMove;
   switch (s.stopReason) {
-    case kStopEsc:
+    case StopReason::kEsc:
       return ComputerOutcome::kStartAgain;
-    case kStopAbortGame:
+    case StopReason::kAbortGame:
       return ComputerOutcome::kAbortGame;
-    case kStopQuit:
+    case StopReason::kQuit:
       return ComputerOutcome::kQuit;
     default:
       return ComputerOutcome::kNoMove;
   }
 }
 
-ComputerOutcome ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool, OrderedPool* ordered) {
+ComputerOutcome ComputerMove(ui::Ui& ui, SearchState& s, SearchPool& pool) {
   // The minimum thinking time runs on the monotonic clock: a wait measured on
   // the time of day would end at once across midnight.
   const double thinkStart = ui.console.Now();
-  SearchRealPosition(ui, s, thinkStart, kLongThinkNotice, pool, ordered);
-  const bool timeUp = s.searchAbort && s.stopReason == kStopTimeLimit;
-  if (s.searchAbort && s.stopReason != kStopAcceptBest && !timeUp) return StopOutcome(s);
+  SearchRealPosition(ui, s, thinkStart, kLongThinkNotice, pool);
+  const bool timeUp = s.searchAbort && s.stopReason == StopReason::kTimeLimit;
+  if (s.searchAbort && s.stopReason != StopReason::kAcceptBest && !timeUp) return StopOutcome(s);
 
   // An accepted best move skips the wait; one the limit stopped at does not.
   if (timeUp) s.searchAbort = false;
@@ -217,10 +210,10 @@ ComputerOutcome ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool, Order
   return ComputerOutcome::kNoMove;
 }
 
-std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s, SearchPool* pool,
-                                    OrderedPool* ordered) {
-  SearchRealPosition(ui, s, ui.console.Now(), kLongHintNotice, pool, ordered);
-  if (s.searchAbort && s.stopReason != kStopAcceptBest && s.stopReason != kStopTimeLimit) {
+std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s, SearchPool& pool) {
+  SearchRealPosition(ui, s, ui.console.Now(), kLongHintNotice, pool);
+  if (s.searchAbort && s.stopReason != StopReason::kAcceptBest &&
+      s.stopReason != StopReason::kTimeLimit) {
     return std::nullopt;
   }
   s.searchAbort = false;

@@ -11,7 +11,6 @@
 #include "ui/context.h"
 
 namespace korvaldo::engine {
-class OrderedPool;
 class SearchPool;
 }  // namespace korvaldo::engine
 
@@ -33,30 +32,26 @@ enum class ComputerOutcome {
 [[nodiscard]] ComputerOutcome StopOutcome(const SearchState& s);
 
 // Plays the computer's move for the side to move on ui.game.gamePosition, or
-// returns without one, s.searchAbort set and s.stopReason 1 (Esc), 2 (game
-// aborted) or 3 (quit confirmed); the outcome says which. Never answers
-// before ui.settings.moveDelay seconds have passed since it started, unless
-// the user accepted the best move so far.
+// returns without one, s.searchAbort set and s.stopReason kEsc, kAbortGame
+// (the game aborted) or kQuit (quit confirmed); the outcome says which. Never
+// answers before ui.settings.moveDelay seconds have passed since it started,
+// unless the user accepted the best move so far.
 // With a thinking-time limit (ui.settings.thinkLimit seconds) the search
 // stops at its best move so far once the limit has passed, or at its first
 // best move after that. The search is the ordered one (ordered_search.h),
 // which tries the likeliest moves first; with ui.settings.literalSearch, or
-// while the diagnostics trace is on, the search in the listing's order. That
-// one, with a pool of several threads and no trace, runs on the pool's
-// workers while this thread keeps the events, the keyboard checks and the
-// read-outs going; so does the ordered search with an ordered pool of
-// several threads.
-ComputerOutcome ComputerMove(ui::Ui& ui, SearchState& s, SearchPool* pool = nullptr,
-                             OrderedPool* ordered = nullptr);
+// while the diagnostics trace is on, the search in the listing's order.
+// Either one, with a pool of several threads and no trace, runs on the
+// pool's workers while this thread keeps the events, the keyboard checks and
+// the read-outs going; on one thread the ordered search uses the pool's table.
+ComputerOutcome ComputerMove(ui::Ui& ui, SearchState& s, SearchPool& pool);
 
 // A hint for the side to move: the move the computer would play for it, found
 // by the same search with the same read-outs, keys and thinking-time limit,
 // but neither played nor waited for. Nothing when the search was stopped
 // without a move to give (s.searchAbort stays set and s.stopReason says why:
 // Esc with no best move accepted, the game aborted, or a quit confirmed).
-[[nodiscard]] std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s,
-                                                  SearchPool* pool = nullptr,
-                                                  OrderedPool* ordered = nullptr);
+[[nodiscard]] std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s, SearchPool& pool);
 
 // Called by the search at the first move it tries and every fourth after: a
 // confirmed quit stops it; of the keyboard, Esc stops it (offering the best
@@ -66,7 +61,7 @@ void CheckInterrupt(ui::Ui& ui, SearchState& s);
 
 // The thinking-time limit, checked with the keyboard: from the deadline
 // (monotonic seconds) on, a search that has a best move stops with it
-// (stopReason kStopTimeLimit), as Esc answered "Y" would, without asking.
+// (stopReason kTimeLimit), as Esc answered "Y" would, without asking.
 void CheckThinkingTime(const ui::Ui& ui, SearchState& s, double deadline);
 
 }  // namespace korvaldo::turn

@@ -4,6 +4,7 @@
 // at the level the settings give.
 #pragma once
 
+#include "engine/poll_gate.h"
 #include "engine/search_state.h"
 #include "platform/console.h"
 #include "turn/computer_move.h"
@@ -16,6 +17,11 @@ using namespace korvaldo::engine;
 
 class TurnHooks {
  public:
+  // The search's poll hook pumps the events this often (seconds)...
+  static constexpr double kPumpInterval = 0.004;
+  // ...or after this many calls, whichever comes first.
+  static constexpr int kCallsPerPump = 256;
+
   // deadline: the monotonic time from which the thinking-time limit stops
   // the search at its best move so far (kForever: no limit).
   explicit TurnHooks(ui::Ui& ui, double deadline = platform::kForever)
@@ -26,7 +32,7 @@ class TurnHooks {
 
   void DiscardKeys() { ui_.console.DiscardKeys(); }
   void Poll() {
-    ui_.console.PollCheap();
+    if (gate_.Due([this] { return ui_.console.Now(); })) ui_.console.Pump();
     if (notice_ != nullptr) notice_->Check();
   }
   void CheckInterrupt(SearchState& s) {
@@ -63,6 +69,8 @@ class TurnHooks {
   EvalReadout evals_;
   double deadline_;
   LongThinkNotice* notice_ = nullptr;
+  // The events are pumped every few milliseconds, or after so many calls.
+  PollGate gate_{kPumpInterval, 1, kCallsPerPump};
 };
 
 }  // namespace korvaldo::turn

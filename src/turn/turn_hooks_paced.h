@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "engine/poll_gate.h"
 #include "engine/search_state.h"
 #include "platform/console.h"
 #include "rules/board.h"
@@ -55,7 +56,7 @@ class PacedHooks {
   }
   void Poll() {}
   void CheckInterrupt(SearchState& s) {
-    if (--countdown_ <= 0) Look();
+    if (look_.Due([this] { return console_.Now(); })) Look();
     // Keys and a quit come in only with a look at the events: nothing has
     // come since the last one.
     if (!waiting_) return;
@@ -96,7 +97,6 @@ class PacedHooks {
 
  private:
   void Look() {
-    countdown_ = checksPerLook_;
     if (--looksToCount_ <= 0) {
       looksToCount_ = looksPerCount_;
       ShowCount();
@@ -104,7 +104,7 @@ class PacedHooks {
     inner_.Poll();
     if (eager_ && ++eagerChecks_ == kEagerChecks) {
       eager_ = false;
-      checksPerLook_ = kChecksPerLook;
+      look_.SetPace(kChecksPerLook, kChecksPerLook);
       looksPerCount_ = kLooksPerCount;
     }
     NoteWaiting();
@@ -142,9 +142,13 @@ class PacedHooks {
   bool waiting_ = true;
   int diag_ = 0;
   int eagerChecks_ = 0;
-  int checksPerLook_ = 1;
+  // The look at the events: the same gate as the turn's own hooks and the
+  // pool's waits, its clock read at every check at first and at every 64th
+  // once the pace has set in, and a look due then at the latest (at tens of
+  // millions of moves a second that comes long before the interval: the
+  // inner hooks' gate, which the look passes through, pumps by the time).
+  PollGate look_{Inner::kPumpInterval, 1, 1};
   int looksPerCount_ = kEagerChecksPerCount;
-  int countdown_ = 1;
   int looksToCount_ = 1;
 };
 

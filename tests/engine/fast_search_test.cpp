@@ -239,7 +239,7 @@ struct Compared : NullHooks {
   void CheckInterrupt(SearchState& s) {
     if (++checks == stopAtCheck) {
       s.searchAbort = true;
-      s.stopReason = kStopEsc;
+      s.stopReason = StopReason::kEsc;
     }
   }
   rules::Rng& rng;

@@ -25,6 +25,7 @@ namespace {
 using korvaldo::testing::Case;
 using korvaldo::testing::Cases;
 using korvaldo::testing::EndCases;
+using korvaldo::testing::ExpectSameResult;
 using korvaldo::testing::Fresh;
 using korvaldo::testing::Literal;
 using korvaldo::testing::Straightforward;
@@ -44,21 +45,11 @@ struct StopAtEvals : NullHooks {
   void CheckInterrupt(SearchState& s) {
     if (s.evalCount >= stopAt) {
       s.searchAbort = true;
-      s.stopReason = kStopEsc;
+      s.stopReason = StopReason::kEsc;
     }
   }
   std::int64_t stopAt = 0;
 };
-
-void ExpectSameChoice(const SearchState& a, const SearchState& b) {
-  ASSERT_EQ(b.chosenMove, a.chosenMove);
-  ASSERT_EQ(b.chosenScore, a.chosenScore);
-  ASSERT_EQ(b.plyBest[1], a.plyBest[1]);
-  ASSERT_EQ(b.maxDepth, a.maxDepth);
-  ASSERT_EQ(b.completedDepth, a.completedDepth);
-  ASSERT_FALSE(b.searchAbort);
-  ASSERT_EQ(b.currentPly, 0);
-}
 
 TEST(OrderedSearch, EveryIterationChoosesWhatTheStraightforwardSearchChooses) {
 #ifdef KORVALDO_SLOW_BUILD
@@ -69,12 +60,10 @@ TEST(OrderedSearch, EveryIterationChoosesWhatTheStraightforwardSearchChooses) {
 #endif
   for (const Case& c : EndCases()) cases.push_back(c);
   OrderedTables tables(16);
-  int chosen = 0, proved = 0, capped = 0, cappedRoots = 0, deep = 0, noMove = 0, iterations = 0;
+  korvaldo::testing::Coverage coverage;
+  int iterations = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message()
-                 << c.shape.rows << "x" << c.shape.cols << (c.shape.rookOption ? " rook" : " king")
-                 << " moves " << c.game.movesPlayed << " level " << c.level << " depth limit "
-                 << c.depthLimit);
+    SCOPED_TRACE(korvaldo::testing::Describe(c));
     const SearchState whole = Straightforward(c, c.depthLimit);
     // Each iteration as the last one.
     for (int depth = 1; depth <= whole.completedDepth; ++depth) {
@@ -82,32 +71,17 @@ TEST(OrderedSearch, EveryIterationChoosesWhatTheStraightforwardSearchChooses) {
       const SearchState a = depth == whole.completedDepth ? whole : Straightforward(c, depth);
       NullHooks hooks;
       const SearchState b = Ordered(c, depth, tables, hooks);
-      ExpectSameChoice(a, b);
+      ExpectSameResult(a, b);
       ++iterations;
     }
-    chosen += whole.chosenMove.InUse();
-    proved += std::abs(whole.plyBest[1]) == kWinValue;
-    capped += c.depthLimit > 0;
-    deep += whole.completedDepth >= 3;
-    rules::Plies plies;
-    rules::LoadPosition(c.shape, plies, c.game.position, c.game.sideToMove);
-    rules::Rng rng(1);
-    rules::CopyPly(plies, 1);
-    const int rootMoves = rules::GenerateMoves(c.shape, plies, 1, rng);
-    cappedRoots += rootMoves == rules::kMaxMoves;
-    noMove += rootMoves == 0;
+    coverage.Add(c, whole);
   }
   // The table reached the cases that matter.
-  const int n = static_cast<int>(cases.size());
 #ifndef KORVALDO_SLOW_BUILD
-  EXPECT_GE(n, 600);
+  EXPECT_GE(coverage.cases, 600);
 #endif
-  EXPECT_GT(chosen, n / 2);
-  EXPECT_GT(proved, n / 40);
-  EXPECT_GT(capped, n / 10);
-  EXPECT_GT(cappedRoots, n / 30);
-  EXPECT_GT(deep, n / 5);
-  EXPECT_GE(noMove, 1);
+  coverage.ExpectTheCasesThatMatter();
+  EXPECT_GE(coverage.noMove, 1);
   RecordProperty("iterations", iterations);
 }
 
@@ -123,7 +97,7 @@ int RootValue(const Case& c, int depth, const rules::Move& move) {
   const std::uint64_t seed = rng.Next();
   const int n = search.BeginIteration(seed, depth);
   for (int i = 1; i <= n; ++i) {
-    if (search.RootMove(i) == move) return search.SearchRootMove(i, kLossValue);
+    if (search.MoveAt(1, i) == move) return search.SearchRootMove(i, kLossValue);
   }
   ADD_FAILURE() << "not a root move";
   return 0;
@@ -160,7 +134,7 @@ TEST(OrderedSearch, AStoppedSearchKeepsTheLastIterationsChoiceOrAMoveItHasProved
       const SearchState s = Ordered(c, c.depthLimit, tables, hooks);
       if (!s.searchAbort) {
         // No keyboard check came after the count was reached.
-        ExpectSameChoice(whole, s);
+        ExpectSameResult(whole, s);
         continue;
       }
       ASSERT_EQ(s.currentPly, 0);
@@ -211,7 +185,7 @@ TEST(OrderedSearch, TablesKeptFromEarlierSearchesChangeNothingFound) {
       const SearchState a = Ordered(c, c.depthLimit, fresh, hooks);
       for (int k = 0; k < 2; ++k) {
         const SearchState b = Ordered(c, c.depthLimit, shared, hooks);
-        ExpectSameChoice(a, b);
+        ExpectSameResult(a, b);
       }
     }
   }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/search_pool.h"
 #include "engine/search_state.h"
 #include "match/match_state.h"
 #include "support/world.h"
@@ -23,7 +24,8 @@ struct NoteLog final : platform::SoundOutput {
 struct MatchWorld : World {
   engine::SearchState search;
   match::MatchState state;
-  match::MatchContext m{ui, search, state};
+  engine::SearchPool pool{1};  // the computer's search on this thread, with its table
+  match::MatchContext m{ui, search, state, pool};
 
   std::vector<double> notes;  // every note queued, rests as 0
 

@@ -91,7 +91,8 @@ TEST(PacedTurn, EscLateInALongSearchStopsItAndTheFigureIsRightWhenItAsks) {
       ASSERT_GE(counted, kPaced) << answer;
       EXPECT_EQ(shown, Figure(counted)) << answer;
       EXPECT_EQ(t.search.evalCount, counted) << answer;
-      EXPECT_EQ(t.search.stopReason, answer == 'Y' ? kStopAcceptBest : kStopEsc) << answer;
+      EXPECT_EQ(t.search.stopReason, answer == 'Y' ? StopReason::kAcceptBest : StopReason::kEsc)
+          << answer;
       EXPECT_EQ(t.search.searchAbort, answer == 'N') << answer;
     }
   }
@@ -112,7 +113,7 @@ TEST(PacedTurn, AQuitConfirmedLateInALongSearchStopsIt) {
     t.Play();
     ASSERT_GE(pressedAt, kPaced);
     EXPECT_TRUE(t.search.searchAbort);
-    EXPECT_EQ(t.search.stopReason, kStopQuit);
+    EXPECT_EQ(t.search.stopReason, StopReason::kQuit);
     // Stopped at a keyboard check soon after the look at the events that ran
     // the handler: a few moves, each scoring at most one position.
     EXPECT_LE(t.search.evalCount - pressedAt, 4);
@@ -137,7 +138,7 @@ TEST(PacedTurn, TheThinkingTimeLimitPassingLateInALongSearchStopsItAtItsBestMove
     t.Play();
     ASSERT_GE(passedAt, kPaced);
     ASSERT_TRUE(bestThen.InUse());
-    EXPECT_EQ(t.search.stopReason, kStopTimeLimit);
+    EXPECT_EQ(t.search.stopReason, StopReason::kTimeLimit);
     EXPECT_LE(t.search.evalCount - passedAt, 4);
     EXPECT_EQ(t.w.game.chosenMove, bestThen);
     // Played at once: the minimum thinking time is long over.

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/ordered_pool.h"
 #include "engine/search_pool.h"
 #include "platform/key.h"
 #include "rules/board.h"
@@ -65,7 +64,8 @@ TEST(ParallelTurn, EscAsksAboutTheBestMoveOfTheMovesTakenInOrderAndStops) {
     EXPECT_EQ(t.w.terminal.Remaining(), 0u) << answer;
     ASSERT_EQ(question, "ACCEPT CURRENT BEST MOVE (Y/N)? ") << answer;
     ASSERT_TRUE(offered.InUse());
-    EXPECT_EQ(t.search.stopReason, answer == 'Y' ? kStopAcceptBest : kStopEsc) << answer;
+    EXPECT_EQ(t.search.stopReason, answer == 'Y' ? StopReason::kAcceptBest : StopReason::kEsc)
+        << answer;
     EXPECT_EQ(t.search.searchAbort, answer == 'N') << answer;
     EXPECT_EQ(t.Moved(), answer == 'Y') << answer;
     // The move offered is the move played.
@@ -87,7 +87,7 @@ TEST(ParallelTurn, TheThinkingTimeLimitStopsTheWorkersAtTheBestMoveSoFar) {
   });
   t.Play(&pool);
   ASSERT_TRUE(bestThen.InUse());
-  EXPECT_EQ(t.search.stopReason, kStopTimeLimit);
+  EXPECT_EQ(t.search.stopReason, StopReason::kTimeLimit);
   EXPECT_TRUE(t.Moved());
   EXPECT_EQ(t.w.game.chosenMove, t.search.chosenMove);
   // Level 4 here is a search of seconds: it was stopped well before its end.
@@ -117,14 +117,14 @@ TEST(ParallelTurn, AConfirmedQuitStopsTheWorkers) {
   t.w.terminal.Function(1, 0.02);
   t.Play(&pool);
   EXPECT_TRUE(t.search.searchAbort);
-  EXPECT_EQ(t.search.stopReason, kStopQuit);
+  EXPECT_EQ(t.search.stopReason, StopReason::kQuit);
   EXPECT_FALSE(t.Moved());
   // Level 4 here is a search of seconds: it was stopped well before its end.
   EXPECT_LT(t.search.completedDepth, t.search.maxDepth);
 }
 
 TEST(ParallelTurn, TheOrderedSearchOnSeveralThreadsPlaysWhatItPlaysOnOne) {
-  OrderedPool pool(4);
+  SearchPool pool(4);
   struct Case {
     const Layout* layout;
     int level;
@@ -134,7 +134,7 @@ TEST(ParallelTurn, TheOrderedSearchOnSeveralThreadsPlaysWhatItPlaysOnOne) {
     Turn one(*c.layout, c.level, c.seed, false);
     one.Play();
     Turn many(*c.layout, c.level, c.seed, false);
-    many.Play(nullptr, &pool);
+    many.Play(&pool);
     ASSERT_TRUE(one.Moved());
     EXPECT_EQ(many.w.game.chosenMove, one.w.game.chosenMove) << c.seed;
     EXPECT_EQ(many.search.chosenScore, one.search.chosenScore) << c.seed;
@@ -146,7 +146,7 @@ TEST(ParallelTurn, TheOrderedSearchOnSeveralThreadsPlaysWhatItPlaysOnOne) {
 }
 
 TEST(ParallelTurn, EscDuringTheOrderedSearchOnSeveralThreadsOffersTheBestMoveProvedSoFar) {
-  OrderedPool pool(4);
+  SearchPool pool(4);
   for (const char answer : {'N', 'Y'}) {
     // Level 9 early on the largest board: far longer than the test.
     Turn t(kEarly, 9, 7, false);
@@ -162,9 +162,10 @@ TEST(ParallelTurn, EscDuringTheOrderedSearchOnSeveralThreadsOffersTheBestMovePro
               0.01)
           .Type(std::string(1, answer), 0.01);
     });
-    t.Play(nullptr, &pool);
+    t.Play(&pool);
     EXPECT_EQ(question, "ACCEPT CURRENT BEST MOVE (Y/N)? ") << answer;
-    EXPECT_EQ(t.search.stopReason, answer == 'Y' ? kStopAcceptBest : kStopEsc) << answer;
+    EXPECT_EQ(t.search.stopReason, answer == 'Y' ? StopReason::kAcceptBest : StopReason::kEsc)
+        << answer;
     EXPECT_EQ(t.Moved(), answer == 'Y') << answer;
     if (answer == 'Y') {
       ASSERT_TRUE(bestThen.InUse());

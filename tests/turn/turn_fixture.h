@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/diagram.h"
+#include "engine/search_pool.h"
 #include "engine/search_state.h"
 #include "rules/board.h"
 #include "support/world.h"
@@ -42,8 +43,9 @@ struct Turn {
     w.rng.Seed(seed);
     start = w.game.gamePosition;
   }
-  void Play(SearchPool* pool = nullptr, OrderedPool* ordered = nullptr) {
-    ComputerMove(w.ui, search, pool, ordered);
+  // On the pool given, else on this thread with the turn's own table.
+  void Play(SearchPool* pool = nullptr) {
+    ComputerMove(w.ui, search, pool != nullptr ? *pool : own);
   }
   [[nodiscard]] bool Moved() const { return w.game.gamePosition != start; }
   // Runs action at the first look at the events at which ready() holds.
@@ -74,6 +76,7 @@ struct Turn {
 
   testing::World w;
   SearchState search;
+  SearchPool own{1};
   rules::Position start;
 };
 

@@ -13,6 +13,7 @@
 
 #include "engine/diagram.h"
 #include "engine/search.h"
+#include "engine/search_pool.h"
 #include "platform/key.h"
 #include "rules/apply.h"
 #include "rules/movegen.h"
@@ -51,7 +52,7 @@ struct Turn {
   void Play() {
     before = w.game.gamePosition;
     start = w.console.Now();
-    outcome = ComputerMove(w.ui, search);
+    outcome = ComputerMove(w.ui, search, pool);
   }
   [[nodiscard]] bool Moved() const { return !(w.game.gamePosition == before); }
   [[nodiscard]] std::string MessageLine(int side) const {
@@ -64,6 +65,7 @@ struct Turn {
 
   korvaldo::testing::World w;
   SearchState search;
+  SearchPool pool{1};
   std::vector<std::pair<double, double>> notes;
   rules::Position before;
   double start = 0;
@@ -112,7 +114,7 @@ TEST(ComputerMove, TheThinkingTimeLimitPlaysTheBestMoveSoFarAndTheMinimumTimeSti
     t.Play();
     ASSERT_TRUE(t.Moved()) << c.limit;
     EXPECT_FALSE(t.search.searchAbort) << c.limit;
-    EXPECT_EQ(t.search.stopReason, kStopTimeLimit) << c.limit;
+    EXPECT_EQ(t.search.stopReason, StopReason::kTimeLimit) << c.limit;
     EXPECT_LT(t.search.completedDepth, t.search.maxDepth) << c.limit;
     // The move played is the best one found when the limit stopped the search.
     EXPECT_EQ(t.w.game.chosenMove, t.search.chosenMove) << c.limit;
@@ -134,7 +136,7 @@ TEST(ComputerMove, TheThinkingTimeLimitWaitsForTheFirstBestMove) {
   t.Play();
   EXPECT_FALSE(bestAtLimit);
   ASSERT_TRUE(t.Moved());
-  EXPECT_EQ(t.search.stopReason, kStopTimeLimit);
+  EXPECT_EQ(t.search.stopReason, StopReason::kTimeLimit);
   // Stopped at the next keyboard check after that move became the best.
   EXPECT_EQ(t.search.iterDepth, 2);
   EXPECT_EQ(t.search.plyTry[1], 2);
@@ -147,7 +149,7 @@ TEST(HintMove, GivesTheComputersMoveWithoutPlayingItOrWaiting) {
   t.w.settings.moveDelay = 5.0f;
   const rules::GameState before = t.w.game;
   const double start = t.w.console.Now();
-  const std::optional<rules::Move> hint = HintMove(t.w.ui, t.search);
+  const std::optional<rules::Move> hint = HintMove(t.w.ui, t.search, t.pool);
   ASSERT_TRUE(hint.has_value());
   EXPECT_EQ(*hint, turn.w.game.chosenMove);  // the same search from the same stream
   EXPECT_LT(t.w.console.Now() - start, 1.0);
@@ -165,12 +167,12 @@ TEST(HintMove, StopsAsTheComputersSearchDoes) {
     int limit;
     const char* keys;  // each typed a second after the one before (a best move exists by then)
     bool hint;
-    int stopReason;
+    StopReason stopReason;
   };
   const Case cases[] = {
-      {"Esc, best move refused", 9, 0, "\x1bN", false, kStopEsc},
-      {"Esc, best move accepted", 9, 0, "\x1bY", true, kStopAcceptBest},
-      {"the thinking-time limit", 9, 2, "", true, kStopTimeLimit},
+      {"Esc, best move refused", 9, 0, "\x1bN", false, StopReason::kEsc},
+      {"Esc, best move accepted", 9, 0, "\x1bY", true, StopReason::kAcceptBest},
+      {"the thinking-time limit", 9, 2, "", true, StopReason::kTimeLimit},
   };
   for (const Case& c : cases) {
     Turn t(kEmpty, c.level);
@@ -179,7 +181,7 @@ TEST(HintMove, StopsAsTheComputersSearchDoes) {
     if (*c.keys != '\0') t.w.terminal.Type(c.keys, 1.0);
     const rules::Position before = t.w.game.gamePosition;
     const double start = t.w.console.Now();
-    const std::optional<rules::Move> hint = HintMove(t.w.ui, t.search);
+    const std::optional<rules::Move> hint = HintMove(t.w.ui, t.search, t.pool);
     EXPECT_EQ(hint.has_value(), c.hint) << c.name;
     EXPECT_EQ(t.search.stopReason, c.stopReason) << c.name;
     EXPECT_EQ(t.search.searchAbort, !c.hint) << c.name;
@@ -199,7 +201,7 @@ TEST(ComputerMove, EscBeforeAnyBestMoveOnlySoundsTheShortTone) {
   t.w.terminal.Press(platform::Key::Char(platform::kEsc), 0.05);
   t.Play();
   EXPECT_TRUE(t.search.searchAbort);
-  EXPECT_EQ(t.search.stopReason, kStopEsc);
+  EXPECT_EQ(t.search.stopReason, StopReason::kEsc);
   EXPECT_EQ(t.outcome, ComputerOutcome::kStartAgain);
   EXPECT_FALSE(t.Moved());
   EXPECT_EQ(t.MessageLine(rules::kBlack), kBlankLine);
@@ -212,10 +214,11 @@ TEST(ComputerMove, EscBeforeAnyBestMoveOnlySoundsTheShortTone) {
 TEST(ComputerMove, EscWithABestMoveAsksOnTheOtherSidesLine) {
   struct Case {
     char answer;
-    int stopReason;
+    StopReason stopReason;
     bool moved;
   };
-  for (const Case c : {Case{'N', kStopEsc, false}, Case{'Y', kStopAcceptBest, true}}) {
+  for (const Case c :
+       {Case{'N', StopReason::kEsc, false}, Case{'Y', StopReason::kAcceptBest, true}}) {
     Turn t(kMiddle, 2, true);
     // The literal order: slow enough here for the keys to come during the search.
     t.w.settings.literalSearch = true;
@@ -262,7 +265,7 @@ TEST(ComputerMove, AQuitConfirmedDuringTheAcceptQuestionEndsItAsNoAndStopsTheTur
   EXPECT_EQ(t.w.terminal.Remaining(), 1u);  // the "n" was never needed
   EXPECT_LT(t.w.console.Now() - quitAt, 1.0);
   EXPECT_TRUE(t.search.searchAbort);
-  EXPECT_EQ(t.search.stopReason, kStopQuit);
+  EXPECT_EQ(t.search.stopReason, StopReason::kQuit);
   EXPECT_FALSE(t.Moved());
   EXPECT_EQ(t.MessageLine(rules::kBlack), kBlankLine);
 }
@@ -277,15 +280,15 @@ TEST(ComputerMove, QuestionsDuringTheSearchTakeTheirAnswerAtTheQuestionWithSound
     int questionSide;
     std::string_view question;
     bool click;  // answered by a click on the question's Y, else by typing N
-    int stopReason;
+    StopReason stopReason;
   };
   const Case cases[] = {
       {"accept by click", platform::Key::Char(platform::kEsc), rules::kBlack,
-       "ACCEPT CURRENT BEST MOVE (Y/N)? ", true, kStopAcceptBest},
+       "ACCEPT CURRENT BEST MOVE (Y/N)? ", true, StopReason::kAcceptBest},
       {"accept refused", platform::Key::Char(platform::kEsc), rules::kBlack,
-       "ACCEPT CURRENT BEST MOVE (Y/N)? ", false, kStopEsc},
+       "ACCEPT CURRENT BEST MOVE (Y/N)? ", false, StopReason::kEsc},
       {"abort by click", platform::Key::Char('!'), rules::kWhite,
-       "ABORT GAME AND START ANOTHER (Y/N)? ", true, kStopAbortGame},
+       "ABORT GAME AND START ANOTHER (Y/N)? ", true, StopReason::kAbortGame},
   };
   for (const Case& c : cases) {
     Turn t(kMiddle, 2, true);
@@ -311,7 +314,7 @@ TEST(ComputerMove, QuestionsDuringTheSearchTakeTheirAnswerAtTheQuestionWithSound
     EXPECT_EQ(stray, "") << c.name;
     EXPECT_EQ(t.w.Row(evalsRow, 16, 28), std::string(13, ' ')) << c.name;
     EXPECT_EQ(t.search.stopReason, c.stopReason) << c.name;
-    EXPECT_EQ(t.Moved(), c.stopReason == kStopAcceptBest) << c.name;
+    EXPECT_EQ(t.Moved(), c.stopReason == StopReason::kAcceptBest) << c.name;
   }
 }
 
@@ -333,12 +336,13 @@ TEST(ComputerMove, StopsThatEndTheTurnWithoutAMove) {
   struct Case {
     const char* name;
     platform::Key key;
-    int stopReason;
+    StopReason stopReason;
     ComputerOutcome outcome;
   };
   const Case cases[] = {
-      {"abort confirmed", platform::Key::Char('!'), kStopAbortGame, ComputerOutcome::kAbortGame},
-      {"quit confirmed", platform::Key::Function(1), kStopQuit, ComputerOutcome::kQuit},
+      {"abort confirmed", platform::Key::Char('!'), StopReason::kAbortGame,
+       ComputerOutcome::kAbortGame},
+      {"quit confirmed", platform::Key::Function(1), StopReason::kQuit, ComputerOutcome::kQuit},
   };
   for (const Case& c : cases) {
     Turn t(kMiddle, 2, true);
@@ -354,7 +358,7 @@ TEST(ComputerMove, StopsThatEndTheTurnWithoutAMove) {
     EXPECT_EQ(t.outcome, c.outcome) << c.name;
     EXPECT_FALSE(t.Moved()) << c.name;
     // The falling run of the abort tune, or no sound at all.
-    EXPECT_EQ(t.notes.size() > 2, c.stopReason == kStopAbortGame) << c.name;
+    EXPECT_EQ(t.notes.size() > 2, c.stopReason == StopReason::kAbortGame) << c.name;
   }
 }
 

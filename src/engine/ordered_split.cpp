@@ -1,24 +1,20 @@
-// The ordered search on several threads: the workers, and the caller's thread
-// taking the results of the root's moves in the ordered search's order.
-#include "engine/ordered_pool.h"
+// The ordered search on several threads: the workers' part, and the caller's
+// thread taking the results of the root's moves in the ordered search's order.
+#include "engine/ordered_split.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "engine/pool_hooks.h"
+#include "engine/search_pool.h"
 
-namespace korvaldo::engine {
-
-using pool::Clock;
-using pool::kMovesAheadPerThread;
-using pool::kPollEvery;
-using pool::ObserverHooks;
-using pool::WorkerHooks;
+namespace korvaldo::engine::pool {
 
 // A searcher with the tables of its own: a copy of the position, its state,
 // its killers and history; the values are the pool's.
-struct OrderedPool::Worker {
-  explicit Worker(OrderedTables& values) : search(shape, plies, rng, state, hooks, values, own) {}
+struct OrderedSplit::Worker {
+  Worker(OrderedTables& values, WorkerHooks h)
+      : hooks(h), search(shape, plies, rng, state, hooks, values, own) {}
   rules::BoardShape shape{};
   rules::Plies plies{};
   rules::Rng rng;  // never drawn from: the root's stream comes with the iteration
@@ -26,157 +22,90 @@ struct OrderedPool::Worker {
   WorkerHooks hooks;
   OrderedTables own{1};
   OrderedSearch<WorkerHooks> search;
-  std::atomic<bool> cancel{false};
-  std::atomic<std::int64_t> work{0};  // evaluations made in this search
-  int index = 0;                      // in workers_
-  int searchSeen = 0;
-  int iterationSeen = 0;
-  std::thread thread;
+  BriefSeen seen;
+  std::array<Try, rules::kPlies> path{};
 };
 
-OrderedPool::OrderedPool(int threads) : threads_(std::max(1, threads)) {
-  if (threads_ < 2) return;
-  splits_ = std::make_unique<std::array<Split, kMaxSearchDepth + 1>>();
+OrderedSplit::OrderedSplit(Crew& crew, OrderedTables& values)
+    : crew_(crew),
+      threads_(crew.Threads()),
+      values_(values),
+      splits_(std::make_unique<std::array<Split, kMaxSearchDepth + 1>>()) {
   workers_.reserve(static_cast<std::size_t>(threads_));
   for (int k = 0; k < threads_; ++k) {
-    auto w = std::make_unique<Worker>(values_);
-    w->hooks.stop = &stop_;
-    w->hooks.cancel = &w->cancel;
-    w->hooks.work = &w->work;
-    w->index = k;
-    workers_.push_back(std::move(w));
-  }
-  for (auto& w : workers_) w->thread = std::thread([this, &w] { RunWorker(*w); });
-}
-
-OrderedPool::~OrderedPool() {
-  {
-    const std::lock_guard lock(m_);
-    quit_ = true;
-    stop_.store(true, std::memory_order_relaxed);
-  }
-  work_.notify_all();
-  for (auto& w : workers_) w->thread.join();
-}
-
-std::int64_t OrderedPool::WorkDone() const {
-  std::int64_t sum = 0;
-  for (const auto& w : workers_) sum += w->work.load(std::memory_order_relaxed);
-  return sum;
-}
-
-void OrderedPool::RunWorker(Worker& w) {
-  std::array<Try, rules::kPlies> path{};
-  std::unique_lock lock(m_);
-  for (;;) {
-    work_.wait(lock, [&] { return quit_ || queued_ > 0; });
-    if (quit_) return;
-    // The deepest node first; in a node, the first move in the order that waits.
-    int p = deepest_;
-    while (!((*splits_)[static_cast<std::size_t>(p)].open &&
-             (*splits_)[static_cast<std::size_t>(p)].queued > 0)) {
-      --p;
-    }
-    Split& split = (*splits_)[static_cast<std::size_t>(p)];
-    int k = 0;
-    while (split.slots[static_cast<std::size_t>(k)].state != Slot::State::kQueued) ++k;
-    Slot& slot = split.slots[static_cast<std::size_t>(k)];
-    slot.state = Slot::State::kRunning;
-    slot.runner = w.index;
-    --split.queued;
-    --queued_;
-    ++running_;
-    const int gen = slot.gen;
-    const int alpha = slot.alpha;
-    const int beta = slot.beta;
-    const Try move = split.moves[static_cast<std::size_t>(k)];
-    std::copy(split.path.begin(), split.path.begin() + p, path.begin());
-    const bool newSearch = w.searchSeen != searchGen_;
-    if (newSearch) {
-      w.shape = shape_;
-      w.plies.board[0] = board_;
-      w.plies.sideAtPly = sides_;
-      w.state.level = level_;
-      w.state.depthLimit = depthLimit_;
-      w.searchSeen = searchGen_;
-    }
-    const bool newIteration = newSearch || w.iterationSeen != iterGen_;
-    w.iterationSeen = iterGen_;
-    const int depth = iterDepth_;
-    const std::uint64_t seed = seed_;
-    w.cancel.store(false, std::memory_order_relaxed);
-    lock.unlock();
-
-    if (newSearch) {
-      (void)w.search.Prepare();
-      w.own.BeginSearch();
-      w.hooks.before = 0;
-    }
-    if (newIteration) w.search.BeginIteration(seed, depth);
-    w.state.searchAbort = false;
-    w.state.evalCount = 0;
-    w.state.pollCountdown = 0;
-    int value = 0;
-    if (p == 1) {
-      value = w.search.SearchRootMove(move, alpha, beta);
-    } else {
-      for (int q = 1; q < p; ++q) w.search.EnterMove(q, path[static_cast<std::size_t>(q)]);
-      value = w.search.SearchMoveAt(p, move, alpha, beta);
-    }
-    w.hooks.before += w.state.evalCount;
-    w.work.store(w.hooks.before, std::memory_order_relaxed);
-
-    lock.lock();
-    --running_;
-    if (slot.gen == gen && slot.state == Slot::State::kRunning && !w.state.searchAbort) {
-      slot.state = Slot::State::kDone;
-      slot.value = value;
-    }
-    // Only the caller's thread waits for results.
-    done_.notify_one();
+    workers_.push_back(std::make_unique<Worker>(values_, crew.HooksFor(k)));
   }
 }
 
-void OrderedPool::QueueLocked(int p, int k, int alpha, int beta) {
+OrderedSplit::~OrderedSplit() = default;
+
+void OrderedSplit::RunNext(int worker, std::unique_lock<std::mutex>& lock) {
+  Worker& w = *workers_[static_cast<std::size_t>(worker)];
+  // The deepest node first; in a node, the first move in the order that waits.
+  int p = deepest_;
+  while (!((*splits_)[static_cast<std::size_t>(p)].open &&
+           (*splits_)[static_cast<std::size_t>(p)].queued > 0)) {
+    --p;
+  }
+  Split& split = (*splits_)[static_cast<std::size_t>(p)];
+  int k = 0;
+  while (split.slots[static_cast<std::size_t>(k)].state != Slot::State::kQueued) ++k;
+  Slot& slot = split.slots[static_cast<std::size_t>(k)];
+  const int gen = Crew::Take(slot, worker);
+  --split.queued;
+  --queued_;
+  const int alpha = slot.alpha;
+  const int beta = slot.beta;
+  const Try move = split.moves[static_cast<std::size_t>(k)];
+  std::copy(split.path.begin(), split.path.begin() + p, w.path.begin());
+  const BriefSeen::News news = w.seen.TakeIn(brief_, w.shape, w.plies, w.state);
+  lock.unlock();
+
+  if (news.search) {
+    (void)w.search.Prepare();
+    w.own.BeginSearch();
+    w.hooks.before = 0;
+  }
+  if (news.iteration) w.search.BeginIteration(news.seed, news.depth);
+  w.state.searchAbort = false;
+  w.state.evalCount = 0;
+  w.state.pollCountdown = 0;
+  int value = 0;
+  if (p == 1) {
+    value = w.search.SearchRootMove(move, alpha, beta);
+  } else {
+    for (int q = 1; q < p; ++q) w.search.EnterMove(q, w.path[static_cast<std::size_t>(q)]);
+    value = w.search.SearchMoveAt(p, move, alpha, beta);
+  }
+  w.hooks.before += w.state.evalCount;
+  w.hooks.work->store(w.hooks.before, std::memory_order_relaxed);
+
+  lock.lock();
+  if (Crew::Finish(slot, gen, w.state.searchAbort)) slot.value = value;
+}
+
+void OrderedSplit::QueueLocked(int p, int k, int alpha, int beta) {
   Split& split = (*splits_)[static_cast<std::size_t>(p)];
   Slot& slot = split.slots[static_cast<std::size_t>(k)];
   if (slot.state != Slot::State::kIdle && slot.alpha == alpha && slot.beta == beta) return;
-  if (slot.state == Slot::State::kQueued) {
-    slot.alpha = alpha;
-    slot.beta = beta;
-    return;
+  if (crew_.QueueLocked(slot, alpha, beta)) {
+    ++split.queued;
+    ++queued_;
+    crew_.WakeOne();
   }
-  if (slot.state == Slot::State::kRunning) {
-    workers_[static_cast<std::size_t>(slot.runner)]->cancel.store(true, std::memory_order_relaxed);
-  }
-  ++slot.gen;
-  slot.state = Slot::State::kQueued;
-  slot.alpha = alpha;
-  slot.beta = beta;
-  ++split.queued;
-  ++queued_;
-  // One worker for one move: waking them all would have them queue up at the lock.
-  work_.notify_one();
 }
 
-void OrderedPool::DropLocked(int p, int from, int to) {
+void OrderedSplit::DropLocked(int p, int from, int to) {
   Split& split = (*splits_)[static_cast<std::size_t>(p)];
   for (int k = from; k < std::min(to, split.count); ++k) {
-    Slot& slot = split.slots[static_cast<std::size_t>(k)];
-    if (slot.state == Slot::State::kQueued) {
+    if (crew_.DropLocked(split.slots[static_cast<std::size_t>(k)])) {
       --split.queued;
       --queued_;
     }
-    if (slot.state == Slot::State::kRunning) {
-      workers_[static_cast<std::size_t>(slot.runner)]->cancel.store(true,
-                                                                    std::memory_order_relaxed);
-    }
-    ++slot.gen;
-    slot.state = Slot::State::kIdle;
   }
 }
 
-void OrderedPool::OpenLocked(int p, int n) {
+void OrderedSplit::OpenLocked(int p, int n) {
   Split& split = (*splits_)[static_cast<std::size_t>(p)];
   split.count = n;
   split.queued = 0;
@@ -189,41 +118,28 @@ void OrderedPool::OpenLocked(int p, int n) {
   deepest_ = p;
 }
 
-void OrderedPool::DropAllLocked(std::unique_lock<std::mutex>& lock) {
+void OrderedSplit::DropAllLocked(std::unique_lock<std::mutex>& lock) {
   for (int p = kMaxSearchDepth; p >= 1; --p) {
     DropLocked(p, 0);
     (*splits_)[static_cast<std::size_t>(p)].open = false;
   }
   deepest_ = 0;
-  done_.wait(lock, [&] { return running_ == 0; });
+  crew_.WaitIdleLocked(lock);
 }
 
-bool OrderedPool::WaitDone(const Slot& slot, SearchState& s, SearchObserver& observer,
-                           std::unique_lock<std::mutex>& lock) {
-  while (slot.state != Slot::State::kDone) {
-    if (Clock::now() < nextPoll_) {
-      done_.wait_until(lock, nextPoll_);
-      continue;
-    }
-    lock.unlock();
-    s.evalCount = leadEvals_ + WorkDone();
-    observer.Poll(s);
-    nextPoll_ = Clock::now() + kPollEvery;
-    lock.lock();
-    if (s.searchAbort) {
-      // The workers see it at their next fourth move.
-      stop_.store(true, std::memory_order_relaxed);
-      DropAllLocked(lock);
-      stop_.store(false, std::memory_order_relaxed);
-      return false;
-    }
+bool OrderedSplit::WaitDone(const Slot& slot, SearchState& s, SearchObserver& observer,
+                            std::unique_lock<std::mutex>& lock) {
+  if (crew_.WaitDone(
+          slot, s, observer, [&] { return leadEvals_ + crew_.WorkDone(); }, lock)) {
+    return true;
   }
-  return true;
+  crew_.StopLocked(lock, [&] { DropAllLocked(lock); });
+  return false;
 }
 
 template <class Lead>
-bool OrderedPool::RunSplit(Lead& lead, int p, int alpha, int beta, SearchState& s,
-                           SearchObserver& observer, int& value) {
+bool OrderedSplit::RunSplit(Lead& lead, int p, int alpha, int beta, SearchState& s,
+                            SearchObserver& observer, int& value) {
   Split& split = (*splits_)[static_cast<std::size_t>(p)];
   const int n = lead.ListMovesAt(p, split.moves.data());
   if (n < 1) {
@@ -231,7 +147,7 @@ bool OrderedPool::RunSplit(Lead& lead, int p, int alpha, int beta, SearchState& 
     return true;
   }
   const int ahead = kMovesAheadPerThread * threads_;
-  std::unique_lock lock(m_);
+  std::unique_lock lock(crew_.Mutex());
   OpenLocked(p, n);
   int best = kLossValue;
   int floor = alpha;
@@ -312,8 +228,8 @@ bool OrderedPool::RunSplit(Lead& lead, int p, int alpha, int beta, SearchState& 
 }
 
 template <class Lead>
-bool OrderedPool::SplitBelow(Lead& lead, int p, const Try& m, int alpha, int beta, SearchState& s,
-                             SearchObserver& observer, int& value) {
+bool OrderedSplit::SplitBelow(Lead& lead, int p, const Try& m, int alpha, int beta, SearchState& s,
+                              SearchObserver& observer, int& value) {
   lead.EnterMove(p, m);
   Split& above = (*splits_)[static_cast<std::size_t>(p)];
   Split& below = (*splits_)[static_cast<std::size_t>(p + 1)];
@@ -323,11 +239,26 @@ bool OrderedPool::SplitBelow(Lead& lead, int p, const Try& m, int alpha, int bet
 }
 
 template <class Lead>
-bool OrderedPool::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& observer) {
+bool OrderedSplit::RootBelow(Lead& lead, const Try& m, int alpha, RootChoice& choice,
+                             SearchState& s, SearchObserver& observer,
+                             std::unique_lock<std::mutex>& lock) {
+  lock.unlock();
+  int childValue = 0;
+  if (!SplitBelow(lead, 1, m, -kWinValue, -alpha, s, observer, childValue)) return false;
+  const int value = -childValue;
+  if (choice.Take(m.index, value)) {
+    s.evalCount = leadEvals_ + crew_.WorkDone();
+    lead.Choose(m, value);
+  }
+  lock.lock();
+  return true;
+}
+
+template <class Lead>
+bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& observer) {
   Split& root = (*splits_)[1];
-  std::unique_lock lock(m_);
-  ++iterGen_;
-  iterDepth_ = s.iterDepth;
+  std::unique_lock lock(crew_.Mutex());
+  brief_.BeginIteration(s.iterDepth);
   std::copy(lead.RootMoves(), lead.RootMoves() + n, root.moves.begin());
   OpenLocked(1, n);
   const int ahead = kMovesAheadPerThread * threads_;
@@ -337,16 +268,7 @@ bool OrderedPool::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& obs
     Slot& slot = root.slots[static_cast<std::size_t>(k)];
     if (k == 0 && Splits(2, s.iterDepth)) {
       // The eldest, a ply down.
-      lock.unlock();
-      int childValue = 0;
-      const bool whole = SplitBelow(lead, 1, m, kLossValue, kWinValue, s, observer, childValue);
-      if (!whole) return false;
-      const int value = -childValue;
-      if (choice.Take(m.index, value)) {
-        s.evalCount = leadEvals_ + WorkDone();
-        lead.Choose(m, value);
-      }
-      lock.lock();
+      if (!RootBelow(lead, m, kLossValue, choice, s, observer, lock)) return false;
       continue;
     }
     for (;;) {
@@ -367,7 +289,7 @@ bool OrderedPool::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& obs
           const int value = slot.value;
           if (choice.Take(m.index, value)) {
             lock.unlock();
-            s.evalCount = leadEvals_ + WorkDone();
+            s.evalCount = leadEvals_ + crew_.WorkDone();
             lead.Choose(m, value);
             lock.lock();
           }
@@ -377,16 +299,7 @@ bool OrderedPool::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& obs
           // It beats the bound: its value, with the window above the bound,
           // a ply down as the eldest's.
           DropLocked(1, k, k + 1);
-          lock.unlock();
-          int childValue = 0;
-          const bool whole = SplitBelow(lead, 1, m, -kWinValue, -bound, s, observer, childValue);
-          if (!whole) return false;
-          const int value = -childValue;
-          if (choice.Take(m.index, value)) {
-            s.evalCount = leadEvals_ + WorkDone();
-            lead.Choose(m, value);
-          }
-          lock.lock();
+          if (!RootBelow(lead, m, bound, choice, s, observer, lock)) return false;
           break;
         }
         if (nullWindow && !failed && slot.alpha == bound) {
@@ -419,41 +332,28 @@ bool OrderedPool::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& obs
   return true;
 }
 
-void OrderedPool::Search(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,
-                         SearchState& s, SearchObserver& observer) {
+void OrderedSplit::Search(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,
+                          SearchState& s, SearchObserver& observer) {
   ObserverHooks hooks(observer);
-  if (threads_ < 2) {
-    OrderedSearchBestMove(shape, plies, rng, s, hooks, values_);
-    return;
-  }
   // The caller's own view of the root: the depth rules, the root's order and
   // its choice, and the depth-1 iteration.
   OrderedSearch<ObserverHooks> lead(shape, plies, rng, s, hooks, values_);
   const int lastDepth = lead.Prepare();
   s.completedDepth = 0;
   s.lastDiagLevel = 0;
-  observer.ClearBestLine();
-  s.evalCount = 0;
-  s.pollCountdown = 0;
-  observer.DiscardKeys();
+  const std::uint64_t seed = StartSearch(s, observer, rng);
   lead.BeginSearch();
-  const std::uint64_t seed = rng.Next();
   leadEvals_ = 0;
   {
-    const std::lock_guard lock(m_);
-    shape_ = shape;
-    board_ = plies.board[0];
-    sides_ = plies.sideAtPly;
-    level_ = s.level;
-    depthLimit_ = s.depthLimit;
-    seed_ = seed;
-    ++searchGen_;
-    for (auto& w : workers_) w->work.store(0, std::memory_order_relaxed);
+    const std::lock_guard lock(crew_.Mutex());
+    brief_.BeginSearch(shape, plies, s, seed);
+    crew_.ResetWorkLocked();
+    crew_.ServeLocked(this);
   }
   try {
     // The first keyboard check comes before any move is tried.
     observer.Poll(s);
-    nextPoll_ = Clock::now() + kPollEvery;
+    crew_.StartPolls();
     if (!s.searchAbort) {
       RunIterations(s, lastDepth, [&](int depth) {
         lead.BeginIteration(seed, depth);
@@ -478,15 +378,18 @@ void OrderedPool::Search(const rules::BoardShape& shape, rules::Plies& plies, ru
   } catch (...) {
     // The observer's events may end the run from inside the search (a
     // request to terminate): the workers are stopped before it goes on.
-    std::unique_lock lock(m_);
-    stop_.store(true, std::memory_order_relaxed);
-    DropAllLocked(lock);
-    stop_.store(false, std::memory_order_relaxed);
+    std::unique_lock lock(crew_.Mutex());
+    crew_.StopLocked(lock, [&] { DropAllLocked(lock); });
+    crew_.ServeLocked(nullptr);
     throw;
+  }
+  {
+    const std::lock_guard lock(crew_.Mutex());
+    crew_.ServeLocked(nullptr);
   }
   lead.EndSearch();
   s.currentPly = 0;
-  s.evalCount = leadEvals_ + WorkDone();
+  s.evalCount = leadEvals_ + crew_.WorkDone();
 }
 
-}  // namespace korvaldo::engine
+}  // namespace korvaldo::engine::pool

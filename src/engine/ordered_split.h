@@ -19,66 +19,45 @@
 // count does. The workers share the table of values; each has its own
 // killers and history.
 //
-// The workers are started with the pool and wait on a condition variable
-// between searches. The caller's thread takes the results and, about every
-// millisecond, calls the observer, which pumps the game's events and may stop
-// the search; a stop reaches the workers at their next fourth move tried.
+// The workers are the pool's (worker_crew.h). The caller's thread takes the
+// results and, about every millisecond, calls the observer, which pumps the
+// game's events and may stop the search; a stop reaches the workers at their
+// next fourth move tried.
 #pragma once
 
 #include <array>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "engine/ordered_search.h"
-#include "engine/search_pool.h"
 #include "engine/search_state.h"
+#include "engine/worker_crew.h"
 #include "rules/board.h"
 
 namespace korvaldo::engine {
+class SearchObserver;
+}  // namespace korvaldo::engine
 
-class OrderedPool {
+namespace korvaldo::engine::pool {
+
+class OrderedSplit final : public Work {
  public:
-  // threads: how many threads search; with fewer than 2 no worker is started
-  // and Search runs the one-thread ordered search on the caller's thread.
-  explicit OrderedPool(int threads);
-  ~OrderedPool();
-  OrderedPool(const OrderedPool&) = delete;
-  OrderedPool& operator=(const OrderedPool&) = delete;
-  OrderedPool(OrderedPool&&) = delete;
-  OrderedPool& operator=(OrderedPool&&) = delete;
+  // values: the table of values the workers share.
+  OrderedSplit(Crew& crew, OrderedTables& values);
+  ~OrderedSplit() override;
 
-  [[nodiscard]] int Threads() const { return threads_; }
-  // The table of values the pool's searches share, for a one-thread
-  // ordered search run without the pool.
-  OrderedTables& Tables() { return values_; }
-
-  // Runs the whole ordered search on the position in plies.board[0] for the
-  // sides of plies.sideAtPly, as OrderedSearchBestMove does (one number
-  // drawn from rng, the result in s.chosenMove / chosenScore, which the
-  // caller has cleared, the root's value in s.plyBest[1]). A stop requested
-  // through the observer ends it with the best move proved so far.
+  // As SearchPool::SearchOrdered with two threads or more.
   void Search(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng, SearchState& s,
               SearchObserver& observer);
+
+  [[nodiscard]] bool HasQueued() const override { return queued_ > 0; }
+  void RunNext(int worker, std::unique_lock<std::mutex>& lock) override;
 
  private:
   struct Worker;
   using Try = OrderedTables::Try;
-  // One move of a node being searched move by move, by its place in the order.
-  struct Slot {
-    enum class State : std::uint8_t { kIdle, kQueued, kRunning, kDone };
-    State state = State::kIdle;
-    int alpha = 0;  // the window it is (to be) searched with
-    int beta = 0;
-    int gen = 0;     // bumped whenever what is running for it is dropped
-    int runner = 0;  // the worker searching it
-    int value = 0;   // when done
-  };
   // A node whose moves are searched by the workers: the root (ply 1), and
   // below it the eldest brother of the node above, at each ply.
   struct Split {
@@ -103,9 +82,14 @@ class OrderedPool {
   template <class Lead>
   bool SplitBelow(Lead& lead, int p, const Try& m, int alpha, int beta, SearchState& s,
                   SearchObserver& observer, int& value);
+  // Root move k, m, searched a ply down as split 2 with the root's window
+  // (alpha, win) and taken by the root's choice; false when stopped. Called
+  // with the lock held, and returns with it held.
+  template <class Lead>
+  bool RootBelow(Lead& lead, const Try& m, int alpha, RootChoice& choice, SearchState& s,
+                 SearchObserver& observer, std::unique_lock<std::mutex>& lock);
   // Opens split p with the n moves in its `moves`.
   void OpenLocked(int p, int n);
-  void RunWorker(Worker& w);
   // With the lock held: queue slot k of split p with the window (alpha,
   // beta), unless it is queued, running or done with it.
   void QueueLocked(int p, int k, int alpha, int beta);
@@ -119,39 +103,22 @@ class OrderedPool {
   // then back and waiting).
   bool WaitDone(const Slot& slot, SearchState& s, SearchObserver& observer,
                 std::unique_lock<std::mutex>& lock);
-  [[nodiscard]] std::int64_t WorkDone() const;
   // Whether the node at ply p, in iteration `depth`, is deep enough to be
   // split: its moves' subtrees have more than a ply of inner nodes.
   [[nodiscard]] static bool Splits(int p, int depth) { return depth >= p + 2; }
 
+  Crew& crew_;
   const int threads_;
-  OrderedTables values_;  // shared by the workers (and the whole search on one thread)
+  OrderedTables& values_;  // shared by the workers
   std::vector<std::unique_ptr<Worker>> workers_;
 
-  std::mutex m_;
-  std::condition_variable work_;  // workers wait here for a queued slot
-  std::condition_variable done_;  // the caller waits here for results
-  // Guarded by m_: the search in progress, as the workers take it in.
-  rules::BoardShape shape_{};
-  rules::Position board_{};
-  std::array<int, rules::kPlies> sides_{};
-  int level_ = 1;
-  int depthLimit_ = 0;
-  std::uint64_t seed_ = 0;
-  int searchGen_ = 0;
-  int iterDepth_ = 0;
-  int iterGen_ = 0;
-  bool quit_ = false;
-  int running_ = 0;
+  // Guarded by the crew's lock: the search in progress, as the workers take it in.
+  Brief brief_;
   int queued_ = 0;   // over all splits
   int deepest_ = 0;  // the deepest open split (0: none)
   std::unique_ptr<std::array<Split, kMaxSearchDepth + 1>> splits_;
   // The caller's thread: the evaluations it made itself (the depth-1 leaves).
   std::int64_t leadEvals_ = 0;
-  // The caller's thread: when it looks at the events next.
-  std::chrono::steady_clock::time_point nextPoll_{};
-  // Seen by the workers at every fourth move they try.
-  std::atomic<bool> stop_{false};
 };
 
-}  // namespace korvaldo::engine
+}  // namespace korvaldo::engine::pool
