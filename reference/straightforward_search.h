@@ -84,12 +84,7 @@ class Search {
 
     for (int i = 1; i <= count; ++i) {
       s_.plyTry[Ix(p)] = i;
-      hooks_.Poll();
-      if (--s_.pollCountdown < 0) {
-        s_.pollCountdown = 3;
-        hooks_.CheckInterrupt(s_);
-      }
-      if (s_.searchAbort) {
+      if (MoveTried(s_, hooks_)) {
         Exit(diag);
         return;
       }

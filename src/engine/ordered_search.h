@@ -350,14 +350,7 @@ class OrderedSearch {
   static constexpr int kOpenSpan = 2 * kSquareBits;
 
   // A move tried: the events, and every fourth one the keyboard check.
-  bool Stopped() {
-    hooks_.Poll();
-    if (--s_.pollCountdown < 0) {
-      s_.pollCountdown = 3;
-      hooks_.CheckInterrupt(s_);
-    }
-    return s_.searchAbort;
-  }
+  bool Stopped() { return MoveTried(s_, hooks_); }
 
   [[nodiscard]] int HistoryAt(int side, int to, int punch) const {
     return t_.history[Ix(side)][Ix(to * (kSquareBits + 1) + punch + 1)];

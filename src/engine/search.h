@@ -111,6 +111,18 @@ std::uint64_t StartSearch(SearchState& s, Hooks& hooks, rules::Rng& rng) {
   return rng.Next();
 }
 
+// A move tried, in every search: the events looked at, and at every fourth
+// move the keyboard check. True when the search is to stop.
+template <class Hooks>
+[[nodiscard]] bool MoveTried(SearchState& s, Hooks& hooks) {
+  hooks.Poll();
+  if (--s.pollCountdown < 0) {
+    s.pollCountdown = 3;
+    hooks.CheckInterrupt(s);
+  }
+  return s.searchAbort;
+}
+
 // The iterative deepening of every search: iterations 1 to lastDepth, each
 // begun with BeginIterationWindows; iteration(depth) searches one and returns
 // false when the search was stopped (searchAbort). A stop, or a forced win or
