@@ -126,7 +126,13 @@ make_saved_files() {
   tt_wait_for first "$WHITE_PROMPT" 20 || return 1
   quit first || return 1
   tt kill-session -t first
-  check "$1" | grep -q '^KORVALDO.TMP complete' || { tt_fail "no saved game in $1"; return 1; }
+  local files
+  files="$(check "$1")"
+  grep -q '^KORVALDO.TMP complete' <<<"$files" || {
+    tt_fail "no saved game in $1"
+    echo "$files" >&2
+    return 1
+  }
 }
 
 # The saved game a check reported: "side move round".
@@ -601,7 +607,13 @@ test_two_games_in_one_folder() {
   tt_screen first | grep -Eq "$WHITE_PROMPT" || { tt_fail "the first game stopped"; return 1; }
   quit first || return 1
   tt_expect_restored first || return 1
-  check "$dir" | grep -q '^KORVALDO.TMP complete' || { tt_fail "the first game's files are not whole"; return 1; }
+  local files
+  files="$(check "$dir")"
+  grep -q '^KORVALDO.TMP complete' <<<"$files" || {
+    tt_fail "the first game's files are not whole"
+    echo "$files" >&2
+    return 1
+  }
 
   # With the first game gone, the folder is free again.
   tt_run second "$(game_command "$dir" S)"
