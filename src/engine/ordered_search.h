@@ -732,6 +732,62 @@ class OrderedSearch {
     return best;
   }
 
+  // The leaves of one destination whose punch squares lie in the same
+  // sets, and the most any of them gives the node above them.
+  struct LeafClass {
+    SquareSet punches = 0;
+    int most = kLossValue;
+  };
+  // Splits punch squares `punches` (none closing a ring) of the destination
+  // f is set to into classes, by the mover's reach, the other piece's reach
+  // and the rings counted around each; puts them in `out` highest bound
+  // first and returns how many there are. The bound is exact under king
+  // moves (a punch takes one destination away); under the rook option a
+  // punch takes at least one of the mover's and at most the longest cut
+  // slide of the other piece's.
+  int LeafClasses(const LeafFrame& f, SquareSet punches, std::array<LeafClass, 16>& out) const {
+    const bool placed = f.otherSquare >= 0;
+    const SquareSet moverReach = f.moverReach.set;
+    const SquareSet otherReach = placed ? f.otherReach.set : 0;
+    const SquareSet moverInside = f.moverRings.inside;
+    const SquareSet otherInside = f.otherRings.inside;
+    int n = 0;
+    for (int c = 0; c < 16 && punches != 0; ++c) {
+      const bool inMover = (c & 1) != 0;
+      const bool inOther = (c & 2) != 0;
+      const bool inMoverRings = (c & 4) != 0;
+      const bool inOtherRings = (c & 8) != 0;
+      const SquareSet set = punches & (inMover ? moverReach : ~moverReach) &
+                            (inOther ? otherReach : ~otherReach) &
+                            (inMoverRings ? moverInside : ~moverInside) &
+                            (inOtherRings ? otherInside : ~otherInside);
+      if (set == 0) continue;
+      punches &= ~set;
+      const int moverMost = f.Capped(f.moverReach.count - (inMover ? 1 : 0));
+      int otherLeast = f.emptyAfter;
+      if (placed) {
+        int loss = inOther ? 1 : 0;
+        if (inOther && shape_.rookOption) {
+          for (SquareSet q = set; q != 0; q &= q - 1) {
+            loss = std::max<int>(loss, f.otherReach.loss[Ix(std::countr_zero(q))]);
+          }
+        }
+        otherLeast = f.Capped(f.otherReach.count - loss);
+      }
+      int most = kWinValue;
+      if (otherLeast >= 1) {
+        most = moverMost < 1 ? kLossValue
+                             : 100 * (moverMost - otherLeast) +
+                                   (f.moverRings.open - (inMoverRings ? 2 : 0)) -
+                                   (f.otherRings.open - (inOtherRings ? 2 : 0));
+      }
+      int j = n++;
+      for (; j > 0 && out[Ix(j - 1)].most < most; --j) out[Ix(j)] = out[Ix(j - 1)];
+      out[Ix(j)] = {set, most};
+    }
+    return n;
+  }
+
   // A node whose moves lead to leaves. Its leaves need no stream: without
   // the cap every destination takes every punch square; over it, the
   // listing says which 300 moves are listed. A destination, or a punch, whose
@@ -889,23 +945,46 @@ class OrderedSearch {
       const int d = order[Ix(j)];
       const int to = m.to[Ix(d)];
       f.SetDestination(masks_, here, to);
-      // Punches that take the other side's moves away first.
-      const SquareSet all = m.punches[Ix(d)];
-      const SquareSet near = f.otherSquare >= 0 ? all & f.otherReach.set : 0;
-      for (const SquareSet group : {near, all & ~near}) {
-        for (SquareSet q = group; q != 0; q &= q - 1) {
+      // The punch squares not tried yet.
+      SquareSet all = m.punches[Ix(d)];
+      for (int i = 0; i < tried; ++i) {
+        if (first[Ix(i)].to == to) all &= ~Bit(first[Ix(i)].punch);
+      }
+      // A punch that closes a ring of either piece is scored alone; every
+      // other leaf's value follows from which of four sets its punch lies
+      // in (the mover's and the other piece's reach, the rings counted
+      // around each), so the leaves are taken by class, the class of the
+      // highest bound first. Under king moves the bound is the value of
+      // every leaf of the class, and one of them is scored for all.
+      const SquareSet closing = all & (f.moverRings.closing | f.otherRings.closing);
+      for (SquareSet q = closing; q != 0; q &= q - 1) {
+        const int punch = std::countr_zero(q);
+        tryLeaf(to, punch);
+        if (s_.searchAbort) return 0;
+        if (cut) {
+          Reward(p, side, to, punch, 1);
+          return best;
+        }
+      }
+      std::array<LeafClass, 16> classes{};
+      const int n = LeafClasses(f, all & ~closing, classes);
+      for (int c = 0; c < n; ++c) {
+        const LeafClass& lc = classes[Ix(c)];
+        if (lc.most <= std::max(alpha, best)) {
+          // Neither this class nor any after it can beat the node's best.
+          skipped = std::max(skipped, lc.most);
+          break;
+        }
+        for (SquareSet q = lc.punches; q != 0; q &= q - 1) {
           const int punch = std::countr_zero(q);
-          bool done = false;
-          for (int i = 0; i < tried; ++i) {
-            done = done || (first[Ix(i)].to == to && first[Ix(i)].punch == punch);
-          }
-          if (done) continue;
           tryLeaf(to, punch);
           if (s_.searchAbort) return 0;
           if (cut) {
             Reward(p, side, to, punch, 1);
             return best;
           }
+          // The others of an exact class have the same value.
+          if (!shape_.rookOption) break;
         }
       }
     }
