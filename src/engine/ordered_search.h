@@ -488,11 +488,12 @@ class OrderedSearch {
   };
 
   // Lists node p's step moves from its stream (for the destinations' order
-  // and the cap); returns the number of moves listed.
-  int SetUpStep(int p, const BitBoard& here, int side, StepMoves& m) {
+  // and the cap), unless `listed` says they were; returns the number of
+  // moves listed.
+  int SetUpStep(int p, const BitBoard& here, int side, StepMoves& m, bool listed = false) {
     LazyListing& list = listing_[Ix(p)];
     rules::Rng stream(key_[Ix(p)]);
-    const int count = list.List(masks_, here, side, stream);
+    const int count = listed ? list.Count() : list.List(masks_, here, side, stream);
     m.from = list.From();
     m.count = list.DestinationCount();
     m.perDestination = list.PerDestination();
@@ -568,6 +569,16 @@ class OrderedSearch {
     const BitBoard& here = node_[Ix(p)];
     const int side = side_[Ix(p)];
     const int height = s_.iterDepth - p + 1;
+    OrderedTables::Killer bestMove{};
+    if (height == 1 && here.noMoveBits == 0 && here.piece[Ix(side)] >= 0 &&
+        CountSquares(Destinations(masks_, here.empty, here.piece[Ix(side)])) *
+                (here.emptyCount - 1) >
+            rules::kMaxMoves) {
+      // Over the cap a frontier node's value is never kept, and the killers
+      // find its best move about as often as the table: the table's entry,
+      // most often not in the cache, would cost more than it saves.
+      return Frontier(p, alpha, beta, {}, capped, bestMove);
+    }
     const std::uint64_t key = PositionKey(here, side, shape_.rookOption);
     OrderedTables::Killer hint{};
     OrderedTables::Entry e;
@@ -577,7 +588,6 @@ class OrderedSearch {
     }
     const int alpha0 = alpha;
     int best = kLossValue;
-    OrderedTables::Killer bestMove{};
     if (height == 1) {
       best = Frontier(p, alpha, beta, hint, capped, bestMove);
     } else if (here.piece[Ix(side)] < 0) {
@@ -827,11 +837,61 @@ class OrderedSearch {
     const int perDestination = here.emptyCount - 1;
     const int total = CountSquares(dests) * perDestination;
     if (total < 1) return kLossValue;
+    // The move found best before and the killers first, each scored as a
+    // leaf of its own: a node is mostly cut off by one of them, and then
+    // needs neither the punch orders of its listing nor the leaves' frame.
+    capped = total > rules::kMaxMoves;
+    LazyListing& list = listing_[Ix(p)];
+    bool listed = false;
+    const auto inListing = [&](int to, int punch) {
+      if (((dests >> to) & 1) == 0 || ((here.empty >> punch) & 1) == 0 || punch == to) {
+        return false;
+      }
+      if (!capped) return true;
+      if (!listed) {
+        rules::Rng stream(key_[Ix(p)]);
+        (void)list.List(masks_, here, side, stream);
+        listed = true;
+      }
+      const int n = list.DestinationCount();
+      int d = 0;
+      while (list.DestinationAt(d) != to) ++d;
+      const int firstEntry = d * perDestination;
+      if (firstEntry + perDestination < rules::kMaxMoves) return true;
+      const bool last = d == n - 1;
+      if (firstEntry >= rules::kMaxMoves - 1 && !last) return false;
+      const int kept = std::max(0, std::min(perDestination, rules::kMaxMoves - 1 - firstEntry));
+      const int rank = list.PunchRank(d, punch);
+      return rank < kept || (last && rank == perDestination - 1);
+    };
+    const auto& k = t_.killers[Ix(p)];
+    std::array<OrderedTables::Killer, 3> first{};
+    int tried = 0;
+    for (const OrderedTables::Killer& mv : {hint, k[0], k[1]}) {
+      if (mv.to < 0 || mv.punch < 0) continue;
+      bool again = false;
+      for (int j = 0; j < tried; ++j) {
+        again = again || (first[Ix(j)].to == mv.to && first[Ix(j)].punch == mv.punch);
+      }
+      if (again || !inListing(mv.to, mv.punch)) continue;
+      first[Ix(tried++)] = mv;
+      if (Stopped()) return 0;
+      BitBoard child = here;
+      MakeBitMove(child, side, from, mv.to, mv.punch);
+      const int v = -Leaf(p + 1, child);
+      if (v > best) {
+        best = v;
+        bestMove = mv;
+        if (best >= beta) {
+          Reward(p, side, mv.to, mv.punch, 1);
+          return best;
+        }
+      }
+    }
     // The punch squares each destination takes, by place.
     StepMoves& m = steps_[Ix(p)];
-    if (total > rules::kMaxMoves) {
-      capped = true;
-      (void)SetUpStep(p, here, side, m);
+    if (capped) {
+      (void)SetUpStep(p, here, side, m, listed);
     } else {
       m.count = 0;
       for (SquareSet d = dests; d != 0; d &= d - 1) {
@@ -899,28 +959,6 @@ class OrderedSearch {
         if (best >= beta) cut = true;
       }
     };
-    // The move found best before, and the killers, first.
-    const auto& k = t_.killers[Ix(p)];
-    std::array<OrderedTables::Killer, 3> first{};
-    int tried = 0;
-    for (const OrderedTables::Killer& mv : {hint, k[0], k[1]}) {
-      if (mv.to < 0 || mv.punch < 0) continue;
-      const int d = PlaceOf(m, mv.to);
-      if (d < 0 || ((m.punches[Ix(d)] >> mv.punch) & 1) == 0) continue;
-      bool again = false;
-      for (int j = 0; j < tried; ++j) {
-        again = again || (first[Ix(j)].to == mv.to && first[Ix(j)].punch == mv.punch);
-      }
-      if (again) continue;
-      first[Ix(tried++)] = mv;
-      f.SetDestination(masks_, here, mv.to);
-      tryLeaf(mv.to, mv.punch);
-      if (s_.searchAbort) return 0;
-      if (cut) {
-        Reward(p, side, mv.to, mv.punch, 1);
-        return best;
-      }
-    }
     // Then the destinations by the most their leaves can give.
     std::array<int, kMaxDestinations> order{};
     std::array<int, kMaxDestinations> most{};
