@@ -372,6 +372,14 @@ class OrderedSearch {
     return s_.searchAbort;
   }
 
+  // Whether side steps in b and has more candidates than the listing takes.
+  [[nodiscard]] bool StepsOverCap(const BitBoard& b, int side) const {
+    const int from = b.piece[Ix(side)];
+    return b.noMoveBits == 0 && from >= 0 &&
+           CountSquares(Destinations(masks_, b.empty, from)) * (b.emptyCount - 1) >
+               rules::kMaxMoves;
+  }
+
   [[nodiscard]] int HistoryAt(int side, int to, int punch) const {
     return t_.history[Ix(side)][Ix(to * (kSquareBits + 1) + punch + 1)];
   }
@@ -570,10 +578,7 @@ class OrderedSearch {
     const int side = side_[Ix(p)];
     const int height = s_.iterDepth - p + 1;
     OrderedTables::Killer bestMove{};
-    if (height == 1 && here.noMoveBits == 0 && here.piece[Ix(side)] >= 0 &&
-        CountSquares(Destinations(masks_, here.empty, here.piece[Ix(side)])) *
-                (here.emptyCount - 1) >
-            rules::kMaxMoves) {
+    if (height == 1 && StepsOverCap(here, side)) {
       // Over the cap a frontier node's value is never kept, and the killers
       // find its best move about as often as the table: the table's entry,
       // most often not in the cache, would cost more than it saves.
@@ -676,8 +681,11 @@ class OrderedSearch {
       BitBoard& child = node_[Ix(p + 1)];
       child = here;
       MakeBitMove(child, side, m.from, to, punch);
-      // The child's entry in the table is fetched while its index is worked out.
-      v_.Prefetch(PositionKey(child, side_[Ix(p + 1)], shape_.rookOption));
+      // The child's entry in the table is fetched while its index is worked
+      // out (a frontier node over the cap does not look at the table).
+      if (height > 2 || !StepsOverCap(child, side_[Ix(p + 1)])) {
+        v_.Prefetch(PositionKey(child, side_[Ix(p + 1)], shape_.rookOption));
+      }
       const int v =
           SearchChild(p, tried++, IndexOf(p, m, d, punch), std::max(alpha, best), beta, capped);
       if (s_.searchAbort) return true;
