@@ -775,10 +775,9 @@ class OrderedSearch {
       const bool inOther = (c & 2) != 0;
       const bool inMoverRings = (c & 4) != 0;
       const bool inOtherRings = (c & 8) != 0;
-      const SquareSet set = punches & (inMover ? moverReach : ~moverReach) &
-                            (inOther ? otherReach : ~otherReach) &
-                            (inMoverRings ? moverInside : ~moverInside) &
-                            (inOtherRings ? otherInside : ~otherInside);
+      const SquareSet set =
+          punches & (inMover ? moverReach : ~moverReach) & (inOther ? otherReach : ~otherReach) &
+          (inMoverRings ? moverInside : ~moverInside) & (inOtherRings ? otherInside : ~otherInside);
       if (set == 0) continue;
       punches &= ~set;
       const int moverMost = f.Capped(f.moverReach.count - (inMover ? 1 : 0));
@@ -794,10 +793,10 @@ class OrderedSearch {
       }
       int most = kWinValue;
       if (otherLeast >= 1) {
-        most = moverMost < 1 ? kLossValue
-                             : 100 * (moverMost - otherLeast) +
-                                   (f.moverRings.open - (inMoverRings ? 2 : 0)) -
-                                   (f.otherRings.open - (inOtherRings ? 2 : 0));
+        most = moverMost < 1
+                   ? kLossValue
+                   : 100 * (moverMost - otherLeast) + (f.moverRings.open - (inMoverRings ? 2 : 0)) -
+                         (f.otherRings.open - (inOtherRings ? 2 : 0));
       }
       int j = n++;
       for (; j > 0 && out[Ix(j - 1)].most < most; --j) out[Ix(j)] = out[Ix(j - 1)];
