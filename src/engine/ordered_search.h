@@ -966,6 +966,12 @@ class OrderedSearch {
         if (best >= beta) cut = true;
       }
     };
+    // The same, then whether the node is done: stopped, or cut off.
+    const auto done = [&](int to, int punch) {
+      tryLeaf(to, punch);
+      if (cut) Reward(p, side, to, punch, 1);
+      return s_.searchAbort || cut;
+    };
     // Then the destinations by the most their leaves can give.
     std::array<int, kMaxDestinations> order{};
     std::array<int, kMaxDestinations> most{};
@@ -1003,13 +1009,7 @@ class OrderedSearch {
       // every leaf of the class, and one of them is scored for all.
       const SquareSet closing = all & (f.moverRings.closing | f.otherRings.closing);
       for (SquareSet q = closing; q != 0; q &= q - 1) {
-        const int punch = std::countr_zero(q);
-        tryLeaf(to, punch);
-        if (s_.searchAbort) return 0;
-        if (cut) {
-          Reward(p, side, to, punch, 1);
-          return best;
-        }
+        if (done(to, std::countr_zero(q))) return s_.searchAbort ? 0 : best;
       }
       std::array<LeafClass, 16> classes{};
       const int n = LeafClasses(f, all & ~closing, classes);
@@ -1021,13 +1021,7 @@ class OrderedSearch {
           break;
         }
         for (SquareSet q = lc.punches; q != 0; q &= q - 1) {
-          const int punch = std::countr_zero(q);
-          tryLeaf(to, punch);
-          if (s_.searchAbort) return 0;
-          if (cut) {
-            Reward(p, side, to, punch, 1);
-            return best;
-          }
+          if (done(to, std::countr_zero(q))) return s_.searchAbort ? 0 : best;
           // The others of an exact class have the same value.
           if (!shape_.rookOption) break;
         }
