@@ -8,8 +8,11 @@
 // ordered search's times alone, while it takes less than the limit. Checks
 // that all four found the same move, values and depth.
 //
-//   korvaldo-ordered-bench [--seconds S] [NAME...]
-//     S: the longest a literal search is let run (60); NAME: only those positions
+//   korvaldo-ordered-bench [--seconds S] [--depth D] [--ordered-only | --pool-only] [NAME...]
+//     S: the longest a literal search is let run (60); D: only that depth;
+//     --ordered-only: no literal searches (for profiling the ordered one);
+//     --pool-only: the same, and the ordered search on all threads alone;
+//     NAME: only those positions
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -103,10 +106,20 @@ std::vector<Subject> Subjects() {
 
 int main(int argc, char** argv) {
   double limit = 60.0;
+  int onlyDepth = 0;
+  bool orderedOnly = false;
+  bool poolOnly = false;
   std::vector<const char*> names;
   for (int k = 1; k < argc; ++k) {
     if (std::strcmp(argv[k], "--seconds") == 0 && k + 1 < argc) {
       limit = std::atof(argv[++k]);
+    } else if (std::strcmp(argv[k], "--depth") == 0 && k + 1 < argc) {
+      onlyDepth = std::atoi(argv[++k]);
+    } else if (std::strcmp(argv[k], "--ordered-only") == 0) {
+      orderedOnly = true;
+    } else if (std::strcmp(argv[k], "--pool-only") == 0) {
+      orderedOnly = true;
+      poolOnly = true;
     } else {
       names.push_back(argv[k]);
     }
@@ -129,14 +142,15 @@ int main(int argc, char** argv) {
   bool allSame = true;
   for (const Subject& b : Subjects()) {
     if (!wanted(b.name)) continue;
-    bool literalOn = true;
+    bool literalOn = !orderedOnly;
     double lastLiteral = 0;
     double lastOrdered = 0;
     for (int depth = 1; depth <= engine::kMaxSearchDepth; ++depth) {
+      if (onlyDepth > 0 && depth != onlyDepth) continue;
       if (literalOn && lastLiteral * kGrowthGuess > limit) literalOn = false;
-      if (!literalOn && lastOrdered * kGrowthGuess > limit) break;
-      const Run ordered = SearchOnce(b, depth, Kind::kOrdered, by);
+      if (!literalOn && onlyDepth == 0 && lastOrdered * kGrowthGuess > limit) break;
       const Run orderedAll = SearchOnce(b, depth, Kind::kOrderedPool, by);
+      const Run ordered = poolOnly ? orderedAll : SearchOnce(b, depth, Kind::kOrdered, by);
       lastOrdered = ordered.seconds;
       const bool orderedSame = SameChoice(ordered.state, orderedAll.state);
       allSame = allSame && orderedSame;

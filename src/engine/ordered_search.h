@@ -352,6 +352,14 @@ class OrderedSearch {
   // A move tried: the events, and every fourth one the keyboard check.
   bool Stopped() { return MoveTried(s_, hooks_); }
 
+  // Whether side steps in b and has more candidates than the listing takes.
+  [[nodiscard]] bool StepsOverCap(const BitBoard& b, int side) const {
+    const int from = b.piece[Ix(side)];
+    return b.noMoveBits == 0 && from >= 0 &&
+           CountSquares(Destinations(masks_, b.empty, from)) * (b.emptyCount - 1) >
+               rules::kMaxMoves;
+  }
+
   [[nodiscard]] int HistoryAt(int side, int to, int punch) const {
     return t_.history[Ix(side)][Ix(to * (kSquareBits + 1) + punch + 1)];
   }
@@ -468,11 +476,12 @@ class OrderedSearch {
   };
 
   // Lists node p's step moves from its stream (for the destinations' order
-  // and the cap); returns the number of moves listed.
-  int SetUpStep(int p, const BitBoard& here, int side, StepMoves& m) {
+  // and the cap), unless `listed` says they were; returns the number of
+  // moves listed.
+  int SetUpStep(int p, const BitBoard& here, int side, StepMoves& m, bool listed = false) {
     LazyListing& list = listing_[Ix(p)];
     rules::Rng stream(key_[Ix(p)]);
-    const int count = list.List(masks_, here, side, stream);
+    const int count = listed ? list.Count() : list.List(masks_, here, side, stream);
     m.from = list.From();
     m.count = list.DestinationCount();
     m.perDestination = list.PerDestination();
@@ -548,6 +557,13 @@ class OrderedSearch {
     const BitBoard& here = node_[Ix(p)];
     const int side = side_[Ix(p)];
     const int height = s_.iterDepth - p + 1;
+    OrderedTables::Killer bestMove{};
+    if (height == 1 && StepsOverCap(here, side)) {
+      // Over the cap a frontier node's value is never kept, and the killers
+      // find its best move about as often as the table: the table's entry,
+      // most often not in the cache, would cost more than it saves.
+      return Frontier(p, alpha, beta, {}, capped, bestMove);
+    }
     const std::uint64_t key = PositionKey(here, side, shape_.rookOption);
     OrderedTables::Killer hint{};
     OrderedTables::Entry e;
@@ -557,7 +573,6 @@ class OrderedSearch {
     }
     const int alpha0 = alpha;
     int best = kLossValue;
-    OrderedTables::Killer bestMove{};
     if (height == 1) {
       best = Frontier(p, alpha, beta, hint, capped, bestMove);
     } else if (here.piece[Ix(side)] < 0) {
@@ -646,8 +661,11 @@ class OrderedSearch {
       BitBoard& child = node_[Ix(p + 1)];
       child = here;
       MakeBitMove(child, side, m.from, to, punch);
-      // The child's entry in the table is fetched while its index is worked out.
-      v_.Prefetch(PositionKey(child, side_[Ix(p + 1)], shape_.rookOption));
+      // The child's entry in the table is fetched while its index is worked
+      // out (a frontier node over the cap does not look at the table).
+      if (height > 2 || !StepsOverCap(child, side_[Ix(p + 1)])) {
+        v_.Prefetch(PositionKey(child, side_[Ix(p + 1)], shape_.rookOption));
+      }
       const int v =
           SearchChild(p, tried++, IndexOf(p, m, d, punch), std::max(alpha, best), beta, capped);
       if (s_.searchAbort) return true;
@@ -712,6 +730,61 @@ class OrderedSearch {
     return best;
   }
 
+  // The leaves of one destination whose punch squares lie in the same
+  // sets, and the most any of them gives the node above them.
+  struct LeafClass {
+    SquareSet punches = 0;
+    int most = kLossValue;
+  };
+  // Splits punch squares `punches` (none closing a ring) of the destination
+  // f is set to into classes, by the mover's reach, the other piece's reach
+  // and the rings counted around each; puts them in `out` highest bound
+  // first and returns how many there are. The bound is exact under king
+  // moves (a punch takes one destination away); under the rook option a
+  // punch takes at least one of the mover's and at most the longest cut
+  // slide of the other piece's.
+  int LeafClasses(const LeafFrame& f, SquareSet punches, std::array<LeafClass, 16>& out) const {
+    const bool placed = f.otherSquare >= 0;
+    const SquareSet moverReach = f.moverReach.set;
+    const SquareSet otherReach = placed ? f.otherReach.set : 0;
+    const SquareSet moverInside = f.moverRings.inside;
+    const SquareSet otherInside = f.otherRings.inside;
+    int n = 0;
+    for (int c = 0; c < 16 && punches != 0; ++c) {
+      const bool inMover = (c & 1) != 0;
+      const bool inOther = (c & 2) != 0;
+      const bool inMoverRings = (c & 4) != 0;
+      const bool inOtherRings = (c & 8) != 0;
+      const SquareSet set =
+          punches & (inMover ? moverReach : ~moverReach) & (inOther ? otherReach : ~otherReach) &
+          (inMoverRings ? moverInside : ~moverInside) & (inOtherRings ? otherInside : ~otherInside);
+      if (set == 0) continue;
+      punches &= ~set;
+      const int moverMost = f.Capped(f.moverReach.count - (inMover ? 1 : 0));
+      int otherLeast = f.emptyAfter;
+      if (placed) {
+        int loss = inOther ? 1 : 0;
+        if (inOther && shape_.rookOption) {
+          for (SquareSet q = set; q != 0; q &= q - 1) {
+            loss = std::max<int>(loss, f.otherReach.loss[Ix(std::countr_zero(q))]);
+          }
+        }
+        otherLeast = f.Capped(f.otherReach.count - loss);
+      }
+      int most = kWinValue;
+      if (otherLeast >= 1) {
+        most = moverMost < 1
+                   ? kLossValue
+                   : 100 * (moverMost - otherLeast) + (f.moverRings.open - (inMoverRings ? 2 : 0)) -
+                         (f.otherRings.open - (inOtherRings ? 2 : 0));
+      }
+      int j = n++;
+      for (; j > 0 && out[Ix(j - 1)].most < most; --j) out[Ix(j)] = out[Ix(j - 1)];
+      out[Ix(j)] = {set, most};
+    }
+    return n;
+  }
+
   // A node whose moves lead to leaves. Its leaves need no stream: without
   // the cap every destination takes every punch square; over it, the
   // listing says which 300 moves are listed. A destination, or a punch, whose
@@ -751,11 +824,61 @@ class OrderedSearch {
     const int perDestination = here.emptyCount - 1;
     const int total = CountSquares(dests) * perDestination;
     if (total < 1) return kLossValue;
+    // The move found best before and the killers first, each scored as a
+    // leaf of its own: a node is mostly cut off by one of them, and then
+    // needs neither the punch orders of its listing nor the leaves' frame.
+    capped = total > rules::kMaxMoves;
+    LazyListing& list = listing_[Ix(p)];
+    bool listed = false;
+    const auto inListing = [&](int to, int punch) {
+      if (((dests >> to) & 1) == 0 || ((here.empty >> punch) & 1) == 0 || punch == to) {
+        return false;
+      }
+      if (!capped) return true;
+      if (!listed) {
+        rules::Rng stream(key_[Ix(p)]);
+        (void)list.List(masks_, here, side, stream);
+        listed = true;
+      }
+      const int n = list.DestinationCount();
+      int d = 0;
+      while (list.DestinationAt(d) != to) ++d;
+      const int firstEntry = d * perDestination;
+      if (firstEntry + perDestination < rules::kMaxMoves) return true;
+      const bool last = d == n - 1;
+      if (firstEntry >= rules::kMaxMoves - 1 && !last) return false;
+      const int kept = std::max(0, std::min(perDestination, rules::kMaxMoves - 1 - firstEntry));
+      const int rank = list.PunchRank(d, punch);
+      return rank < kept || (last && rank == perDestination - 1);
+    };
+    const auto& k = t_.killers[Ix(p)];
+    std::array<OrderedTables::Killer, 3> first{};
+    int tried = 0;
+    for (const OrderedTables::Killer& mv : {hint, k[0], k[1]}) {
+      if (mv.to < 0 || mv.punch < 0) continue;
+      bool again = false;
+      for (int j = 0; j < tried; ++j) {
+        again = again || (first[Ix(j)].to == mv.to && first[Ix(j)].punch == mv.punch);
+      }
+      if (again || !inListing(mv.to, mv.punch)) continue;
+      first[Ix(tried++)] = mv;
+      if (Stopped()) return 0;
+      BitBoard child = here;
+      MakeBitMove(child, side, from, mv.to, mv.punch);
+      const int v = -Leaf(p + 1, child);
+      if (v > best) {
+        best = v;
+        bestMove = mv;
+        if (best >= beta) {
+          Reward(p, side, mv.to, mv.punch, 1);
+          return best;
+        }
+      }
+    }
     // The punch squares each destination takes, by place.
     StepMoves& m = steps_[Ix(p)];
-    if (total > rules::kMaxMoves) {
-      capped = true;
-      (void)SetUpStep(p, here, side, m);
+    if (capped) {
+      (void)SetUpStep(p, here, side, m, listed);
     } else {
       m.count = 0;
       for (SquareSet d = dests; d != 0; d &= d - 1) {
@@ -823,28 +946,12 @@ class OrderedSearch {
         if (best >= beta) cut = true;
       }
     };
-    // The move found best before, and the killers, first.
-    const auto& k = t_.killers[Ix(p)];
-    std::array<OrderedTables::Killer, 3> first{};
-    int tried = 0;
-    for (const OrderedTables::Killer& mv : {hint, k[0], k[1]}) {
-      if (mv.to < 0 || mv.punch < 0) continue;
-      const int d = PlaceOf(m, mv.to);
-      if (d < 0 || ((m.punches[Ix(d)] >> mv.punch) & 1) == 0) continue;
-      bool again = false;
-      for (int j = 0; j < tried; ++j) {
-        again = again || (first[Ix(j)].to == mv.to && first[Ix(j)].punch == mv.punch);
-      }
-      if (again) continue;
-      first[Ix(tried++)] = mv;
-      f.SetDestination(masks_, here, mv.to);
-      tryLeaf(mv.to, mv.punch);
-      if (s_.searchAbort) return 0;
-      if (cut) {
-        Reward(p, side, mv.to, mv.punch, 1);
-        return best;
-      }
-    }
+    // The same, then whether the node is done: stopped, or cut off.
+    const auto done = [&](int to, int punch) {
+      tryLeaf(to, punch);
+      if (cut) Reward(p, side, to, punch, 1);
+      return s_.searchAbort || cut;
+    };
     // Then the destinations by the most their leaves can give.
     std::array<int, kMaxDestinations> order{};
     std::array<int, kMaxDestinations> most{};
@@ -869,23 +976,34 @@ class OrderedSearch {
       const int d = order[Ix(j)];
       const int to = m.to[Ix(d)];
       f.SetDestination(masks_, here, to);
-      // Punches that take the other side's moves away first.
-      const SquareSet all = m.punches[Ix(d)];
-      const SquareSet near = f.otherSquare >= 0 ? all & f.otherReach.set : 0;
-      for (const SquareSet group : {near, all & ~near}) {
-        for (SquareSet q = group; q != 0; q &= q - 1) {
-          const int punch = std::countr_zero(q);
-          bool done = false;
-          for (int i = 0; i < tried; ++i) {
-            done = done || (first[Ix(i)].to == to && first[Ix(i)].punch == punch);
-          }
-          if (done) continue;
-          tryLeaf(to, punch);
-          if (s_.searchAbort) return 0;
-          if (cut) {
-            Reward(p, side, to, punch, 1);
-            return best;
-          }
+      // The punch squares not tried yet.
+      SquareSet all = m.punches[Ix(d)];
+      for (int i = 0; i < tried; ++i) {
+        if (first[Ix(i)].to == to) all &= ~Bit(first[Ix(i)].punch);
+      }
+      // A punch that closes a ring of either piece is scored alone; every
+      // other leaf's value follows from which of four sets its punch lies
+      // in (the mover's and the other piece's reach, the rings counted
+      // around each), so the leaves are taken by class, the class of the
+      // highest bound first. Under king moves the bound is the value of
+      // every leaf of the class, and one of them is scored for all.
+      const SquareSet closing = all & (f.moverRings.closing | f.otherRings.closing);
+      for (SquareSet q = closing; q != 0; q &= q - 1) {
+        if (done(to, std::countr_zero(q))) return s_.searchAbort ? 0 : best;
+      }
+      std::array<LeafClass, 16> classes{};
+      const int n = LeafClasses(f, all & ~closing, classes);
+      for (int c = 0; c < n; ++c) {
+        const LeafClass& lc = classes[Ix(c)];
+        if (lc.most <= std::max(alpha, best)) {
+          // Neither this class nor any after it can beat the node's best.
+          skipped = std::max(skipped, lc.most);
+          break;
+        }
+        for (SquareSet q = lc.punches; q != 0; q &= q - 1) {
+          if (done(to, std::countr_zero(q))) return s_.searchAbort ? 0 : best;
+          // The others of an exact class have the same value.
+          if (!shape_.rookOption) break;
         }
       }
     }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "diagram.h"
 #include "engine/fast_search.h"
 #include "engine/search.h"
 #include "rules/board.h"
@@ -83,6 +84,72 @@ TEST(OrderedSearch, EveryIterationChoosesWhatTheStraightforwardSearchChooses) {
   coverage.ExpectTheCasesThatMatter();
   EXPECT_GE(coverage.noMove, 1);
   RecordProperty("iterations", iterations);
+}
+
+TEST(OrderedSearch, FrontierLeavesTakenByClassAgreeWithTheStraightforwardSearch) {
+  // A frontier node takes its leaves by class (a punch's place in the two
+  // pieces' reach and rings), scores a punch that closes a ring alone and
+  // tries its killers before its listing is drawn. Positions where each
+  // counts: a ring one square from closed around either piece, pieces on an
+  // edge (fewer moves than the cap) and in the open (over it, so that the
+  // killers' places in the listing decide), king moves and the rook option.
+  struct Diagram {
+    korvaldo::testing::Layout layout;
+    int depthLimit;
+  };
+  using korvaldo::testing::FromDiagram;
+  const Diagram diagrams[] = {
+      {FromDiagram({"W#....", "......", "......", "...B.."}), 3},
+      {FromDiagram({"W.....", "#.....", "......", "...B.."}, true), 3},
+      {FromDiagram({".###...", ".#W....", ".#..#..", ".......", "....B.."}, true), 2},
+      {FromDiagram({".#####..", ".#...#..", ".#.B.#..", ".#...#..", ".####...", ".......W"}), 2},
+      {FromDiagram({"........", "..#.....", "...W....", "....B...", ".....#..", "........"}), 2},
+      {FromDiagram({"........", "........", "...W....", "....B...", "........", "........"}, true),
+       2},
+  };
+  OrderedTables tables(16);
+  std::uint64_t seed = 500;
+  for (const Diagram& d : diagrams) {
+    for (const int side : {rules::kWhite, rules::kBlack}) {
+      Case c;
+      c.shape = d.layout.shape;
+      c.game.shape = d.layout.shape;
+      c.game.position = d.layout.position;
+      c.game.sideToMove = side;
+      c.level = 4;
+      c.depthLimit = d.depthLimit;
+      c.seed = ++seed;
+      SCOPED_TRACE(::testing::Message()
+                   << c.shape.rows << "x" << c.shape.cols
+                   << (c.shape.rookOption ? " rook" : " king") << " side " << side);
+      for (int depth = 1; depth <= c.depthLimit; ++depth) {
+        SCOPED_TRACE(::testing::Message() << "iteration " << depth);
+        NullHooks hooks;
+        ExpectSameChoice(Straightforward(c, depth), Ordered(c, depth, tables, hooks));
+      }
+    }
+  }
+  // Early on the largest board nearly every frontier node is over the cap,
+  // and its killers often fall on the destination the cap cuts short. (The
+  // fast literal search stands in for the straightforward one, too slow
+  // this deep here: their agreement is tested with the fast search.)
+  for (const bool rook : {false, true}) {
+    const rules::BoardShape shape{6, 8, rook, false};
+    for (int moves = 2; moves <= 5; ++moves) {
+      Case c;
+      c.shape = shape;
+      c.game = korvaldo::testing::RandomGame(shape, ++seed, moves);
+      c.level = 4;
+      c.depthLimit = 3;
+      c.seed = ++seed;
+      SCOPED_TRACE(::testing::Message() << (rook ? "6x8 rook" : "6x8 king") << " moves " << moves);
+      for (int depth = 2; depth <= c.depthLimit; ++depth) {
+        SCOPED_TRACE(::testing::Message() << "iteration " << depth);
+        NullHooks hooks;
+        ExpectSameChoice(Literal(c, depth), Ordered(c, depth, tables, hooks));
+      }
+    }
+  }
 }
 
 // The value of root move `move` in iteration `depth`, from the literal search.
