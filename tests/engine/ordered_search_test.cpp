@@ -125,7 +125,7 @@ TEST(OrderedSearch, FrontierLeavesTakenByClassAgreeWithTheStraightforwardSearch)
       for (int depth = 1; depth <= c.depthLimit; ++depth) {
         SCOPED_TRACE(::testing::Message() << "iteration " << depth);
         NullHooks hooks;
-        ExpectSameChoice(Straightforward(c, depth), Ordered(c, depth, tables, hooks));
+        ExpectSameResult(Straightforward(c, depth), Ordered(c, depth, tables, hooks));
       }
     }
   }
@@ -146,7 +146,7 @@ TEST(OrderedSearch, FrontierLeavesTakenByClassAgreeWithTheStraightforwardSearch)
       for (int depth = 2; depth <= c.depthLimit; ++depth) {
         SCOPED_TRACE(::testing::Message() << "iteration " << depth);
         NullHooks hooks;
-        ExpectSameChoice(Literal(c, depth), Ordered(c, depth, tables, hooks));
+        ExpectSameResult(Literal(c, depth), Ordered(c, depth, tables, hooks));
       }
     }
   }
