@@ -84,7 +84,7 @@ void WriteTurnSave(MatchContext& m) {
 void ShowWriteNotices(MatchContext& m, bool bothLines) {
   ui::Ui& ui = m.ui;
   std::vector<std::string>& notices = m.state.writeNotices;
-  const int opponent = ui.game.sideToMove == rules::kBlack ? rules::kWhite : rules::kBlack;
+  const int opponent = rules::Opponent(ui.game.sideToMove);
   for (const int side : {opponent, rules::Opponent(opponent)}) {
     if (notices.empty()) return;
     std::string text = std::move(notices.front());
