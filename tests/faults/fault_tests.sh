@@ -91,6 +91,15 @@ quit() {
   tt_wait_for "$1" '^EXIT=0$' 10
 }
 
+# no_saved_game DIR LISTING: reports a saved game missing after a quit, with
+# what the folder and the end of its record hold.
+no_saved_game() {
+  tt_fail "no saved game in $1"
+  echo "$2" >&2
+  ls -la "$1" >&2
+  tail -n 5 "$1/KORVALDO.LOG" >&2 2>/dev/null
+}
+
 # check DIR: what the data files hold; fails unless every file there is whole.
 check() {
   local out
@@ -128,11 +137,7 @@ make_saved_files() {
   tt kill-session -t first
   local files
   files="$(check "$1")"
-  grep -q '^KORVALDO.TMP complete' <<<"$files" || {
-    tt_fail "no saved game in $1"
-    echo "$files" >&2
-    return 1
-  }
+  grep -q '^KORVALDO.TMP complete' <<<"$files" || { no_saved_game "$1" "$files"; return 1; }
 }
 
 # The saved game a check reported: "side move round".
@@ -609,11 +614,7 @@ test_two_games_in_one_folder() {
   tt_expect_restored first || return 1
   local files
   files="$(check "$dir")"
-  grep -q '^KORVALDO.TMP complete' <<<"$files" || {
-    tt_fail "the first game's files are not whole"
-    echo "$files" >&2
-    return 1
-  }
+  grep -q '^KORVALDO.TMP complete' <<<"$files" || { no_saved_game "$dir" "$files"; return 1; }
 
   # With the first game gone, the folder is free again.
   tt_run second "$(game_command "$dir" S)"
