@@ -661,6 +661,21 @@ class OrderedSearch {
       BitBoard& child = node_[Ix(p + 1)];
       child = here;
       MakeBitMove(child, side, m.from, to, punch);
+      if (height == 2) {
+        // A frontier child is most often cut off by a killer: proved so
+        // without its stream, it needs no listing index either.
+        const int floor = std::max(alpha, best);
+        int proved = 0;
+        if (ProveFrontierCut(p + 1, -floor, proved, capped)) {
+          ++tried;
+          if (-proved > best) {
+            best = -proved;
+            bestMove = {static_cast<std::int8_t>(to), static_cast<std::int8_t>(punch)};
+          }
+          return false;
+        }
+        if (s_.searchAbort) return true;
+      }
       // The child's entry in the table is fetched while its index is worked
       // out (a frontier node over the cap does not look at the table).
       if (height > 2 || !StepsOverCap(child, side_[Ix(p + 1)])) {
@@ -783,6 +798,70 @@ class OrderedSearch {
       out[Ix(j)] = {set, most};
     }
     return n;
+  }
+
+  // Whether frontier node q, whose side steps, surely reaches beta through
+  // its killers, found without its stream; `value` is then a value at or
+  // above beta that the node's value is at least. Below the cap a killer
+  // leaf at or above beta is listed. Over it the listing keeps the first
+  // destinations in its order whole (the first 299 entries), so a leaf at
+  // or above beta on more destinations than can lie outside those is
+  // listed on one of them, whatever the order: the killers' punch squares
+  // are tried on the other destinations until that is shown or cannot be.
+  bool ProveFrontierCut(int q, int beta, int& value, bool& capped) {
+    const BitBoard& here = node_[Ix(q)];
+    const int side = side_[Ix(q)];
+    const int from = here.piece[Ix(side)];
+    if (here.noMoveBits != 0 || from < 0 || side_[Ix(q + 1)] == side) return false;
+    const SquareSet dests = Destinations(masks_, here.empty, from);
+    const int perDestination = here.emptyCount - 1;
+    const int n = CountSquares(dests);
+    if (n * perDestination < 1) return false;
+    const bool over = n * perDestination > rules::kMaxMoves;
+    // The destinations a leaf at or above beta must be shown on.
+    const int need = over ? n - (rules::kMaxMoves - 1) / perDestination + 1 : 1;
+    // The node is left to the whole search as it stands: a stop is seen there.
+    const auto scored = [&](int to, int punch, int& v) {
+      if (Stopped()) return false;
+      BitBoard leaf = here;
+      MakeBitMove(leaf, side, from, to, punch);
+      v = -Leaf(q + 1, leaf);
+      return v >= beta;
+    };
+    const auto& k = t_.killers[Ix(q)];
+    for (int j = 0; j < 2; ++j) {
+      const OrderedTables::Killer mv = k[Ix(j)];
+      if (mv.to < 0 || mv.punch < 0 || ((dests >> mv.to) & 1) == 0 ||
+          ((here.empty >> mv.punch) & 1) == 0 || mv.punch == mv.to) {
+        continue;
+      }
+      int v = 0;
+      if (!scored(mv.to, mv.punch, v)) {
+        if (s_.searchAbort) return false;
+        continue;
+      }
+      int least = v;
+      int shown = 1;
+      int left = n - 1;  // destinations not tried with this punch
+      for (SquareSet d = dests & ~Bit(mv.to); d != 0 && shown < need && shown + left >= need;
+           d &= d - 1) {
+        --left;
+        const int to = std::countr_zero(d);
+        if (to == mv.punch) continue;
+        if (scored(to, mv.punch, v)) {
+          least = std::min(least, v);
+          ++shown;
+        } else if (s_.searchAbort) {
+          return false;
+        }
+      }
+      if (shown < need) continue;
+      Reward(q, side, mv.to, mv.punch, 1);
+      capped = capped || over;
+      value = least;
+      return true;
+    }
+    return false;
   }
 
   // A node whose moves lead to leaves. Its leaves need no stream: without
