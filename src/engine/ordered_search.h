@@ -654,6 +654,17 @@ class OrderedSearch {
     int best = kLossValue;
     int tried = 0;
     std::array<OrderedTables::Killer, 3> first{};
+    // The value of move (d, punch), made in node_[p + 1], searched with its
+    // stream.
+    const auto searchIndexed = [&](int d, int punch) {
+      const BitBoard& child = node_[Ix(p + 1)];
+      // The child's entry in the table is fetched while its index is worked
+      // out (a frontier node over the cap does not look at the table).
+      if (height > 2 || !StepsOverCap(child, side_[Ix(p + 1)])) {
+        v_.Prefetch(PositionKey(child, side_[Ix(p + 1)], shape_.rookOption));
+      }
+      return SearchChild(p, tried++, IndexOf(p, m, d, punch), std::max(alpha, best), beta, capped);
+    };
     // Searches move (d, punch); true on a cut-off or a stop.
     const auto search = [&](int d, int punch) {
       if (Stopped()) return true;
@@ -661,28 +672,14 @@ class OrderedSearch {
       BitBoard& child = node_[Ix(p + 1)];
       child = here;
       MakeBitMove(child, side, m.from, to, punch);
-      if (height == 2) {
-        // A frontier child is most often cut off by a killer: proved so
-        // without its stream, it needs no listing index either.
-        const int floor = std::max(alpha, best);
-        int proved = 0;
-        if (ProveFrontierCut(p + 1, -floor, proved, capped)) {
-          ++tried;
-          if (-proved > best) {
-            best = -proved;
-            bestMove = {static_cast<std::int8_t>(to), static_cast<std::int8_t>(punch)};
-          }
-          return false;
-        }
+      int v = 0;
+      if (height == 2 && FrontierChild(p, tried, std::max(alpha, best), beta, capped, v)) {
+        // Valued without the child's stream, so without its listing index.
+        ++tried;
+      } else {
         if (s_.searchAbort) return true;
+        v = searchIndexed(d, punch);
       }
-      // The child's entry in the table is fetched while its index is worked
-      // out (a frontier node over the cap does not look at the table).
-      if (height > 2 || !StepsOverCap(child, side_[Ix(p + 1)])) {
-        v_.Prefetch(PositionKey(child, side_[Ix(p + 1)], shape_.rookOption));
-      }
-      const int v =
-          SearchChild(p, tried++, IndexOf(p, m, d, punch), std::max(alpha, best), beta, capped);
       if (s_.searchAbort) return true;
       if (v > best) {
         best = v;
@@ -800,6 +797,49 @@ class OrderedSearch {
     return n;
   }
 
+  // Whether a frontier node can be valued without its stream: its side
+  // steps and the other side is to move at its leaves.
+  [[nodiscard]] bool Streamless(int q) const {
+    const BitBoard& b = node_[Ix(q)];
+    const int side = side_[Ix(q)];
+    return b.noMoveBits == 0 && b.piece[Ix(side)] >= 0 && side_[Ix(q + 1)] != side;
+  }
+
+  // The value for node p (height 2) of the move that made node_[p + 1], a
+  // frontier node, tried as the k-th move with the window (floor, beta), when
+  // it can be had without the child's stream: a cut-off its killers prove;
+  // below the cap, the node searched as SearchChild would; over it, a value
+  // of every candidate leaf (listed or not) that fails low, as a value over
+  // the listed ones does. False when the node needs its stream.
+  bool FrontierChild(int p, int k, int floor, int beta, bool& capped, int& v) {
+    const int q = p + 1;
+    if (!Streamless(q)) return false;
+    int proved = 0;
+    if (ProveFrontierCut(q, -floor, proved, capped)) {
+      v = -proved;
+      return true;
+    }
+    if (s_.searchAbort) return false;
+    OrderedTables::Killer move{};
+    bool over = false;
+    if (StepsOverCap(node_[Ix(q)], side_[Ix(q)])) {
+      // Every candidate below the cut-off of node p: so are the listed ones.
+      const int u = Frontier(q, -beta, -beta + 1, {}, over, move, true);
+      if (s_.searchAbort || u > -beta) return false;
+      v = -u;
+    } else if (k == 0) {
+      v = -Frontier(q, -beta, -floor, {}, over, move);
+    } else {
+      v = -Frontier(q, -floor - 1, -floor, {}, over, move);
+      if (v > floor && v < beta && !s_.searchAbort) {
+        v = -Frontier(q, -beta, -floor, {}, over, move);
+      }
+    }
+    if (s_.searchAbort) return false;
+    capped = capped || over;
+    return true;
+  }
+
   // Whether frontier node q, whose side steps, surely reaches beta through
   // its killers, found without its stream; `value` is then a value at or
   // above beta that the node's value is at least. Below the cap a killer
@@ -812,7 +852,6 @@ class OrderedSearch {
     const BitBoard& here = node_[Ix(q)];
     const int side = side_[Ix(q)];
     const int from = here.piece[Ix(side)];
-    if (here.noMoveBits != 0 || from < 0 || side_[Ix(q + 1)] == side) return false;
     const SquareSet dests = Destinations(masks_, here.empty, from);
     const int perDestination = here.emptyCount - 1;
     const int n = CountSquares(dests);
@@ -869,8 +908,10 @@ class OrderedSearch {
   // listing says which 300 moves are listed. A destination, or a punch, whose
   // counted moves show that its leaves cannot beat the window is left
   // unscored.
+  // With `everyCandidate`, the leaves of every candidate are taken, listed
+  // or not (a value below alpha then bounds the listed ones too).
   int Frontier(int p, int alpha, int beta, OrderedTables::Killer hint, bool& capped,
-               OrderedTables::Killer& bestMove) {
+               OrderedTables::Killer& bestMove, bool everyCandidate = false) {
     const BitBoard& here = node_[Ix(p)];
     const int side = side_[Ix(p)];
     const int from = here.piece[Ix(side)];
@@ -907,13 +948,14 @@ class OrderedSearch {
     // leaf of its own: a node is mostly cut off by one of them, and then
     // needs neither the punch orders of its listing nor the leaves' frame.
     capped = total > rules::kMaxMoves;
+    const bool listedAll = !capped || everyCandidate;
     LazyListing& list = listing_[Ix(p)];
     bool listed = false;
     const auto inListing = [&](int to, int punch) {
       if (((dests >> to) & 1) == 0 || ((here.empty >> punch) & 1) == 0 || punch == to) {
         return false;
       }
-      if (!capped) return true;
+      if (listedAll) return true;
       if (!listed) {
         rules::Rng stream(key_[Ix(p)]);
         (void)list.List(masks_, here, side, stream);
@@ -956,7 +998,7 @@ class OrderedSearch {
     }
     // The punch squares each destination takes, by place.
     StepMoves& m = steps_[Ix(p)];
-    if (capped) {
+    if (!listedAll) {
       (void)SetUpStep(p, here, side, m, listed);
     } else {
       m.count = 0;
