@@ -184,6 +184,18 @@ class OrderedTables {
   return MixKey(b.empty ^ MixKey(b.holes + 0x632BE59BD9B4E019ULL * (small + 1)));
 }
 
+// Of a step's moves to `destinations` destinations with `perDestination`
+// punch squares each, on how many destinations a leaf must be shown for one
+// of them surely to be listed, whatever the listing's order. Below the cap
+// every move is listed; over it the listing keeps the first 299 candidates
+// (and the last), so it keeps the destinations whose moves all come among
+// those whole, and leaves out no more than the others.
+constexpr int DestinationsToShow(int destinations, int perDestination) {
+  if (destinations * perDestination <= rules::kMaxMoves) return 1;
+  const int whole = (rules::kMaxMoves - 1) / perDestination;
+  return destinations - whole + 1;
+}
+
 // How the root settles its choice, in whatever order its moves are searched:
 // the move listed first among those of the highest value, never a lost one.
 struct RootChoice {
@@ -651,9 +663,11 @@ class OrderedSearch {
     if (SetUpStep(p, here, side, m) < 1) return kLossValue;
     capped = m.capped;
     const int height = s_.iterDepth - p + 1;
+    if (height == 2) killerLeaves_.to = kNoSquare;
     int best = kLossValue;
     int tried = 0;
     std::array<OrderedTables::Killer, 3> first{};
+    bool shared = false;  // whether the rest of the moves went through SharedKillerCuts
     // The value of move (d, punch), made in node_[p + 1], searched with its
     // stream.
     const auto searchIndexed = [&](int d, int punch) {
@@ -673,7 +687,8 @@ class OrderedSearch {
       child = here;
       MakeBitMove(child, side, m.from, to, punch);
       int v = 0;
-      if (height == 2 && FrontierChild(p, tried, std::max(alpha, best), beta, capped, v)) {
+      if (height == 2 &&
+          FrontierChild(p, to, punch, shared, tried, std::max(alpha, best), beta, capped, v)) {
         // Valued without the child's stream, so without its listing index.
         ++tried;
       } else {
@@ -705,6 +720,30 @@ class OrderedSearch {
       first[Ix(firstCount++)] = k;
       if (search(d, k.punch)) return s_.searchAbort ? 0 : best;
     }
+    // Below a height-2 node, the moves whose children the killer's punch
+    // square cuts off are found for each destination at once; they raise
+    // the node's value, never above its lower bound.
+    std::array<SquareSet, kMaxDestinations> cutOff{};
+    if (height == 2 && StreamlessChildren(p)) {
+      shared = true;
+      const int floor = std::max(alpha, best);
+      for (int d = 0; d < m.count; ++d) {
+        if (Stopped()) return 0;
+        const int to = m.to[Ix(d)];
+        SquareSet punches = m.punches[Ix(d)];
+        for (int j = 0; j < firstCount; ++j) {
+          if (first[Ix(j)].to == to) punches &= ~Bit(first[Ix(j)].punch);
+        }
+        int most = kLossValue;
+        int mostPunch = kNoSquare;
+        cutOff[Ix(d)] = SharedKillerCuts(p, to, punches, -floor, capped, most, mostPunch);
+        tried += CountSquares(cutOff[Ix(d)]);
+        if (most > best) {
+          best = most;
+          bestMove = {static_cast<std::int8_t>(to), static_cast<std::int8_t>(mostPunch)};
+        }
+      }
+    }
     // The rest, by the history and a guess: a punch next to the other
     // piece, a destination with room around it.
     const int other = here.piece[Ix(rules::Opponent(side))];
@@ -714,7 +753,7 @@ class OrderedSearch {
     for (int d = 0; d < m.count; ++d) {
       const int to = m.to[Ix(d)];
       const int room = CountSquares(masks_.neighbours[Ix(to)] & here.empty);
-      for (SquareSet q = m.punches[Ix(d)]; q != 0; q &= q - 1) {
+      for (SquareSet q = m.punches[Ix(d)] & ~cutOff[Ix(d)]; q != 0; q &= q - 1) {
         const int punch = std::countr_zero(q);
         bool done = false;
         for (int j = 0; j < firstCount; ++j) {
@@ -797,12 +836,14 @@ class OrderedSearch {
     return n;
   }
 
-  // Whether a frontier node can be valued without its stream: its side
-  // steps and the other side is to move at its leaves.
-  [[nodiscard]] bool Streamless(int q) const {
-    const BitBoard& b = node_[Ix(q)];
-    const int side = side_[Ix(q)];
-    return b.noMoveBits == 0 && b.piece[Ix(side)] >= 0 && side_[Ix(q + 1)] != side;
+  // Whether the children of node p, frontier nodes, can be valued without
+  // their streams: the other side steps at them, and the side to move at
+  // their leaves is the first again.
+  [[nodiscard]] bool StreamlessChildren(int p) const {
+    const BitBoard& b = node_[Ix(p)];
+    const int child = side_[Ix(p + 1)];
+    return b.noMoveBits == 0 && child != side_[Ix(p)] && b.piece[Ix(child)] >= 0 &&
+           side_[Ix(p + 2)] != child;
   }
 
   // The value for node p (height 2) of the move that made node_[p + 1], a
@@ -811,11 +852,15 @@ class OrderedSearch {
   // below the cap, the node searched as SearchChild would; over it, a value
   // of every candidate leaf (listed or not) that fails low, as a value over
   // the listed ones does. False when the node needs its stream.
-  bool FrontierChild(int p, int k, int floor, int beta, bool& capped, int& v) {
+  // With `shared`, SharedKillerCut has been tried on the move.
+  bool FrontierChild(int p, int to, int punch, bool shared, int k, int floor, int beta,
+                     bool& capped, int& v) {
     const int q = p + 1;
-    if (!Streamless(q)) return false;
+    if (!StreamlessChildren(p)) return false;
     int proved = 0;
-    if (ProveFrontierCut(q, -floor, proved, capped)) {
+    // (The killers' own punch square need not be tried again.)
+    if ((!shared && SharedKillerCut(p, to, punch, -floor, proved, capped)) ||
+        (!s_.searchAbort && ProveFrontierCut(q, -floor, proved, capped, killerLeaves_.punch))) {
       v = -proved;
       return true;
     }
@@ -840,6 +885,245 @@ class OrderedSearch {
     return true;
   }
 
+  // The leaves that the killer's punch square makes below the moves of a
+  // height-2 node to one destination: for each destination of the other
+  // piece, the position of such a leaf but for the node's own punch, as
+  // reach and rings of both pieces, from which every punch's leaf is valued.
+  struct KillerLeaves {
+    int to = kNoSquare;     // the node's destination
+    int punch = kNoSquare;  // the killer's punch square
+    int from = kNoSquare;   // the other piece's square
+    SquareSet stepped = 0;  // the empty squares after the node's step, before its punch
+    SquareSet built = 0;    // the other piece's destinations whose leaves are made
+    RingProfile stepperRings;
+    struct Base {
+      Reach mover, stepper;
+      RingProfile moverRings;
+    };
+    std::array<Base, kSquareBits> at{};
+  };
+
+  // Sets up the leaves of node p's moves to `to` with the killer's punch
+  // square at the child's ply, kept for all those moves.
+  void BeginKillerLeaves(int p, int to) {
+    KillerLeaves& k = killerLeaves_;
+    if (k.to == to) return;
+    const BitBoard& here = node_[Ix(p)];
+    const int side = side_[Ix(p)];
+    k.to = to;
+    k.punch = t_.killers[Ix(p + 1)][0].punch;
+    k.from = here.piece[Ix(side_[Ix(p + 1)])];
+    k.stepped = (here.empty | Bit(here.piece[Ix(side)])) & ~Bit(to);
+    k.built = 0;
+    if (k.punch >= 0) MakeRingProfile(masks_, to, here.holes | Bit(k.punch), k.stepperRings);
+  }
+
+  // Whether the child that move (to, punch) of node p (height 2) leads to,
+  // a frontier node, surely reaches beta through the killer's punch square
+  // set up with BeginKillerLeaves, shown as ProveFrontierCut shows it; then
+  // `least` is the least value shown, `over` whether the child has more
+  // candidates than the listing takes and `shownAt` a destination shown.
+  bool KillerProof(int p, int punch, int beta, int& least, bool& over, int& shownAt) {
+    KillerLeaves& k = killerLeaves_;
+    const int killerPunch = k.punch;
+    if (killerPunch < 0 || killerPunch == punch || ((k.stepped >> killerPunch) & 1) == 0) {
+      return false;
+    }
+    const BitBoard& here = node_[Ix(p)];
+    const SquareSet dests = Destinations(masks_, k.stepped & ~Bit(punch), k.from);
+    const int perDestination = here.emptyCount - 2;
+    const int n = CountSquares(dests);
+    if (n * perDestination < 1) return false;
+    over = n * perDestination > rules::kMaxMoves;
+    const int need = DestinationsToShow(n, perDestination);
+    // The leaves' punch squares per destination.
+    const int punchFactor = perDestination - 1;
+    const auto capTo = [&](int destinations) {
+      const int c = destinations * punchFactor;
+      return c > rules::kMaxMoves ? rules::kMaxMoves : c;
+    };
+    SquareSet left = dests & ~Bit(killerPunch);
+    const int killerTo = t_.killers[Ix(p + 1)][0].to;
+    int shown = 0;
+    int leftCount = CountSquares(left);
+    least = kWinValue;
+    while (left != 0 && shown < need && shown + leftCount >= need) {
+      // The killer's own destination first.
+      const int d =
+          killerTo >= 0 && ((left >> killerTo) & 1) != 0 ? killerTo : std::countr_zero(left);
+      left &= ~Bit(d);
+      --leftCount;
+      auto& leaf = k.at[Ix(d)];
+      if (((k.built >> d) & 1) == 0) {
+        k.built |= Bit(d);
+        const SquareSet empty = (k.stepped | Bit(k.from)) & ~Bit(d) & ~Bit(killerPunch);
+        MakeReach(masks_, empty, d, leaf.mover);
+        MakeReach(masks_, empty, k.to, leaf.stepper);
+        MakeRingProfile(masks_, d, here.holes | Bit(killerPunch), leaf.moverRings);
+      }
+      ++s_.evalCount;
+      hooks_.OnEvaluated(s_);
+      // The other side is to move at the leaf: without a move it loses first.
+      const int stepperReach = ReachAfterPunch(leaf.stepper, punch);
+      int v = kWinValue;
+      if (stepperReach >= 1 && punchFactor >= 1) {
+        const int moverCount = capTo(ReachAfterPunch(leaf.mover, punch));
+        v = moverCount < 1 ? kLossValue
+                           : 100 * (moverCount - capTo(stepperReach)) +
+                                 OpenAfterPunch(leaf.moverRings, punch) -
+                                 OpenAfterPunch(k.stepperRings, punch);
+      }
+      if (v >= beta) {
+        least = std::min(least, v);
+        if (shown++ == 0) shownAt = d;
+      }
+    }
+    return shown >= need;
+  }
+
+  // Whether the child that move (to, punch) of node p (height 2) leads to
+  // surely reaches beta through the killer's punch square; `value` is then
+  // a value at or above beta that the child's value is at least.
+  bool SharedKillerCut(int p, int to, int punch, int beta, int& value, bool& capped) {
+    BeginKillerLeaves(p, to);
+    bool over = false;
+    int shownAt = kNoSquare;
+    if (!KillerProof(p, punch, beta, value, over, shownAt)) return false;
+    Reward(p + 1, side_[Ix(p + 1)], shownAt, killerLeaves_.punch, 1);
+    capped = capped || over;
+    return true;
+  }
+
+  // The leaf made for destination d of the other piece, set up.
+  typename KillerLeaves::Base& KillerLeaf(int p, int d) {
+    KillerLeaves& k = killerLeaves_;
+    auto& leaf = k.at[Ix(d)];
+    if (((k.built >> d) & 1) == 0) {
+      k.built |= Bit(d);
+      const SquareSet empty = (k.stepped | Bit(k.from)) & ~Bit(d) & ~Bit(k.punch);
+      MakeReach(masks_, empty, d, leaf.mover);
+      MakeReach(masks_, empty, k.to, leaf.stepper);
+      MakeRingProfile(masks_, d, node_[Ix(p)].holes | Bit(k.punch), leaf.moverRings);
+    }
+    return leaf;
+  }
+
+  // The punch squares among `punches` of node p's moves to `to` whose
+  // children SharedKillerCut shows to reach beta; `most` becomes the most
+  // any of them gives node p, `mostPunch` its punch square.
+  //
+  // Under king moves a punch takes one destination from a piece whose reach
+  // holds it, so a leaf's value follows from which of the two reaches and
+  // the two counted rings the node's punch lies in: each destination's
+  // leaves at or above beta are a set of the node's punch squares, found a
+  // class at a time, and a punch is shown when enough of those sets hold it.
+  // The children are then given beta itself.
+  SquareSet SharedKillerCuts(int p, int to, SquareSet punches, int beta, bool& capped, int& most,
+                             int& mostPunch) {
+    BeginKillerLeaves(p, to);
+    if (!shape_.rookOption) return KingKillerCuts(p, punches, beta, capped, most, mostPunch);
+    SquareSet proved = 0;
+    int shownAt = kNoSquare;
+    for (SquareSet q = punches; q != 0; q &= q - 1) {
+      const int punch = std::countr_zero(q);
+      int least = 0;
+      bool over = false;
+      if (!KillerProof(p, punch, beta, least, over, shownAt)) continue;
+      proved |= Bit(punch);
+      capped = capped || over;
+      if (-least > most) {
+        most = -least;
+        mostPunch = punch;
+      }
+    }
+    if (proved != 0) Reward(p + 1, side_[Ix(p + 1)], shownAt, killerLeaves_.punch, 1);
+    return proved;
+  }
+
+  SquareSet KingKillerCuts(int p, SquareSet punches, int beta, bool& capped, int& most,
+                           int& mostPunch) {
+    const KillerLeaves& k = killerLeaves_;
+    const int killerPunch = k.punch;
+    if (killerPunch < 0 || ((k.stepped >> killerPunch) & 1) == 0) return 0;
+    punches &= ~Bit(killerPunch);
+    const BitBoard& here = node_[Ix(p)];
+    // The other piece's destinations before the node's punch; the punch
+    // takes away the one it lands on.
+    const SquareSet dests = Destinations(masks_, k.stepped, k.from);
+    const int perDestination = here.emptyCount - 2;
+    const int n = CountSquares(dests);
+    const auto need = [&](int count) {
+      return count * perDestination < 1 ? kSquareBits + 1
+                                        : DestinationsToShow(count, perDestination);
+    };
+    const int punchFactor = perDestination - 1;
+    const auto capTo = [&](int destinations) {
+      const int c = destinations * punchFactor;
+      return c > rules::kMaxMoves ? rules::kMaxMoves : c;
+    };
+    // atLeast[j]: the punch squares at or above beta on j destinations or more.
+    std::array<SquareSet, kMaxDestinations + 2> atLeast{};
+    atLeast[0] = ~SquareSet{0};
+    int sets = 0;
+    for (SquareSet t = dests & ~Bit(killerPunch); t != 0; t &= t - 1) {
+      const int d = std::countr_zero(t);
+      const auto& leaf = KillerLeaf(p, d);
+      const SquareSet domain = punches & ~Bit(d);
+      const RingProfile& mr = leaf.moverRings;
+      const RingProfile& sr = k.stepperRings;
+      const auto value = [&](int moverReach, int stepperReach, int open) {
+        ++s_.evalCount;
+        hooks_.OnEvaluated(s_);
+        // The stepper is to move at the leaf: without a move it loses first.
+        if (stepperReach < 1 || punchFactor < 1) return kWinValue;
+        const int moverCount = capTo(moverReach);
+        if (moverCount < 1) return kLossValue;
+        return 100 * (moverCount - capTo(stepperReach)) + open;
+      };
+      SquareSet good = 0;
+      const SquareSet closing = domain & (mr.closing | sr.closing);
+      for (SquareSet q = closing; q != 0; q &= q - 1) {
+        const int punch = std::countr_zero(q);
+        if (value(ReachAfterPunch(leaf.mover, punch), ReachAfterPunch(leaf.stepper, punch),
+                  OpenAfterPunch(mr, punch) - OpenAfterPunch(sr, punch)) >= beta) {
+          good |= Bit(punch);
+        }
+      }
+      SquareSet rest = domain & ~closing;
+      for (int c = 0; c < 16 && rest != 0; ++c) {
+        const bool inMover = (c & 1) != 0, inStepper = (c & 2) != 0;
+        const bool inMoverRings = (c & 4) != 0, inStepperRings = (c & 8) != 0;
+        const SquareSet set = rest & (inMover ? leaf.mover.set : ~leaf.mover.set) &
+                              (inStepper ? leaf.stepper.set : ~leaf.stepper.set) &
+                              (inMoverRings ? mr.inside : ~mr.inside) &
+                              (inStepperRings ? sr.inside : ~sr.inside);
+        if (set == 0) continue;
+        rest &= ~set;
+        if (value(leaf.mover.count - (inMover ? 1 : 0), leaf.stepper.count - (inStepper ? 1 : 0),
+                  (mr.open - (inMoverRings ? 2 : 0)) - (sr.open - (inStepperRings ? 2 : 0))) >=
+            beta) {
+          good |= set;
+        }
+      }
+      ++sets;
+      for (int j = sets; j >= 1; --j) atLeast[Ix(j)] |= atLeast[Ix(j - 1)] & good;
+    }
+    const auto shownOn = [&](int j) { return j <= sets ? atLeast[Ix(j)] : SquareSet{0}; };
+    const SquareSet proved =
+        punches & ((~dests & shownOn(need(n))) | (dests & shownOn(need(n - 1))));
+    if (proved == 0) return 0;
+    // The children over the cap.
+    if ((n * perDestination > rules::kMaxMoves && (proved & ~dests) != 0) ||
+        ((n - 1) * perDestination > rules::kMaxMoves && (proved & dests) != 0)) {
+      capped = true;
+    }
+    if (-beta > most) {
+      most = -beta;
+      mostPunch = std::countr_zero(proved);
+    }
+    return proved;
+  }
+
   // Whether frontier node q, whose side steps, surely reaches beta through
   // its killers, found without its stream; `value` is then a value at or
   // above beta that the node's value is at least. Below the cap a killer
@@ -848,7 +1132,8 @@ class OrderedSearch {
   // or above beta on more destinations than can lie outside those is
   // listed on one of them, whatever the order: the killers' punch squares
   // are tried on the other destinations until that is shown or cannot be.
-  bool ProveFrontierCut(int q, int beta, int& value, bool& capped) {
+  // Killers with punch square `tried` are left out.
+  bool ProveFrontierCut(int q, int beta, int& value, bool& capped, int tried = kNoSquare) {
     const BitBoard& here = node_[Ix(q)];
     const int side = side_[Ix(q)];
     const int from = here.piece[Ix(side)];
@@ -858,7 +1143,7 @@ class OrderedSearch {
     if (n * perDestination < 1) return false;
     const bool over = n * perDestination > rules::kMaxMoves;
     // The destinations a leaf at or above beta must be shown on.
-    const int need = over ? n - (rules::kMaxMoves - 1) / perDestination + 1 : 1;
+    const int need = DestinationsToShow(n, perDestination);
     // The node is left to the whole search as it stands: a stop is seen there.
     const auto scored = [&](int to, int punch, int& v) {
       if (Stopped()) return false;
@@ -870,7 +1155,7 @@ class OrderedSearch {
     const auto& k = t_.killers[Ix(q)];
     for (int j = 0; j < 2; ++j) {
       const OrderedTables::Killer mv = k[Ix(j)];
-      if (mv.to < 0 || mv.punch < 0 || ((dests >> mv.to) & 1) == 0 ||
+      if (mv.to < 0 || mv.punch < 0 || mv.punch == tried || ((dests >> mv.to) & 1) == 0 ||
           ((here.empty >> mv.punch) & 1) == 0 || mv.punch == mv.to) {
         continue;
       }
@@ -1168,6 +1453,7 @@ class OrderedSearch {
   std::array<int, rules::kPlies> side_{};
   std::array<std::uint64_t, rules::kPlies> key_{};
   LeafFrame frame_;
+  KillerLeaves killerLeaves_;
   std::uint64_t rootKey_ = 0;
   int rootFrom_ = kNoSquare;
   OrderedTables::Killer prevBest_{};
