@@ -663,7 +663,10 @@ class OrderedSearch {
     if (SetUpStep(p, here, side, m) < 1) return kLossValue;
     capped = m.capped;
     const int height = s_.iterDepth - p + 1;
-    if (height == 2) killerLeaves_.to = kNoSquare;
+    if (height == 2) {
+      killerLeaves_.to = kNoSquare;
+      killerLeaves_.ringsPunch = kNoSquare;
+    }
     int best = kLossValue;
     int tried = 0;
     std::array<OrderedTables::Killer, 3> first{};
@@ -896,6 +899,11 @@ class OrderedSearch {
     SquareSet stepped = 0;  // the empty squares after the node's step, before its punch
     SquareSet built = 0;    // the other piece's destinations whose leaves are made
     RingProfile stepperRings;
+    // The other piece's rings at each of its destinations, for the killer's
+    // punch square: the same whatever the node's destination.
+    int ringsPunch = kNoSquare;
+    SquareSet ringsBuilt = 0;
+    std::array<RingProfile, kSquareBits> moverRings{};
     struct Base {
       Reach mover, stepper;
       RingProfile moverRings;
@@ -1040,6 +1048,21 @@ class OrderedSearch {
     return proved;
   }
 
+  // The rings of the other piece at destination d in the leaves of
+  // KillerLeaves.
+  const RingProfile& MoverRings(int p, int d) {
+    KillerLeaves& k = killerLeaves_;
+    if (k.ringsPunch != k.punch) {
+      k.ringsPunch = k.punch;
+      k.ringsBuilt = 0;
+    }
+    if (((k.ringsBuilt >> d) & 1) == 0) {
+      k.ringsBuilt |= Bit(d);
+      MakeRingProfile(masks_, d, node_[Ix(p)].holes | Bit(k.punch), k.moverRings[Ix(d)]);
+    }
+    return k.moverRings[Ix(d)];
+  }
+
   SquareSet KingKillerCuts(int p, SquareSet punches, int beta, bool& capped, int& most,
                            int& mostPunch) {
     const KillerLeaves& k = killerLeaves_;
@@ -1065,11 +1088,20 @@ class OrderedSearch {
     std::array<SquareSet, kMaxDestinations + 2> atLeast{};
     atLeast[0] = ~SquareSet{0};
     int sets = 0;
-    for (SquareSet t = dests & ~Bit(killerPunch); t != 0; t &= t - 1) {
+    const auto shownOn = [&](int j) { return j <= sets ? atLeast[Ix(j)] : SquareSet{0}; };
+    const auto shown = [&] {
+      return punches & ((~dests & shownOn(need(n))) | (dests & shownOn(need(n - 1))));
+    };
+    for (SquareSet t = dests & ~Bit(killerPunch); t != 0 && shown() != punches; t &= t - 1) {
       const int d = std::countr_zero(t);
-      const auto& leaf = KillerLeaf(p, d);
+      // The leaf where the other piece moves to d, but for the node's punch.
+      const SquareSet empty = (k.stepped | Bit(k.from)) & ~Bit(d) & ~Bit(killerPunch);
+      const SquareSet moverSet = masks_.neighbours[Ix(d)] & empty;
+      const SquareSet stepperSet = masks_.neighbours[Ix(k.to)] & empty;
+      const int moverReach = CountSquares(moverSet);
+      const int stepperReach = CountSquares(stepperSet);
       const SquareSet domain = punches & ~Bit(d);
-      const RingProfile& mr = leaf.moverRings;
+      const RingProfile& mr = MoverRings(p, d);
       const RingProfile& sr = k.stepperRings;
       const auto value = [&](int moverReach, int stepperReach, int open) {
         ++s_.evalCount;
@@ -1084,7 +1116,8 @@ class OrderedSearch {
       const SquareSet closing = domain & (mr.closing | sr.closing);
       for (SquareSet q = closing; q != 0; q &= q - 1) {
         const int punch = std::countr_zero(q);
-        if (value(ReachAfterPunch(leaf.mover, punch), ReachAfterPunch(leaf.stepper, punch),
+        if (value(moverReach - static_cast<int>((moverSet >> punch) & 1),
+                  stepperReach - static_cast<int>((stepperSet >> punch) & 1),
                   OpenAfterPunch(mr, punch) - OpenAfterPunch(sr, punch)) >= beta) {
           good |= Bit(punch);
         }
@@ -1093,13 +1126,13 @@ class OrderedSearch {
       for (int c = 0; c < 16 && rest != 0; ++c) {
         const bool inMover = (c & 1) != 0, inStepper = (c & 2) != 0;
         const bool inMoverRings = (c & 4) != 0, inStepperRings = (c & 8) != 0;
-        const SquareSet set = rest & (inMover ? leaf.mover.set : ~leaf.mover.set) &
-                              (inStepper ? leaf.stepper.set : ~leaf.stepper.set) &
+        const SquareSet set = rest & (inMover ? moverSet : ~moverSet) &
+                              (inStepper ? stepperSet : ~stepperSet) &
                               (inMoverRings ? mr.inside : ~mr.inside) &
                               (inStepperRings ? sr.inside : ~sr.inside);
         if (set == 0) continue;
         rest &= ~set;
-        if (value(leaf.mover.count - (inMover ? 1 : 0), leaf.stepper.count - (inStepper ? 1 : 0),
+        if (value(moverReach - (inMover ? 1 : 0), stepperReach - (inStepper ? 1 : 0),
                   (mr.open - (inMoverRings ? 2 : 0)) - (sr.open - (inStepperRings ? 2 : 0))) >=
             beta) {
           good |= set;
@@ -1108,9 +1141,7 @@ class OrderedSearch {
       ++sets;
       for (int j = sets; j >= 1; --j) atLeast[Ix(j)] |= atLeast[Ix(j - 1)] & good;
     }
-    const auto shownOn = [&](int j) { return j <= sets ? atLeast[Ix(j)] : SquareSet{0}; };
-    const SquareSet proved =
-        punches & ((~dests & shownOn(need(n))) | (dests & shownOn(need(n - 1))));
+    const SquareSet proved = shown();
     if (proved == 0) return 0;
     // The children over the cap.
     if ((n * perDestination > rules::kMaxMoves && (proved & ~dests) != 0) ||
