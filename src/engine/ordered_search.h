@@ -670,7 +670,8 @@ class OrderedSearch {
     int best = kLossValue;
     int tried = 0;
     std::array<OrderedTables::Killer, 3> first{};
-    bool shared = false;  // whether the rest of the moves went through SharedKillerCuts
+    bool shared = false;          // whether the rest of the moves went through SharedKillerCuts
+    SquareSet sharedPunches = 0;  // the killers' punch squares they were tried with
     // The value of move (d, punch), made in node_[p + 1], searched with its
     // stream.
     const auto searchIndexed = [&](int d, int punch) {
@@ -690,8 +691,8 @@ class OrderedSearch {
       child = here;
       MakeBitMove(child, side, m.from, to, punch);
       int v = 0;
-      if (height == 2 &&
-          FrontierChild(p, to, punch, shared, tried, std::max(alpha, best), beta, capped, v)) {
+      if (height == 2 && FrontierChild(p, to, punch, shared, sharedPunches, tried,
+                                       std::max(alpha, best), beta, capped, v)) {
         // Valued without the child's stream, so without its listing index.
         ++tried;
       } else {
@@ -726,24 +727,33 @@ class OrderedSearch {
     // Below a height-2 node, the moves whose children the killer's punch
     // square cuts off are found for each destination at once; they raise
     // the node's value, never above its lower bound.
+    // (Each killer's punch square in turn.)
     std::array<SquareSet, kMaxDestinations> cutOff{};
     if (height == 2 && StreamlessChildren(p)) {
       shared = true;
       const int floor = std::max(alpha, best);
-      for (int d = 0; d < m.count; ++d) {
-        if (Stopped()) return 0;
-        const int to = m.to[Ix(d)];
-        SquareSet punches = m.punches[Ix(d)];
-        for (int j = 0; j < firstCount; ++j) {
-          if (first[Ix(j)].to == to) punches &= ~Bit(first[Ix(j)].punch);
-        }
-        int most = kLossValue;
-        int mostPunch = kNoSquare;
-        cutOff[Ix(d)] = SharedKillerCuts(p, to, punches, -floor, capped, most, mostPunch);
-        tried += CountSquares(cutOff[Ix(d)]);
-        if (most > best) {
-          best = most;
-          bestMove = {static_cast<std::int8_t>(to), static_cast<std::int8_t>(mostPunch)};
+      const auto& childKillers = t_.killers[Ix(p + 1)];
+      for (const int killerPunch : {childKillers[0].punch, childKillers[1].punch}) {
+        if (killerPunch < 0 || ((sharedPunches >> killerPunch) & 1) != 0) continue;
+        sharedPunches |= Bit(killerPunch);
+        for (int d = 0; d < m.count; ++d) {
+          if (Stopped()) return 0;
+          const int to = m.to[Ix(d)];
+          SquareSet punches = m.punches[Ix(d)] & ~cutOff[Ix(d)];
+          for (int j = 0; j < firstCount; ++j) {
+            if (first[Ix(j)].to == to) punches &= ~Bit(first[Ix(j)].punch);
+          }
+          if (punches == 0) continue;
+          int most = kLossValue;
+          int mostPunch = kNoSquare;
+          const SquareSet cut =
+              SharedKillerCuts(p, to, killerPunch, punches, -floor, capped, most, mostPunch);
+          cutOff[Ix(d)] |= cut;
+          tried += CountSquares(cut);
+          if (most > best) {
+            best = most;
+            bestMove = {static_cast<std::int8_t>(to), static_cast<std::int8_t>(mostPunch)};
+          }
         }
       }
     }
@@ -855,15 +865,23 @@ class OrderedSearch {
   // below the cap, the node searched as SearchChild would; over it, a value
   // of every candidate leaf (listed or not) that fails low, as a value over
   // the listed ones does. False when the node needs its stream.
-  // With `shared`, SharedKillerCut has been tried on the move.
-  bool FrontierChild(int p, int to, int punch, bool shared, int k, int floor, int beta,
-                     bool& capped, int& v) {
+  // With `shared`, SharedKillerCuts has tried the move with the killers'
+  // punch squares `sharedPunches`.
+  bool FrontierChild(int p, int to, int punch, bool shared, SquareSet sharedPunches, int k,
+                     int floor, int beta, bool& capped, int& v) {
     const int q = p + 1;
     if (!StreamlessChildren(p)) return false;
     int proved = 0;
-    // (The killers' own punch square need not be tried again.)
-    if ((!shared && SharedKillerCut(p, to, punch, -floor, proved, capped)) ||
-        (!s_.searchAbort && ProveFrontierCut(q, -floor, proved, capped, killerLeaves_.punch))) {
+    // (The punch squares tried need not be tried again.)
+    if (!shared) {
+      const int killerPunch = t_.killers[Ix(q)][0].punch;
+      if (SharedKillerCut(p, to, punch, -floor, proved, capped)) {
+        v = -proved;
+        return true;
+      }
+      sharedPunches = killerPunch >= 0 ? Bit(killerPunch) : 0;
+    }
+    if (!s_.searchAbort && ProveFrontierCut(q, -floor, proved, capped, sharedPunches)) {
       v = -proved;
       return true;
     }
@@ -911,15 +929,15 @@ class OrderedSearch {
     std::array<Base, kSquareBits> at{};
   };
 
-  // Sets up the leaves of node p's moves to `to` with the killer's punch
-  // square at the child's ply, kept for all those moves.
-  void BeginKillerLeaves(int p, int to) {
+  // Sets up the leaves of node p's moves to `to` with a killer's punch
+  // square at the child's ply.
+  void BeginKillerLeaves(int p, int to, int punch) {
     KillerLeaves& k = killerLeaves_;
-    if (k.to == to) return;
+    if (k.to == to && k.punch == punch) return;
     const BitBoard& here = node_[Ix(p)];
     const int side = side_[Ix(p)];
     k.to = to;
-    k.punch = t_.killers[Ix(p + 1)][0].punch;
+    k.punch = punch;
     k.from = here.piece[Ix(side_[Ix(p + 1)])];
     k.stepped = (here.empty | Bit(here.piece[Ix(side)])) & ~Bit(to);
     k.built = 0;
@@ -993,7 +1011,7 @@ class OrderedSearch {
   // surely reaches beta through the killer's punch square; `value` is then
   // a value at or above beta that the child's value is at least.
   bool SharedKillerCut(int p, int to, int punch, int beta, int& value, bool& capped) {
-    BeginKillerLeaves(p, to);
+    BeginKillerLeaves(p, to, t_.killers[Ix(p + 1)][0].punch);
     bool over = false;
     int shownAt = kNoSquare;
     if (!KillerProof(p, punch, beta, value, over, shownAt)) return false;
@@ -1017,7 +1035,8 @@ class OrderedSearch {
   }
 
   // The punch squares among `punches` of node p's moves to `to` whose
-  // children SharedKillerCut shows to reach beta; `most` becomes the most
+  // children SharedKillerCut shows to reach beta, with the killer's punch
+  // square `killerPunch`; `most` becomes the most
   // any of them gives node p, `mostPunch` its punch square.
   //
   // Under king moves a punch takes one destination from a piece whose reach
@@ -1026,9 +1045,9 @@ class OrderedSearch {
   // leaves at or above beta are a set of the node's punch squares, found a
   // class at a time, and a punch is shown when enough of those sets hold it.
   // The children are then given beta itself.
-  SquareSet SharedKillerCuts(int p, int to, SquareSet punches, int beta, bool& capped, int& most,
-                             int& mostPunch) {
-    BeginKillerLeaves(p, to);
+  SquareSet SharedKillerCuts(int p, int to, int killerPunch, SquareSet punches, int beta,
+                             bool& capped, int& most, int& mostPunch) {
+    BeginKillerLeaves(p, to, killerPunch);
     if (!shape_.rookOption) return KingKillerCuts(p, punches, beta, capped, most, mostPunch);
     SquareSet proved = 0;
     int shownAt = kNoSquare;
@@ -1126,10 +1145,9 @@ class OrderedSearch {
       for (int c = 0; c < 16 && rest != 0; ++c) {
         const bool inMover = (c & 1) != 0, inStepper = (c & 2) != 0;
         const bool inMoverRings = (c & 4) != 0, inStepperRings = (c & 8) != 0;
-        const SquareSet set = rest & (inMover ? moverSet : ~moverSet) &
-                              (inStepper ? stepperSet : ~stepperSet) &
-                              (inMoverRings ? mr.inside : ~mr.inside) &
-                              (inStepperRings ? sr.inside : ~sr.inside);
+        const SquareSet set =
+            rest & (inMover ? moverSet : ~moverSet) & (inStepper ? stepperSet : ~stepperSet) &
+            (inMoverRings ? mr.inside : ~mr.inside) & (inStepperRings ? sr.inside : ~sr.inside);
         if (set == 0) continue;
         rest &= ~set;
         if (value(moverReach - (inMover ? 1 : 0), stepperReach - (inStepper ? 1 : 0),
@@ -1163,8 +1181,8 @@ class OrderedSearch {
   // or above beta on more destinations than can lie outside those is
   // listed on one of them, whatever the order: the killers' punch squares
   // are tried on the other destinations until that is shown or cannot be.
-  // Killers with punch square `tried` are left out.
-  bool ProveFrontierCut(int q, int beta, int& value, bool& capped, int tried = kNoSquare) {
+  // Killers with a punch square in `tried` are left out.
+  bool ProveFrontierCut(int q, int beta, int& value, bool& capped, SquareSet tried = 0) {
     const BitBoard& here = node_[Ix(q)];
     const int side = side_[Ix(q)];
     const int from = here.piece[Ix(side)];
@@ -1186,8 +1204,8 @@ class OrderedSearch {
     const auto& k = t_.killers[Ix(q)];
     for (int j = 0; j < 2; ++j) {
       const OrderedTables::Killer mv = k[Ix(j)];
-      if (mv.to < 0 || mv.punch < 0 || mv.punch == tried || ((dests >> mv.to) & 1) == 0 ||
-          ((here.empty >> mv.punch) & 1) == 0 || mv.punch == mv.to) {
+      if (mv.to < 0 || mv.punch < 0 || ((tried >> mv.punch) & 1) != 0 ||
+          ((dests >> mv.to) & 1) == 0 || ((here.empty >> mv.punch) & 1) == 0 || mv.punch == mv.to) {
         continue;
       }
       int v = 0;
