@@ -763,9 +763,15 @@ class OrderedSearch {
     const SquareSet near = other >= 0 ? masks_.neighbours[Ix(other)] : 0;
     Try* moves = t_.tries[Ix(p)].data();
     int n = 0;
+    // Higher up, where a miss costs a whole subtree, by the static value of
+    // the position each move leads to, then by the history.
+    const bool byValue = height >= 3 && side_[Ix(p + 1)] != side;
+    LeafFrame& f = frame_;
+    if (byValue) f.Begin(masks_, here, side, side_[Ix(p + 1)]);
     for (int d = 0; d < m.count; ++d) {
       const int to = m.to[Ix(d)];
       const int room = CountSquares(masks_.neighbours[Ix(to)] & here.empty);
+      if (byValue) f.SetDestination(masks_, here, to);
       for (SquareSet q = m.punches[Ix(d)] & ~cutOff[Ix(d)]; q != 0; q &= q - 1) {
         const int punch = std::countr_zero(q);
         bool done = false;
@@ -773,9 +779,22 @@ class OrderedSearch {
           done = done || (first[Ix(j)].to == to && first[Ix(j)].punch == punch);
         }
         if (done) continue;
-        const int guess = (((near >> punch) & 1) != 0 ? 32 : 0) + room;
+        std::int32_t order = 0;
+        if (byValue) {
+          const int moverCount = f.MoverCount(punch);
+          const int otherCount = f.OtherCount(punch);
+          const int value = otherCount < 1   ? 32000
+                            : moverCount < 1 ? -32000
+                                             : 100 * (moverCount - otherCount) +
+                                                   OpenAfterPunch(f.moverRings, punch) -
+                                                   OpenAfterPunch(f.otherRings, punch);
+          order = value * 256 + std::min(HistoryAt(side, to, punch), 255);
+        } else {
+          const int guess = (((near >> punch) & 1) != 0 ? 32 : 0) + room;
+          order = (HistoryAt(side, to, punch) << 6) + guess;
+        }
         moves[n++] = {static_cast<std::int8_t>(to), static_cast<std::int8_t>(punch),
-                      static_cast<std::int16_t>(d), (HistoryAt(side, to, punch) << 6) + guess};
+                      static_cast<std::int16_t>(d), order};
       }
     }
     // The likeliest few are picked out one by one; past them a node is
