@@ -10,7 +10,11 @@
 // best move found before in the position, killers, a history table, a cheap
 // static guess), with null windows; the root settles its ties with null-window
 // tests on the moves listed before the best. A leaf whose side's move count
-// shows that it cannot reach the window is not scored.
+// shows that it cannot reach the window is not scored. The frontier children
+// of a node of height 2 are mostly cut off by a killer's punch square: that
+// is shown for all the node's moves to one destination at once, from leaves
+// that they share, and without the children's streams (a leaf at the cut-off
+// on enough destinations is listed whatever the order).
 //
 // Values are kept in a table only where they are exact: the subtree that gave
 // one listed no node with more than 300 candidates (which of those are listed

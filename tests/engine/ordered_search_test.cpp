@@ -86,6 +86,18 @@ TEST(OrderedSearch, EveryIterationChoosesWhatTheStraightforwardSearchChooses) {
   RecordProperty("iterations", iterations);
 }
 
+// A position `moves` moves into a game on the largest board, searched to
+// depth 3 (the seeds drawn from `seed`).
+Case EarlyLargeBoard(const rules::BoardShape& shape, int moves, std::uint64_t& seed) {
+  Case c;
+  c.shape = shape;
+  c.game = korvaldo::testing::RandomGame(shape, ++seed, moves);
+  c.level = 4;
+  c.depthLimit = 3;
+  c.seed = ++seed;
+  return c;
+}
+
 TEST(OrderedSearch, FrontierLeavesTakenByClassAgreeWithTheStraightforwardSearch) {
   // A frontier node takes its leaves by class (a punch's place in the two
   // pieces' reach and rings), scores a punch that closes a ring alone and
@@ -136,12 +148,7 @@ TEST(OrderedSearch, FrontierLeavesTakenByClassAgreeWithTheStraightforwardSearch)
   for (const bool rook : {false, true}) {
     const rules::BoardShape shape{6, 8, rook, false};
     for (int moves = 2; moves <= 5; ++moves) {
-      Case c;
-      c.shape = shape;
-      c.game = korvaldo::testing::RandomGame(shape, ++seed, moves);
-      c.level = 4;
-      c.depthLimit = 3;
-      c.seed = ++seed;
+      const Case c = EarlyLargeBoard(shape, moves, seed);
       SCOPED_TRACE(::testing::Message() << (rook ? "6x8 rook" : "6x8 king") << " moves " << moves);
       for (int depth = 2; depth <= c.depthLimit; ++depth) {
         SCOPED_TRACE(::testing::Message() << "iteration " << depth);
@@ -202,7 +209,7 @@ TEST(OrderedSearch, EveryRootMoveSearchedWithANullWindowAtItsValueBoundsIt) {
   // Each root move of iteration 3, where the root's children have frontier
   // children, searched with the null windows just below and just above its
   // value from the literal search: the first must fail high, the second low,
-  // and each value returned must bound the exact one on its side. Early on
+  // each with a value that bounds the exact one on its side. Early on
   // the largest board the frontier nodes are over the cap, and those that
   // their killers cut off are found without their listings.
   std::uint64_t seed = 7000;
@@ -210,12 +217,7 @@ TEST(OrderedSearch, EveryRootMoveSearchedWithANullWindowAtItsValueBoundsIt) {
   for (const bool rook : {false, true}) {
     const rules::BoardShape shape{6, 8, rook, false};
     for (int moves = 2; moves <= 8; moves += 2) {
-      Case c;
-      c.shape = shape;
-      c.game = korvaldo::testing::RandomGame(shape, ++seed, moves);
-      c.level = 4;
-      c.depthLimit = 3;
-      c.seed = ++seed;
+      const Case c = EarlyLargeBoard(shape, moves, seed);
       SCOPED_TRACE(::testing::Message() << (rook ? "6x8 rook" : "6x8 king") << " moves " << moves);
       rules::Plies plies;
       rules::LoadPosition(c.shape, plies, c.game.position, c.game.sideToMove);
