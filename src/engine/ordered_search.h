@@ -1002,14 +1002,7 @@ class OrderedSearch {
           killerTo >= 0 && ((left >> killerTo) & 1) != 0 ? killerTo : std::countr_zero(left);
       left &= ~Bit(d);
       --leftCount;
-      auto& leaf = k.at[Ix(d)];
-      if (((k.built >> d) & 1) == 0) {
-        k.built |= Bit(d);
-        const SquareSet empty = (k.stepped | Bit(k.from)) & ~Bit(d) & ~Bit(killerPunch);
-        MakeReach(masks_, empty, d, leaf.mover);
-        MakeReach(masks_, empty, k.to, leaf.stepper);
-        MakeRingProfile(masks_, d, here.holes | Bit(killerPunch), leaf.moverRings);
-      }
+      const auto& leaf = KillerLeaf(p, d);
       ++s_.evalCount;
       hooks_.OnEvaluated(s_);
       // The other side is to move at the leaf: without a move it loses first.
@@ -1059,8 +1052,8 @@ class OrderedSearch {
 
   // The punch squares among `punches` of node p's moves to `to` whose
   // children SharedKillerCut shows to reach beta, with the killer's punch
-  // square `killerPunch`; `most` becomes the most
-  // any of them gives node p, `mostPunch` its punch square.
+  // square `killerPunch`; `most` becomes the most any of them gives node p,
+  // `mostPunch` its punch square.
   //
   // Under king moves a punch takes one destination from a piece whose reach
   // holds it, so a leaf's value follows from which of the two reaches and
