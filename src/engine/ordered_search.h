@@ -1124,8 +1124,10 @@ class OrderedSearch {
     atLeast[0] = ~SquareSet{0};
     int sets = 0;
     const auto shownOn = [&](int j) { return j <= sets ? atLeast[Ix(j)] : SquareSet{0}; };
+    // A punch on one of those destinations takes it away.
+    const int needBeside = need(n), needOn = need(n - 1);
     const auto shown = [&] {
-      return punches & ((~dests & shownOn(need(n))) | (dests & shownOn(need(n - 1))));
+      return punches & ((~dests & shownOn(needBeside)) | (dests & shownOn(needOn)));
     };
     for (SquareSet t = dests & ~Bit(killerPunch); t != 0 && shown() != punches; t &= t - 1) {
       const int d = std::countr_zero(t);
