@@ -10,7 +10,11 @@
 // best move found before in the position, killers, a history table, a cheap
 // static guess), with null windows; the root settles its ties with null-window
 // tests on the moves listed before the best. A leaf whose side's move count
-// shows that it cannot reach the window is not scored.
+// shows that it cannot reach the window is not scored. The frontier children
+// of a node of height 2 are mostly cut off by a killer's punch square: that
+// is shown for all the node's moves to one destination at once, from leaves
+// that they share, and without the children's streams (a leaf at the cut-off
+// on enough destinations is listed whatever the order).
 //
 // Values are kept in a table only where they are exact: the subtree that gave
 // one listed no node with more than 300 candidates (which of those are listed
@@ -182,6 +186,18 @@ class OrderedTables {
       static_cast<std::uint64_t>(b.noMoveBits) << 16 | static_cast<std::uint64_t>(side) << 24 |
       static_cast<std::uint64_t>(rook) << 28;
   return MixKey(b.empty ^ MixKey(b.holes + 0x632BE59BD9B4E019ULL * (small + 1)));
+}
+
+// Of a step's moves to `destinations` destinations with `perDestination`
+// punch squares each, on how many destinations a leaf must be shown for one
+// of them surely to be listed, whatever the listing's order. Below the cap
+// every move is listed; over it the listing keeps the first 299 candidates
+// (and the last), so it keeps the destinations whose moves all come among
+// those whole, and leaves out no more than the others.
+constexpr int DestinationsToShow(int destinations, int perDestination) {
+  if (destinations * perDestination <= rules::kMaxMoves) return 1;
+  const int whole = (rules::kMaxMoves - 1) / perDestination;
+  return destinations - whole + 1;
 }
 
 // How the root settles its choice, in whatever order its moves are searched:
@@ -651,9 +667,26 @@ class OrderedSearch {
     if (SetUpStep(p, here, side, m) < 1) return kLossValue;
     capped = m.capped;
     const int height = s_.iterDepth - p + 1;
+    if (height == 2) {
+      killerLeaves_.to = kNoSquare;
+      killerLeaves_.ringsPunch = kNoSquare;
+    }
     int best = kLossValue;
     int tried = 0;
     std::array<OrderedTables::Killer, 3> first{};
+    bool shared = false;          // whether the rest of the moves went through SharedKillerCuts
+    SquareSet sharedPunches = 0;  // the killers' punch squares they were tried with
+    // The value of move (d, punch), made in node_[p + 1], searched with its
+    // stream.
+    const auto searchIndexed = [&](int d, int punch) {
+      const BitBoard& child = node_[Ix(p + 1)];
+      // The child's entry in the table is fetched while its index is worked
+      // out (a frontier node over the cap does not look at the table).
+      if (height > 2 || !StepsOverCap(child, side_[Ix(p + 1)])) {
+        v_.Prefetch(PositionKey(child, side_[Ix(p + 1)], shape_.rookOption));
+      }
+      return SearchChild(p, tried++, IndexOf(p, m, d, punch), std::max(alpha, best), beta, capped);
+    };
     // Searches move (d, punch); true on a cut-off or a stop.
     const auto search = [&](int d, int punch) {
       if (Stopped()) return true;
@@ -661,13 +694,15 @@ class OrderedSearch {
       BitBoard& child = node_[Ix(p + 1)];
       child = here;
       MakeBitMove(child, side, m.from, to, punch);
-      // The child's entry in the table is fetched while its index is worked
-      // out (a frontier node over the cap does not look at the table).
-      if (height > 2 || !StepsOverCap(child, side_[Ix(p + 1)])) {
-        v_.Prefetch(PositionKey(child, side_[Ix(p + 1)], shape_.rookOption));
+      int v = 0;
+      if (height == 2 && FrontierChild(p, to, punch, shared, sharedPunches, tried,
+                                       std::max(alpha, best), beta, capped, v)) {
+        // Valued without the child's stream, so without its listing index.
+        ++tried;
+      } else {
+        if (s_.searchAbort) return true;
+        v = searchIndexed(d, punch);
       }
-      const int v =
-          SearchChild(p, tried++, IndexOf(p, m, d, punch), std::max(alpha, best), beta, capped);
       if (s_.searchAbort) return true;
       if (v > best) {
         best = v;
@@ -693,25 +728,77 @@ class OrderedSearch {
       first[Ix(firstCount++)] = k;
       if (search(d, k.punch)) return s_.searchAbort ? 0 : best;
     }
+    // Below a height-2 node, the moves whose children the killer's punch
+    // square cuts off are found for each destination at once; they raise
+    // the node's value, never above its lower bound.
+    // (Each killer's punch square in turn.)
+    std::array<SquareSet, kMaxDestinations> cutOff{};
+    if (height == 2 && StreamlessChildren(p)) {
+      shared = true;
+      const int floor = std::max(alpha, best);
+      const auto& childKillers = t_.killers[Ix(p + 1)];
+      for (const int killerPunch : {childKillers[0].punch, childKillers[1].punch}) {
+        if (killerPunch < 0 || ((sharedPunches >> killerPunch) & 1) != 0) continue;
+        sharedPunches |= Bit(killerPunch);
+        for (int d = 0; d < m.count; ++d) {
+          if (Stopped()) return 0;
+          const int to = m.to[Ix(d)];
+          SquareSet punches = m.punches[Ix(d)] & ~cutOff[Ix(d)];
+          for (int j = 0; j < firstCount; ++j) {
+            if (first[Ix(j)].to == to) punches &= ~Bit(first[Ix(j)].punch);
+          }
+          if (punches == 0) continue;
+          int most = kLossValue;
+          int mostPunch = kNoSquare;
+          const SquareSet cut =
+              SharedKillerCuts(p, to, killerPunch, punches, -floor, capped, most, mostPunch);
+          cutOff[Ix(d)] |= cut;
+          tried += CountSquares(cut);
+          if (most > best) {
+            best = most;
+            bestMove = {static_cast<std::int8_t>(to), static_cast<std::int8_t>(mostPunch)};
+          }
+        }
+      }
+    }
     // The rest, by the history and a guess: a punch next to the other
     // piece, a destination with room around it.
     const int other = here.piece[Ix(rules::Opponent(side))];
     const SquareSet near = other >= 0 ? masks_.neighbours[Ix(other)] : 0;
     Try* moves = t_.tries[Ix(p)].data();
     int n = 0;
+    // Higher up, where a miss costs a whole subtree, by the static value of
+    // the position each move leads to, then by the history.
+    const bool byValue = height >= 3 && side_[Ix(p + 1)] != side;
+    LeafFrame& f = frame_;
+    if (byValue) f.Begin(masks_, here, side, side_[Ix(p + 1)]);
     for (int d = 0; d < m.count; ++d) {
       const int to = m.to[Ix(d)];
       const int room = CountSquares(masks_.neighbours[Ix(to)] & here.empty);
-      for (SquareSet q = m.punches[Ix(d)]; q != 0; q &= q - 1) {
+      if (byValue) f.SetDestination(masks_, here, to);
+      for (SquareSet q = m.punches[Ix(d)] & ~cutOff[Ix(d)]; q != 0; q &= q - 1) {
         const int punch = std::countr_zero(q);
         bool done = false;
         for (int j = 0; j < firstCount; ++j) {
           done = done || (first[Ix(j)].to == to && first[Ix(j)].punch == punch);
         }
         if (done) continue;
-        const int guess = (((near >> punch) & 1) != 0 ? 32 : 0) + room;
+        std::int32_t order = 0;
+        if (byValue) {
+          const int moverCount = f.MoverCount(punch);
+          const int otherCount = f.OtherCount(punch);
+          const int value = otherCount < 1   ? 32000
+                            : moverCount < 1 ? -32000
+                                             : 100 * (moverCount - otherCount) +
+                                                   OpenAfterPunch(f.moverRings, punch) -
+                                                   OpenAfterPunch(f.otherRings, punch);
+          order = value * 256 + std::min(HistoryAt(side, to, punch), 255);
+        } else {
+          const int guess = (((near >> punch) & 1) != 0 ? 32 : 0) + room;
+          order = (HistoryAt(side, to, punch) << 6) + guess;
+        }
         moves[n++] = {static_cast<std::int8_t>(to), static_cast<std::int8_t>(punch),
-                      static_cast<std::int16_t>(d), (HistoryAt(side, to, punch) << 6) + guess};
+                      static_cast<std::int16_t>(d), order};
       }
     }
     // The likeliest few are picked out one by one; past them a node is
@@ -785,13 +872,398 @@ class OrderedSearch {
     return n;
   }
 
+  // Whether the children of node p, frontier nodes, can be valued without
+  // their streams: the other side steps at them, and the side to move at
+  // their leaves is the first again.
+  [[nodiscard]] bool StreamlessChildren(int p) const {
+    const BitBoard& b = node_[Ix(p)];
+    const int child = side_[Ix(p + 1)];
+    return b.noMoveBits == 0 && child != side_[Ix(p)] && b.piece[Ix(child)] >= 0 &&
+           side_[Ix(p + 2)] != child;
+  }
+
+  // The value for node p (height 2) of the move that made node_[p + 1], a
+  // frontier node, tried as the k-th move with the window (floor, beta), when
+  // it can be had without the child's stream: a cut-off its killers prove;
+  // below the cap, the node searched as SearchChild would; over it, a value
+  // of every candidate leaf (listed or not) that fails low, as a value over
+  // the listed ones does. False when the node needs its stream.
+  // With `shared`, SharedKillerCuts has tried the move with the killers'
+  // punch squares `sharedPunches`.
+  bool FrontierChild(int p, int to, int punch, bool shared, SquareSet sharedPunches, int k,
+                     int floor, int beta, bool& capped, int& v) {
+    const int q = p + 1;
+    if (!StreamlessChildren(p)) return false;
+    int proved = 0;
+    // (The punch squares tried need not be tried again.)
+    if (!shared) {
+      const int killerPunch = t_.killers[Ix(q)][0].punch;
+      if (SharedKillerCut(p, to, punch, -floor, proved, capped)) {
+        v = -proved;
+        return true;
+      }
+      sharedPunches = killerPunch >= 0 ? Bit(killerPunch) : 0;
+    }
+    if (!s_.searchAbort && ProveFrontierCut(q, -floor, proved, capped, sharedPunches)) {
+      v = -proved;
+      return true;
+    }
+    if (s_.searchAbort) return false;
+    OrderedTables::Killer move{};
+    bool over = false;
+    if (StepsOverCap(node_[Ix(q)], side_[Ix(q)])) {
+      // Every candidate below the cut-off of node p: so are the listed ones.
+      const int u = Frontier(q, -beta, -beta + 1, {}, over, move, true);
+      if (s_.searchAbort || u > -beta) return false;
+      v = -u;
+    } else if (k == 0) {
+      v = -Frontier(q, -beta, -floor, {}, over, move);
+    } else {
+      v = -Frontier(q, -floor - 1, -floor, {}, over, move);
+      if (v > floor && v < beta && !s_.searchAbort) {
+        v = -Frontier(q, -beta, -floor, {}, over, move);
+      }
+    }
+    if (s_.searchAbort) return false;
+    capped = capped || over;
+    return true;
+  }
+
+  // The leaves that the killer's punch square makes below the moves of a
+  // height-2 node to one destination: for each destination of the other
+  // piece, the position of such a leaf but for the node's own punch, as
+  // reach and rings of both pieces, from which every punch's leaf is valued.
+  struct KillerLeaves {
+    int to = kNoSquare;     // the node's destination
+    int punch = kNoSquare;  // the killer's punch square
+    int from = kNoSquare;   // the other piece's square
+    SquareSet stepped = 0;  // the empty squares after the node's step, before its punch
+    SquareSet built = 0;    // the other piece's destinations whose leaves are made
+    RingProfile stepperRings;
+    // The other piece's rings at each of its destinations, for the killer's
+    // punch square: the same whatever the node's destination.
+    int ringsPunch = kNoSquare;
+    SquareSet ringsBuilt = 0;
+    std::array<RingProfile, kSquareBits> moverRings{};
+    struct Base {
+      Reach mover, stepper;
+      RingProfile moverRings;
+    };
+    std::array<Base, kSquareBits> at{};
+  };
+
+  // Sets up the leaves of node p's moves to `to` with a killer's punch
+  // square at the child's ply.
+  void BeginKillerLeaves(int p, int to, int punch) {
+    KillerLeaves& k = killerLeaves_;
+    if (k.to == to && k.punch == punch) return;
+    const BitBoard& here = node_[Ix(p)];
+    const int side = side_[Ix(p)];
+    k.to = to;
+    k.punch = punch;
+    k.from = here.piece[Ix(side_[Ix(p + 1)])];
+    k.stepped = (here.empty | Bit(here.piece[Ix(side)])) & ~Bit(to);
+    k.built = 0;
+    if (k.punch >= 0) MakeRingProfile(masks_, to, here.holes | Bit(k.punch), k.stepperRings);
+  }
+
+  // Whether the child that move (to, punch) of node p (height 2) leads to,
+  // a frontier node, surely reaches beta through the killer's punch square
+  // set up with BeginKillerLeaves, shown as ProveFrontierCut shows it; then
+  // `least` is the least value shown, `over` whether the child has more
+  // candidates than the listing takes and `shownAt` a destination shown.
+  bool KillerProof(int p, int punch, int beta, int& least, bool& over, int& shownAt) {
+    KillerLeaves& k = killerLeaves_;
+    const int killerPunch = k.punch;
+    if (killerPunch < 0 || killerPunch == punch || ((k.stepped >> killerPunch) & 1) == 0) {
+      return false;
+    }
+    const BitBoard& here = node_[Ix(p)];
+    const SquareSet dests = Destinations(masks_, k.stepped & ~Bit(punch), k.from);
+    const int perDestination = here.emptyCount - 2;
+    const int n = CountSquares(dests);
+    if (n * perDestination < 1) return false;
+    over = n * perDestination > rules::kMaxMoves;
+    const int need = DestinationsToShow(n, perDestination);
+    // The leaves' punch squares per destination.
+    const int punchFactor = perDestination - 1;
+    const auto capTo = [&](int destinations) {
+      const int c = destinations * punchFactor;
+      return c > rules::kMaxMoves ? rules::kMaxMoves : c;
+    };
+    SquareSet left = dests & ~Bit(killerPunch);
+    const int killerTo = t_.killers[Ix(p + 1)][0].to;
+    int shown = 0;
+    int leftCount = CountSquares(left);
+    least = kWinValue;
+    while (left != 0 && shown < need && shown + leftCount >= need) {
+      // The killer's own destination first.
+      const int d =
+          killerTo >= 0 && ((left >> killerTo) & 1) != 0 ? killerTo : std::countr_zero(left);
+      left &= ~Bit(d);
+      --leftCount;
+      const auto& leaf = KillerLeaf(p, d);
+      ++s_.evalCount;
+      hooks_.OnEvaluated(s_);
+      // The other side is to move at the leaf: without a move it loses first.
+      const int stepperReach = ReachAfterPunch(leaf.stepper, punch);
+      int v = kWinValue;
+      if (stepperReach >= 1 && punchFactor >= 1) {
+        const int moverCount = capTo(ReachAfterPunch(leaf.mover, punch));
+        v = moverCount < 1 ? kLossValue
+                           : 100 * (moverCount - capTo(stepperReach)) +
+                                 OpenAfterPunch(leaf.moverRings, punch) -
+                                 OpenAfterPunch(k.stepperRings, punch);
+      }
+      if (v >= beta) {
+        least = std::min(least, v);
+        if (shown++ == 0) shownAt = d;
+      }
+    }
+    return shown >= need;
+  }
+
+  // Whether the child that move (to, punch) of node p (height 2) leads to
+  // surely reaches beta through the killer's punch square; `value` is then
+  // a value at or above beta that the child's value is at least.
+  bool SharedKillerCut(int p, int to, int punch, int beta, int& value, bool& capped) {
+    BeginKillerLeaves(p, to, t_.killers[Ix(p + 1)][0].punch);
+    bool over = false;
+    int shownAt = kNoSquare;
+    if (!KillerProof(p, punch, beta, value, over, shownAt)) return false;
+    Reward(p + 1, side_[Ix(p + 1)], shownAt, killerLeaves_.punch, 1);
+    capped = capped || over;
+    return true;
+  }
+
+  // The leaf made for destination d of the other piece, set up.
+  typename KillerLeaves::Base& KillerLeaf(int p, int d) {
+    KillerLeaves& k = killerLeaves_;
+    auto& leaf = k.at[Ix(d)];
+    if (((k.built >> d) & 1) == 0) {
+      k.built |= Bit(d);
+      const SquareSet empty = (k.stepped | Bit(k.from)) & ~Bit(d) & ~Bit(k.punch);
+      MakeReach(masks_, empty, d, leaf.mover);
+      MakeReach(masks_, empty, k.to, leaf.stepper);
+      MakeRingProfile(masks_, d, node_[Ix(p)].holes | Bit(k.punch), leaf.moverRings);
+    }
+    return leaf;
+  }
+
+  // The punch squares among `punches` of node p's moves to `to` whose
+  // children SharedKillerCut shows to reach beta, with the killer's punch
+  // square `killerPunch`; `most` becomes the most any of them gives node p,
+  // `mostPunch` its punch square.
+  //
+  // Under king moves a punch takes one destination from a piece whose reach
+  // holds it, so a leaf's value follows from which of the two reaches and
+  // the two counted rings the node's punch lies in: each destination's
+  // leaves at or above beta are a set of the node's punch squares, found a
+  // class at a time, and a punch is shown when enough of those sets hold it.
+  // The children are then given beta itself.
+  SquareSet SharedKillerCuts(int p, int to, int killerPunch, SquareSet punches, int beta,
+                             bool& capped, int& most, int& mostPunch) {
+    BeginKillerLeaves(p, to, killerPunch);
+    if (!shape_.rookOption) return KingKillerCuts(p, punches, beta, capped, most, mostPunch);
+    SquareSet proved = 0;
+    int shownAt = kNoSquare;
+    for (SquareSet q = punches; q != 0; q &= q - 1) {
+      const int punch = std::countr_zero(q);
+      int least = 0;
+      bool over = false;
+      if (!KillerProof(p, punch, beta, least, over, shownAt)) continue;
+      proved |= Bit(punch);
+      capped = capped || over;
+      if (-least > most) {
+        most = -least;
+        mostPunch = punch;
+      }
+    }
+    if (proved != 0) Reward(p + 1, side_[Ix(p + 1)], shownAt, killerLeaves_.punch, 1);
+    return proved;
+  }
+
+  // The rings of the other piece at destination d in the leaves of
+  // KillerLeaves.
+  const RingProfile& MoverRings(int p, int d) {
+    KillerLeaves& k = killerLeaves_;
+    if (k.ringsPunch != k.punch) {
+      k.ringsPunch = k.punch;
+      k.ringsBuilt = 0;
+    }
+    if (((k.ringsBuilt >> d) & 1) == 0) {
+      k.ringsBuilt |= Bit(d);
+      MakeRingProfile(masks_, d, node_[Ix(p)].holes | Bit(k.punch), k.moverRings[Ix(d)]);
+    }
+    return k.moverRings[Ix(d)];
+  }
+
+  SquareSet KingKillerCuts(int p, SquareSet punches, int beta, bool& capped, int& most,
+                           int& mostPunch) {
+    const KillerLeaves& k = killerLeaves_;
+    const int killerPunch = k.punch;
+    if (killerPunch < 0 || ((k.stepped >> killerPunch) & 1) == 0) return 0;
+    punches &= ~Bit(killerPunch);
+    const BitBoard& here = node_[Ix(p)];
+    // The other piece's destinations before the node's punch; the punch
+    // takes away the one it lands on.
+    const SquareSet dests = Destinations(masks_, k.stepped, k.from);
+    const int perDestination = here.emptyCount - 2;
+    const int n = CountSquares(dests);
+    const auto need = [&](int count) {
+      return count * perDestination < 1 ? kSquareBits + 1
+                                        : DestinationsToShow(count, perDestination);
+    };
+    const int punchFactor = perDestination - 1;
+    const auto capTo = [&](int destinations) {
+      const int c = destinations * punchFactor;
+      return c > rules::kMaxMoves ? rules::kMaxMoves : c;
+    };
+    // atLeast[j]: the punch squares at or above beta on j destinations or more.
+    std::array<SquareSet, kMaxDestinations + 2> atLeast{};
+    atLeast[0] = ~SquareSet{0};
+    int sets = 0;
+    const auto shownOn = [&](int j) { return j <= sets ? atLeast[Ix(j)] : SquareSet{0}; };
+    // A punch on one of those destinations takes it away.
+    const int needBeside = need(n), needOn = need(n - 1);
+    const auto shown = [&] {
+      return punches & ((~dests & shownOn(needBeside)) | (dests & shownOn(needOn)));
+    };
+    for (SquareSet t = dests & ~Bit(killerPunch); t != 0 && shown() != punches; t &= t - 1) {
+      const int d = std::countr_zero(t);
+      // The leaf where the other piece moves to d, but for the node's punch.
+      const SquareSet empty = (k.stepped | Bit(k.from)) & ~Bit(d) & ~Bit(killerPunch);
+      const SquareSet moverSet = masks_.neighbours[Ix(d)] & empty;
+      const SquareSet stepperSet = masks_.neighbours[Ix(k.to)] & empty;
+      const int moverReach = CountSquares(moverSet);
+      const int stepperReach = CountSquares(stepperSet);
+      const SquareSet domain = punches & ~Bit(d);
+      const RingProfile& mr = MoverRings(p, d);
+      const RingProfile& sr = k.stepperRings;
+      const auto value = [&](int moverReach, int stepperReach, int open) {
+        ++s_.evalCount;
+        hooks_.OnEvaluated(s_);
+        // The stepper is to move at the leaf: without a move it loses first.
+        if (stepperReach < 1 || punchFactor < 1) return kWinValue;
+        const int moverCount = capTo(moverReach);
+        if (moverCount < 1) return kLossValue;
+        return 100 * (moverCount - capTo(stepperReach)) + open;
+      };
+      SquareSet good = 0;
+      const SquareSet closing = domain & (mr.closing | sr.closing);
+      for (SquareSet q = closing; q != 0; q &= q - 1) {
+        const int punch = std::countr_zero(q);
+        if (value(moverReach - static_cast<int>((moverSet >> punch) & 1),
+                  stepperReach - static_cast<int>((stepperSet >> punch) & 1),
+                  OpenAfterPunch(mr, punch) - OpenAfterPunch(sr, punch)) >= beta) {
+          good |= Bit(punch);
+        }
+      }
+      SquareSet rest = domain & ~closing;
+      for (int c = 0; c < 16 && rest != 0; ++c) {
+        const bool inMover = (c & 1) != 0, inStepper = (c & 2) != 0;
+        const bool inMoverRings = (c & 4) != 0, inStepperRings = (c & 8) != 0;
+        const SquareSet set =
+            rest & (inMover ? moverSet : ~moverSet) & (inStepper ? stepperSet : ~stepperSet) &
+            (inMoverRings ? mr.inside : ~mr.inside) & (inStepperRings ? sr.inside : ~sr.inside);
+        if (set == 0) continue;
+        rest &= ~set;
+        if (value(moverReach - (inMover ? 1 : 0), stepperReach - (inStepper ? 1 : 0),
+                  (mr.open - (inMoverRings ? 2 : 0)) - (sr.open - (inStepperRings ? 2 : 0))) >=
+            beta) {
+          good |= set;
+        }
+      }
+      ++sets;
+      for (int j = sets; j >= 1; --j) atLeast[Ix(j)] |= atLeast[Ix(j - 1)] & good;
+    }
+    const SquareSet proved = shown();
+    if (proved == 0) return 0;
+    // The children over the cap.
+    if ((n * perDestination > rules::kMaxMoves && (proved & ~dests) != 0) ||
+        ((n - 1) * perDestination > rules::kMaxMoves && (proved & dests) != 0)) {
+      capped = true;
+    }
+    if (-beta > most) {
+      most = -beta;
+      mostPunch = std::countr_zero(proved);
+    }
+    return proved;
+  }
+
+  // Whether frontier node q, whose side steps, surely reaches beta through
+  // its killers, found without its stream; `value` is then a value at or
+  // above beta that the node's value is at least. Below the cap a killer
+  // leaf at or above beta is listed. Over it the listing keeps the first
+  // destinations in its order whole (the first 299 entries), so a leaf at
+  // or above beta on more destinations than can lie outside those is
+  // listed on one of them, whatever the order: the killers' punch squares
+  // are tried on the other destinations until that is shown or cannot be.
+  // Killers with a punch square in `tried` are left out.
+  bool ProveFrontierCut(int q, int beta, int& value, bool& capped, SquareSet tried = 0) {
+    const BitBoard& here = node_[Ix(q)];
+    const int side = side_[Ix(q)];
+    const int from = here.piece[Ix(side)];
+    const SquareSet dests = Destinations(masks_, here.empty, from);
+    const int perDestination = here.emptyCount - 1;
+    const int n = CountSquares(dests);
+    if (n * perDestination < 1) return false;
+    const bool over = n * perDestination > rules::kMaxMoves;
+    // The destinations a leaf at or above beta must be shown on.
+    const int need = DestinationsToShow(n, perDestination);
+    // The node is left to the whole search as it stands: a stop is seen there.
+    const auto scored = [&](int to, int punch, int& v) {
+      if (Stopped()) return false;
+      BitBoard leaf = here;
+      MakeBitMove(leaf, side, from, to, punch);
+      v = -Leaf(q + 1, leaf);
+      return v >= beta;
+    };
+    const auto& k = t_.killers[Ix(q)];
+    for (int j = 0; j < 2; ++j) {
+      const OrderedTables::Killer mv = k[Ix(j)];
+      if (mv.to < 0 || mv.punch < 0 || ((tried >> mv.punch) & 1) != 0 ||
+          ((dests >> mv.to) & 1) == 0 || ((here.empty >> mv.punch) & 1) == 0 || mv.punch == mv.to) {
+        continue;
+      }
+      int v = 0;
+      if (!scored(mv.to, mv.punch, v)) {
+        if (s_.searchAbort) return false;
+        continue;
+      }
+      int least = v;
+      int shown = 1;
+      int left = n - 1;  // destinations not tried with this punch
+      for (SquareSet d = dests & ~Bit(mv.to); d != 0 && shown < need && shown + left >= need;
+           d &= d - 1) {
+        --left;
+        const int to = std::countr_zero(d);
+        if (to == mv.punch) continue;
+        if (scored(to, mv.punch, v)) {
+          least = std::min(least, v);
+          ++shown;
+        } else if (s_.searchAbort) {
+          return false;
+        }
+      }
+      if (shown < need) continue;
+      Reward(q, side, mv.to, mv.punch, 1);
+      capped = capped || over;
+      value = least;
+      return true;
+    }
+    return false;
+  }
+
   // A node whose moves lead to leaves. Its leaves need no stream: without
   // the cap every destination takes every punch square; over it, the
   // listing says which 300 moves are listed. A destination, or a punch, whose
   // counted moves show that its leaves cannot beat the window is left
   // unscored.
+  // With `everyCandidate`, the leaves of every candidate are taken, listed
+  // or not (a value below alpha then bounds the listed ones too).
   int Frontier(int p, int alpha, int beta, OrderedTables::Killer hint, bool& capped,
-               OrderedTables::Killer& bestMove) {
+               OrderedTables::Killer& bestMove, bool everyCandidate = false) {
     const BitBoard& here = node_[Ix(p)];
     const int side = side_[Ix(p)];
     const int from = here.piece[Ix(side)];
@@ -828,13 +1300,14 @@ class OrderedSearch {
     // leaf of its own: a node is mostly cut off by one of them, and then
     // needs neither the punch orders of its listing nor the leaves' frame.
     capped = total > rules::kMaxMoves;
+    const bool listedAll = !capped || everyCandidate;
     LazyListing& list = listing_[Ix(p)];
     bool listed = false;
     const auto inListing = [&](int to, int punch) {
       if (((dests >> to) & 1) == 0 || ((here.empty >> punch) & 1) == 0 || punch == to) {
         return false;
       }
-      if (!capped) return true;
+      if (listedAll) return true;
       if (!listed) {
         rules::Rng stream(key_[Ix(p)]);
         (void)list.List(masks_, here, side, stream);
@@ -877,7 +1350,7 @@ class OrderedSearch {
     }
     // The punch squares each destination takes, by place.
     StepMoves& m = steps_[Ix(p)];
-    if (capped) {
+    if (!listedAll) {
       (void)SetUpStep(p, here, side, m, listed);
     } else {
       m.count = 0;
@@ -1047,6 +1520,7 @@ class OrderedSearch {
   std::array<int, rules::kPlies> side_{};
   std::array<std::uint64_t, rules::kPlies> key_{};
   LeafFrame frame_;
+  KillerLeaves killerLeaves_;
   std::uint64_t rootKey_ = 0;
   int rootFrom_ = kNoSquare;
   OrderedTables::Killer prevBest_{};

@@ -86,6 +86,18 @@ TEST(OrderedSearch, EveryIterationChoosesWhatTheStraightforwardSearchChooses) {
   RecordProperty("iterations", iterations);
 }
 
+// A position `moves` moves into a game on the largest board, searched to
+// depth 3 (the seeds drawn from `seed`).
+Case EarlyLargeBoard(const rules::BoardShape& shape, int moves, std::uint64_t& seed) {
+  Case c;
+  c.shape = shape;
+  c.game = korvaldo::testing::RandomGame(shape, ++seed, moves);
+  c.level = 4;
+  c.depthLimit = 3;
+  c.seed = ++seed;
+  return c;
+}
+
 TEST(OrderedSearch, FrontierLeavesTakenByClassAgreeWithTheStraightforwardSearch) {
   // A frontier node takes its leaves by class (a punch's place in the two
   // pieces' reach and rings), scores a punch that closes a ring alone and
@@ -136,12 +148,7 @@ TEST(OrderedSearch, FrontierLeavesTakenByClassAgreeWithTheStraightforwardSearch)
   for (const bool rook : {false, true}) {
     const rules::BoardShape shape{6, 8, rook, false};
     for (int moves = 2; moves <= 5; ++moves) {
-      Case c;
-      c.shape = shape;
-      c.game = korvaldo::testing::RandomGame(shape, ++seed, moves);
-      c.level = 4;
-      c.depthLimit = 3;
-      c.seed = ++seed;
+      const Case c = EarlyLargeBoard(shape, moves, seed);
       SCOPED_TRACE(::testing::Message() << (rook ? "6x8 rook" : "6x8 king") << " moves " << moves);
       for (int depth = 2; depth <= c.depthLimit; ++depth) {
         SCOPED_TRACE(::testing::Message() << "iteration " << depth);
@@ -168,6 +175,80 @@ int RootValue(const Case& c, int depth, const rules::Move& move) {
   }
   ADD_FAILURE() << "not a root move";
   return 0;
+}
+
+TEST(OrderedSearch, ALeafShownOnThatManyDestinationsIsListedWhateverTheOrder) {
+  // Destinations and punch squares of a step on the boards, below, at and
+  // over the cap. The listing keeps entries 1..299 and the last candidate;
+  // a destination is surely listed whole when all its entries come among
+  // the first 299, and that many destinations can be shown on and still miss
+  // those only when the others number fewer.
+  const int table[][2] = {{3, 46}, {6, 50},  {8, 37},  {8, 38},  {8, 45},  {5, 60}, {8, 46},
+                          {7, 47}, {2, 150}, {3, 149}, {13, 23}, {12, 25}, {8, 299}};
+  for (const auto& row : table) {
+    const int destinations = row[0], per = row[1];
+    SCOPED_TRACE(::testing::Message() << destinations << " x " << per);
+    const int need = DestinationsToShow(destinations, per);
+    if (destinations * per <= rules::kMaxMoves) {
+      EXPECT_EQ(need, 1);
+      continue;
+    }
+    int whole = 0;  // places whose entries all come before entry 300
+    for (int place = 0; place < destinations; ++place) {
+      bool all = true;
+      for (int k = 1; k <= per; ++k) all = all && place * per + k < rules::kMaxMoves;
+      whole += all ? 1 : 0;
+    }
+    // Any `need` places hold a whole one; `need` - 1 of them can miss them all.
+    EXPECT_GT(need, destinations - whole);
+    EXPECT_LE(need - 1, destinations - whole);
+  }
+}
+
+TEST(OrderedSearch, EveryRootMoveSearchedWithANullWindowAtItsValueBoundsIt) {
+  // Each root move of iteration 3, where the root's children have frontier
+  // children, searched with the null windows just below and just above its
+  // value from the literal search: the first must fail high, the second low,
+  // each with a value that bounds the exact one on its side. Early on
+  // the largest board the frontier nodes are over the cap, and those that
+  // their killers cut off are found without their listings.
+  std::uint64_t seed = 7000;
+  int probed = 0;
+  for (const bool rook : {false, true}) {
+    const rules::BoardShape shape{6, 8, rook, false};
+    for (int moves = 2; moves <= 8; moves += 2) {
+      const Case c = EarlyLargeBoard(shape, moves, seed);
+      SCOPED_TRACE(::testing::Message() << (rook ? "6x8 rook" : "6x8 king") << " moves " << moves);
+      rules::Plies plies;
+      rules::LoadPosition(c.shape, plies, c.game.position, c.game.sideToMove);
+      rules::Rng rng(c.seed);
+      const std::uint64_t searchSeed = rng.Next();
+      SearchState literalState = Fresh(c, 3);
+      NullHooks hooks;
+      FastSearch<NullHooks> literal(c.shape, plies, rng, literalState, hooks);
+      (void)literal.Prepare();
+      const int n = literal.BeginIteration(searchSeed, 3);
+      SearchState s = Fresh(c, 3);
+      OrderedTables tables(14);
+      OrderedSearch<NullHooks> ordered(c.shape, plies, rng, s, hooks, tables);
+      (void)ordered.Prepare();
+      ordered.BeginSearch();
+      ordered.BeginIteration(searchSeed, 3);
+      ASSERT_EQ(ordered.ListRoot(), n);
+      for (int k = 0; k < n; ++k) {
+        const OrderedSearch<NullHooks>::Try m = ordered.RootMoves()[k];
+        const int exact = literal.SearchRootMove(m.index, kLossValue);
+        if (exact <= kLossValue + 1 || exact >= kWinValue - 1) continue;
+        SCOPED_TRACE(::testing::Message() << "root move " << m.index << " value " << exact);
+        // Failing high, a value is at most the exact one; failing low, at
+        // least: at these windows, the exact value itself.
+        EXPECT_EQ(ordered.SearchRootMove(m, exact - 1, exact), exact);
+        EXPECT_EQ(ordered.SearchRootMove(m, exact, exact + 1), exact);
+        ++probed;
+      }
+    }
+  }
+  EXPECT_GT(probed, 1000);
 }
 
 TEST(OrderedSearch, AStoppedSearchKeepsTheLastIterationsChoiceOrAMoveItHasProvedSince) {
