@@ -3,6 +3,7 @@
 #include "engine/ordered_split.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 
 #include "engine/pool_hooks.h"
@@ -35,6 +36,9 @@ struct OrderedSplit::Worker {
   };
   std::array<Running, kMaxSearchDepth + 2> running{};
   int depth = 0;
+  // Guarded by the crew's lock: the split of its own it waits at, if any.
+  const Split* waitingOn = nullptr;
+  std::condition_variable wake;
 };
 
 OrderedSplit::OrderedSplit(Crew& crew, OrderedTables& values)
@@ -45,6 +49,9 @@ OrderedSplit::OrderedSplit(Crew& crew, OrderedTables& values)
           static_cast<std::size_t>((threads_ + 1) * (kMaxSearchDepth + 1)))),
       open_(std::make_unique<Split*[]>(
           static_cast<std::size_t>((threads_ + 1) * (kMaxSearchDepth + 1)))) {
+  for (int owner = 0; owner <= threads_; ++owner) {
+    for (int p = 0; p <= kMaxSearchDepth; ++p) SplitOf(owner, p).owner = owner;
+  }
   workers_.reserve(static_cast<std::size_t>(threads_));
   for (int k = 0; k < threads_; ++k) {
     workers_.push_back(std::make_unique<Worker>(k, values_, crew.HooksFor(k)));
@@ -98,6 +105,43 @@ bool OrderedSplit::PickLocked(const Split* within, Split*& split, int& k) const 
     }
   }
   return split != nullptr;
+}
+
+bool OrderedSplit::HelpWanted(const Split& here, int k, int height) {
+  if (queued_.load(std::memory_order_relaxed) == 0) {
+    return crew_.Idle() > 0 || waiting_.load(std::memory_order_relaxed) > 0;
+  }
+  // Handed out before queued slots only where the subtrees are large: it
+  // takes the lock to know.
+  if (height < kOwnSplitHeight + 1) return false;
+  const std::lock_guard lock(crew_.Mutex());
+  Split* first = nullptr;
+  int at = 0;
+  if (!PickLocked(nullptr, first, at)) return crew_.Idle() > 0;
+  return Before(here, k, *first, at);
+}
+
+void OrderedSplit::NotifyDoneLocked(const Split& split) {
+  if (split.owner == threads_) {
+    crew_.NotifyDone();
+    return;
+  }
+  Worker& owner = *workers_[static_cast<std::size_t>(split.owner)];
+  if (owner.waitingOn != nullptr) owner.wake.notify_one();
+}
+
+void OrderedSplit::NotifyQueuedLocked(const Split& split) {
+  if (waiting_.load(std::memory_order_relaxed) == 0) return;
+  for (const auto& w : workers_) {
+    if (w->waitingOn != nullptr && (w->waitingOn == &split || Below(split, *w->waitingOn))) {
+      w->wake.notify_one();
+    }
+  }
+}
+
+void OrderedSplit::NotifyCancelLocked(int runner) {
+  Worker& w = *workers_[static_cast<std::size_t>(runner)];
+  if (w.waitingOn != nullptr) w.wake.notify_one();
 }
 
 bool OrderedSplit::CancelledLocked(const Worker& w) const {
@@ -180,8 +224,9 @@ void OrderedSplit::RunSlot(Worker& w, Split& split, int k, std::unique_lock<std:
     ++split.queued;
     queued_.fetch_add(1, std::memory_order_relaxed);
     crew_.WakeOne();
+    NotifyQueuedLocked(split);
   }
-  NotifyLocked();
+  NotifyDoneLocked(split);
   if (!top) {
     // The cancel was for this slot, or for one it was searched inside.
     const bool cancelled = CancelledLocked(w);
@@ -221,7 +266,8 @@ int OrderedSplit::RunNode(Worker& w, int p, int alpha, int beta) {
   int bestK = -1;
   for (int k = 0; k < n; ++k) {
     // (Each slot taken inside another needs a place in the worker's list.)
-    if (k > 0 && k + 1 < n && w.depth + 1 < static_cast<int>(w.running.size()) && HelpWanted()) {
+    if (k > 0 && k + 1 < n && w.depth + 1 < static_cast<int>(w.running.size()) &&
+        HelpWanted(here, k, w.state.iterDepth - p + 1)) {
       RunOwnSplit(w, p, k, n, alpha, beta, best, bestK);
       break;
     }
@@ -263,8 +309,10 @@ void OrderedSplit::RunOwnSplit(Worker& w, int p, int from, int n, int alpha, int
         if (v <= slot.alpha || v >= beta) break;
         if (v > floor) {
           DropLocked(here, j, j + 1);
+          HoldBackLocked(here, j + 1);
           lock.unlock();
-          v = MoveSearch(w, p, j, floor, beta);
+          // (The test's value is a lower bound: the window starts below it.)
+          v = MoveSearch(w, p, j, std::max(floor, v - 1), beta);
           lock.lock();
           if (w.state.searchAbort) continue;
           break;
@@ -284,9 +332,11 @@ void OrderedSplit::RunOwnSplit(Worker& w, int p, int from, int n, int alpha, int
         if (PickLocked(&here, other, k)) {
           RunSlot(w, *other, k, lock, false);
         } else {
+          w.waitingOn = &here;
           waiting_.fetch_add(1, std::memory_order_relaxed);
-          owners_.wait(lock);
+          w.wake.wait(lock);
           waiting_.fetch_sub(1, std::memory_order_relaxed);
+          w.waitingOn = nullptr;
         }
       }
     }
@@ -309,29 +359,35 @@ void OrderedSplit::RunOwnSplit(Worker& w, int p, int from, int n, int alpha, int
 void OrderedSplit::QueueLocked(Split& split, int k, int alpha, int beta) {
   Slot& slot = split.slots[static_cast<std::size_t>(k)];
   if (slot.state != Slot::State::kIdle && slot.alpha == alpha && slot.beta == beta) return;
-  const bool running = slot.state == Slot::State::kRunning;
+  if (slot.state == Slot::State::kRunning) NotifyCancelLocked(slot.runner);
   if (crew_.QueueLocked(slot, alpha, beta)) {
     ++split.queued;
     queued_.fetch_add(1, std::memory_order_relaxed);
     crew_.WakeOne();
-    NotifyLocked();
-  } else if (running) {
-    NotifyLocked();
+    NotifyQueuedLocked(split);
   }
 }
 
 void OrderedSplit::DropLocked(Split& split, int from, int to) {
-  bool cancelled = false;
   for (int k = from; k < std::min(to, split.count); ++k) {
     Slot& slot = split.slots[static_cast<std::size_t>(k)];
-    cancelled = cancelled || slot.state == Slot::State::kRunning;
+    // A worker waiting inside a slot dropped sees its cancel.
+    if (slot.state == Slot::State::kRunning) NotifyCancelLocked(slot.runner);
     if (crew_.DropLocked(slot)) {
       --split.queued;
       queued_.fetch_sub(1, std::memory_order_relaxed);
     }
   }
-  // A worker waiting inside a slot dropped sees its cancel.
-  if (cancelled) NotifyLocked();
+}
+
+void OrderedSplit::HoldBackLocked(Split& split, int from) {
+  for (int k = from; k < split.count; ++k) {
+    Slot& slot = split.slots[static_cast<std::size_t>(k)];
+    if (slot.state == Slot::State::kQueued && crew_.DropLocked(slot)) {
+      --split.queued;
+      queued_.fetch_sub(1, std::memory_order_relaxed);
+    }
+  }
 }
 
 void OrderedSplit::OpenLocked(Split& split, int n) {
@@ -360,7 +416,9 @@ void OrderedSplit::CloseLocked(Split& split) {
 
 void OrderedSplit::DropAllLocked(std::unique_lock<std::mutex>& lock) {
   while (openCount_ > 0) CloseLocked(*open_[0]);
-  NotifyLocked();
+  for (const auto& w : workers_) {
+    if (w->waitingOn != nullptr) w->wake.notify_one();
+  }
   crew_.WaitIdleLocked(lock);
 }
 
@@ -420,16 +478,19 @@ bool OrderedSplit::RunSplit(Lead& lead, int p, int alpha, int beta, SearchState&
           // test again.
           if (slot.value > slot.alpha && slot.alpha == floor && Splits(p + 1, s.iterDepth)) {
             DropLocked(split, k, k + 1);
+            HoldBackLocked(split, k + 1);
             lock.unlock();
             int childValue = 0;
-            const bool whole = SplitBelow(lead, p, k, -beta, -floor, s, observer, childValue);
+            // (The test's value is a lower bound: the window starts below it.)
+            const bool whole = SplitBelow(lead, p, k, -beta, -std::max(floor, slot.value - 1), s,
+                                          observer, childValue);
             lock.lock();
             if (!whole) return false;
             v = -childValue;
             break;
           }
           if (slot.value > slot.alpha && slot.alpha == floor) {
-            QueueLocked(split, k, floor, beta);
+            QueueLocked(split, k, std::max(floor, slot.value - 1), beta);
           } else {
             QueueLocked(split, k, floor, floor + 1);
           }
@@ -537,12 +598,27 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
           // It beats the bound: its value, with the window above the bound,
           // a ply down as the eldest's.
           DropLocked(root, k, k + 1);
-          if (!RootBelow(lead, k, bound, choice, s, observer, lock)) return false;
+          // The bound will rise to its value: tests against a lower one
+          // wait, or stop, and are made again against the new bound.
+          for (int j = k + 1; j < n; ++j) {
+            Slot& y = root.slots[static_cast<std::size_t>(j)];
+            const int raised = root.moves[static_cast<std::size_t>(j)].index < m.index
+                                   ? slot.value - 1
+                                   : slot.value;
+            if (y.state == Slot::State::kQueued ||
+                (y.state == Slot::State::kRunning && y.beta != kWinValue && y.alpha < raised)) {
+              DropLocked(root, j, j + 1);
+            }
+          }
+          // (The test's value is a lower bound: the window starts below it.)
+          if (!RootBelow(lead, k, std::max(bound, slot.value - 1), choice, s, observer, lock)) {
+            return false;
+          }
           break;
         }
         if (nullWindow && !failed && slot.alpha == bound) {
           // It beats the bound: its value, with the window above the bound.
-          QueueLocked(root, k, bound, kWinValue);
+          QueueLocked(root, k, std::max(bound, slot.value - 1), kWinValue);
         } else {
           QueueLocked(root, k, bound, tested ? bound + 1 : kWinValue);
         }

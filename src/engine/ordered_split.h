@@ -76,6 +76,7 @@ class OrderedSplit final : public Work {
     std::array<std::int16_t, rules::kPlies> rank{};
     std::array<Try, rules::kMaxMoves> moves{};
     std::array<Slot, rules::kMaxMoves> slots{};
+    int owner = 0;  // the worker, or threads_ for the caller's thread
     int ply = 0;
     int count = 0;
     int queued = 0;
@@ -124,11 +125,11 @@ class OrderedSplit final : public Work {
   // out as slots; best and bestK (the place of the best move, or -1) are the
   // node's so far and are updated.
   void RunOwnSplit(Worker& w, int p, int from, int n, int alpha, int beta, int& best, int& bestK);
-  // Whether workers wait with nothing queued for them.
-  [[nodiscard]] bool HelpWanted() const {
-    return (crew_.Idle() > 0 || waiting_.load(std::memory_order_relaxed) > 0) &&
-           queued_.load(std::memory_order_relaxed) == 0;
-  }
+  // Whether the moves of `here` from k on are worth handing out: workers
+  // wait with nothing queued for them, or what is queued comes after them in
+  // the one-thread search's order (the next worker free takes them first).
+  // (height: of the node.)
+  bool HelpWanted(const Split& here, int k, int height);
   // With the lock held: whether a slot w is searching (or one it is searching
   // inside) was dropped, or the search was stopped.
   bool CancelledLocked(const Worker& w) const;
@@ -136,11 +137,13 @@ class OrderedSplit final : public Work {
   // first, among the open splits, or only among `within` and the splits
   // below its node; false when there is none.
   bool PickLocked(const Split* within, Split*& split, int& k) const;
-  // With the lock held: results came in, or the slots changed.
-  void NotifyLocked() {
-    if (waiting_.load(std::memory_order_relaxed) > 0) owners_.notify_all();
-    crew_.NotifyDone();
-  }
+  // With the lock held: a result of the split came in, for its owner.
+  void NotifyDoneLocked(const Split& split);
+  // With the lock held: a slot of the split was queued, for the workers
+  // that wait at or above its node.
+  void NotifyQueuedLocked(const Split& split);
+  // With the lock held: what worker `runner` searches was dropped.
+  void NotifyCancelLocked(int runner);
 
   // Opens the split with the n moves in its `moves`.
   void OpenLocked(Split& split, int n);
@@ -151,6 +154,10 @@ class OrderedSplit final : public Work {
   void QueueLocked(Split& split, int k, int alpha, int beta);
   // With the lock held: drop the slots of the split from `from` to before `to`.
   void DropLocked(Split& split, int from, int to = rules::kMaxMoves);
+  // With the lock held: the slots of the split from `from` on that wait for
+  // a worker wait no more: a move that beat the bound is searched again, and
+  // the bound it gives will most likely be the one they need.
+  void HoldBackLocked(Split& split, int from);
   // With the lock held: drop every slot of every split, close the splits
   // and wait until no worker searches.
   void DropAllLocked(std::unique_lock<std::mutex>& lock);
@@ -175,7 +182,6 @@ class OrderedSplit final : public Work {
   std::unique_ptr<Split*[]> open_;  // the open splits
   int openCount_ = 0;
   // Workers that wait for the results of a split of theirs.
-  std::condition_variable owners_;
   std::atomic<int> waiting_{0};  // written under the lock
   // The caller's thread: the evaluations it made itself (the depth-1 leaves).
   std::int64_t leadEvals_ = 0;
