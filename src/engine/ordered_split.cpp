@@ -290,6 +290,7 @@ void OrderedSplit::RunOwnSplit(Worker& w, int p, int from, int n, int alpha, int
   const int ahead = kMovesAheadPerThread * threads_;
   std::unique_lock lock(crew_.Mutex());
   OpenLocked(here, n);
+  ++handedOut_;
   int floor = std::max(alpha, best);
   for (int j = from; j < std::min(n, from + ahead); ++j) QueueLocked(here, j, floor, floor + 1);
   for (int j = from; j < n; ++j) {
@@ -661,6 +662,7 @@ void OrderedSplit::Search(const rules::BoardShape& shape, rules::Plies& plies, r
   {
     const std::lock_guard lock(crew_.Mutex());
     brief_.BeginSearch(shape, plies, s, seed);
+    handedOut_ = 0;
     crew_.ResetWorkLocked();
     crew_.ServeLocked(this);
   }

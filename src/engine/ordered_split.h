@@ -60,6 +60,10 @@ class OrderedSplit final : public Work {
   void Search(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng, SearchState& s,
               SearchObserver& observer);
 
+  // How many nodes of their moves the workers handed out to the others in
+  // the last search.
+  [[nodiscard]] std::int64_t HandedOut() const { return handedOut_; }
+
   [[nodiscard]] bool HasQueued() const override { return queued_ > 0; }
   void RunNext(int worker, std::unique_lock<std::mutex>& lock) override;
 
@@ -183,6 +187,7 @@ class OrderedSplit final : public Work {
   int openCount_ = 0;
   // Workers that wait for the results of a split of theirs.
   std::atomic<int> waiting_{0};  // written under the lock
+  std::int64_t handedOut_ = 0;   // guarded by the lock
   // The caller's thread: the evaluations it made itself (the depth-1 leaves).
   std::int64_t leadEvals_ = 0;
 };

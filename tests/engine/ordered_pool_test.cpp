@@ -130,6 +130,43 @@ TEST(OrderedPool, NodesSplitDownTheLineOfFirstMovesChooseWhatOneThreadChooses) {
   }
 }
 
+TEST(OrderedPool, WorkersHandOutTheNodesOfTheirOwnMovesAndChooseWhatOneThreadChooses) {
+  // Searches deep enough that a worker's move has nodes of its own to hand
+  // out while the others wait: king moves and the rook option, a placement
+  // still to come and pieces on the board, and a small board searched to the end.
+  struct Deep {
+    rules::BoardShape shape;
+    int movesPlayed;
+    int depth;
+  };
+  const Deep deep[] = {
+      {{6, 8, false, false}, 1, 5}, {{6, 8, true, false}, 8, 5}, {{5, 6, false, false}, 12, 6}};
+  SearchPool one(1);
+  SearchPool eight(8);
+  SearchObserver quiet;
+  std::uint64_t seed = 900;
+  std::int64_t handedOut = 0;
+  for (const Deep& d : deep) {
+    Case c;
+    c.shape = d.shape;
+    c.game = korvaldo::testing::RandomGame(d.shape, ++seed, d.movesPlayed);
+    c.level = 9;
+    c.depthLimit = d.depth;
+#ifdef KORVALDO_SLOW_BUILD
+    c.depthLimit = d.depth - 1;
+#endif
+    c.seed = seed;
+    SCOPED_TRACE(::testing::Message()
+                 << c.shape.rows << "x" << c.shape.cols << " depth " << c.depthLimit);
+    const SearchState a = OnPool(one, c, c.depthLimit, quiet);
+    const SearchState b = OnPool(eight, c, c.depthLimit, quiet);
+    ASSERT_NO_FATAL_FAILURE(korvaldo::testing::ExpectSameResult(a, b));
+    handedOut += eight.HandedOut();
+  }
+  // The table saw the workers' own nodes handed out.
+  EXPECT_GT(handedOut, 0);
+}
+
 TEST(OrderedPool, AStopOrAnExceptionFromTheCallerEndsTheSearchAndThePoolSearchesOnAsNew) {
   SearchPool pool(4);
   korvaldo::testing::ExpectStopsAndSearchesOnAsNew(pool, PoolSearch::kOrdered, 7);
