@@ -133,7 +133,7 @@ TEST(OrderedPool, NodesSplitDownTheLineOfFirstMovesChooseWhatOneThreadChooses) {
 TEST(OrderedPool, WorkersHandOutTheNodesOfTheirOwnMovesAndChooseWhatOneThreadChooses) {
   // Searches deep enough that a worker's move has nodes of its own to hand
   // out while the others wait: king moves and the rook option, a placement
-  // still to come and pieces on the board, and a small board searched to the end.
+  // still to come and pieces on the board, and a smaller board searched deeper.
   struct Deep {
     rules::BoardShape shape;
     int movesPlayed;
