@@ -344,6 +344,22 @@ class OrderedSearch {
     if (count > 0) (void)Order(p, side, here, hint, out, count, list);
     return count;
   }
+  // The exact value of the node at ply p from the table, when it holds one
+  // for the plies below it in this iteration.
+  bool ExactAt(int p, int& value) const {
+    OrderedTables::Entry e;
+    if (!v_.Find(PositionKey(node_[Ix(p)], side_[Ix(p)], shape_.rookOption), e)) return false;
+    if (e.depth != s_.iterDepth - p + 1) return false;
+    value = e.value;
+    return true;
+  }
+  // The best move m of the node at ply p, kept for the order of later
+  // searches of it; after a cut-off, a killer and in the history too.
+  void KeepBestAt(int p, const Try& m, bool cut) {
+    const int side = side_[Ix(p)];
+    v_.Store(PositionKey(node_[Ix(p)], side, shape_.rookOption), -1, 0, m.to, m.punch, true);
+    if (cut) Reward(p, side, m.to, m.punch, s_.iterDepth - p + 1);
+  }
 
   // Root move m, of value `value`, became the best: the best line, and the
   // chosen move (except in the depth-1 iteration, unless it proved a win or

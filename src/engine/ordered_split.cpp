@@ -3,6 +3,7 @@
 #include "engine/ordered_split.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 
 #include "engine/pool_hooks.h"
@@ -10,11 +11,16 @@
 
 namespace korvaldo::engine::pool {
 
+// The lowest height of a node a worker searches move by move, so that it can
+// hand its moves to idle workers: its moves' subtrees have inner nodes.
+constexpr int kOwnSplitHeight = 3;
+
 // A searcher with the tables of its own: a copy of the position, its state,
 // its killers and history; the values are the pool's.
 struct OrderedSplit::Worker {
-  Worker(OrderedTables& values, WorkerHooks h)
-      : hooks(h), search(shape, plies, rng, state, hooks, values, own) {}
+  Worker(int at, OrderedTables& values, WorkerHooks h)
+      : index(at), hooks(h), search(shape, plies, rng, state, hooks, values, own) {}
+  int index;
   rules::BoardShape shape{};
   rules::Plies plies{};
   rules::Rng rng;  // never drawn from: the root's stream comes with the iteration
@@ -23,90 +29,369 @@ struct OrderedSplit::Worker {
   OrderedTables own{1};
   OrderedSearch<WorkerHooks> search;
   BriefSeen seen;
-  std::array<Try, rules::kPlies> path{};
+  // The slots it searches, each inside the one before.
+  struct Running {
+    const Slot* slot = nullptr;
+    int gen = 0;
+  };
+  std::array<Running, kMaxSearchDepth + 2> running{};
+  int depth = 0;
+  // Guarded by the crew's lock: the split of its own it waits at, if any.
+  const Split* waitingOn = nullptr;
+  std::condition_variable wake;
 };
 
 OrderedSplit::OrderedSplit(Crew& crew, OrderedTables& values)
     : crew_(crew),
       threads_(crew.Threads()),
       values_(values),
-      splits_(std::make_unique<std::array<Split, kMaxSearchDepth + 1>>()) {
+      splits_(std::make_unique<Split[]>(
+          static_cast<std::size_t>((threads_ + 1) * (kMaxSearchDepth + 1)))),
+      open_(std::make_unique<Split*[]>(
+          static_cast<std::size_t>((threads_ + 1) * (kMaxSearchDepth + 1)))) {
+  for (int owner = 0; owner <= threads_; ++owner) {
+    for (int p = 0; p <= kMaxSearchDepth; ++p) SplitOf(owner, p).owner = owner;
+  }
   workers_.reserve(static_cast<std::size_t>(threads_));
   for (int k = 0; k < threads_; ++k) {
-    workers_.push_back(std::make_unique<Worker>(values_, crew.HooksFor(k)));
+    workers_.push_back(std::make_unique<Worker>(k, values_, crew.HooksFor(k)));
   }
 }
 
 OrderedSplit::~OrderedSplit() = default;
 
-void OrderedSplit::RunNext(int worker, std::unique_lock<std::mutex>& lock) {
-  Worker& w = *workers_[static_cast<std::size_t>(worker)];
-  // The deepest node first; in a node, the first move in the order that waits.
-  int p = deepest_;
-  while (!((*splits_)[static_cast<std::size_t>(p)].open &&
-           (*splits_)[static_cast<std::size_t>(p)].queued > 0)) {
-    --p;
-  }
-  Split& split = (*splits_)[static_cast<std::size_t>(p)];
-  int k = 0;
-  while (split.slots[static_cast<std::size_t>(k)].state != Slot::State::kQueued) ++k;
-  Slot& slot = split.slots[static_cast<std::size_t>(k)];
-  const int gen = Crew::Take(slot, worker);
-  --split.queued;
-  --queued_;
-  const int alpha = slot.alpha;
-  const int beta = slot.beta;
-  const Try move = split.moves[static_cast<std::size_t>(k)];
-  std::copy(split.path.begin(), split.path.begin() + p, w.path.begin());
-  const BriefSeen::News news = w.seen.TakeIn(brief_, w.shape, w.plies, w.state);
-  lock.unlock();
+namespace {
 
-  if (news.search) {
-    (void)w.search.Prepare();
-    w.own.BeginSearch();
-    w.hooks.before = 0;
+// Whether slot ka of split a comes before slot kb of split b in the
+// one-thread search's order: by the places of the moves from the root, and
+// the deeper first where one path leads through the other's slot.
+template <class S>
+bool Before(const S& a, int ka, const S& b, int kb) {
+  const int n = std::min(a.ply, b.ply);
+  for (int q = 1; q <= n; ++q) {
+    const int x = q < a.ply ? a.rank[static_cast<std::size_t>(q)] : ka;
+    const int y = q < b.ply ? b.rank[static_cast<std::size_t>(q)] : kb;
+    if (x != y) return x < y;
   }
-  if (news.iteration) w.search.BeginIteration(news.seed, news.depth);
-  w.state.searchAbort = false;
-  w.state.evalCount = 0;
-  w.state.pollCountdown = 0;
-  int value = 0;
-  if (p == 1) {
-    value = w.search.SearchRootMove(move, alpha, beta);
-  } else {
-    for (int q = 1; q < p; ++q) w.search.EnterMove(q, w.path[static_cast<std::size_t>(q)]);
-    value = w.search.SearchMoveAt(p, move, alpha, beta);
-  }
-  w.hooks.before += w.state.evalCount;
-  w.hooks.work->store(w.hooks.before, std::memory_order_relaxed);
-
-  lock.lock();
-  if (Crew::Finish(slot, gen, w.state.searchAbort)) slot.value = value;
+  return a.ply > b.ply;
 }
 
-void OrderedSplit::QueueLocked(int p, int k, int alpha, int beta) {
-  Split& split = (*splits_)[static_cast<std::size_t>(p)];
-  Slot& slot = split.slots[static_cast<std::size_t>(k)];
-  if (slot.state != Slot::State::kIdle && slot.alpha == alpha && slot.beta == beta) return;
-  if (crew_.QueueLocked(slot, alpha, beta)) {
-    ++split.queued;
-    ++queued_;
-    crew_.WakeOne();
+// Whether split s lies below the node of split `node`.
+template <class S>
+bool Below(const S& s, const S& node) {
+  if (s.ply <= node.ply) return false;
+  for (int q = 1; q < node.ply; ++q) {
+    if (s.path[static_cast<std::size_t>(q)].index != node.path[static_cast<std::size_t>(q)].index) {
+      return false;
+    }
   }
+  return true;
 }
 
-void OrderedSplit::DropLocked(int p, int from, int to) {
-  Split& split = (*splits_)[static_cast<std::size_t>(p)];
-  for (int k = from; k < std::min(to, split.count); ++k) {
-    if (crew_.DropLocked(split.slots[static_cast<std::size_t>(k)])) {
-      --split.queued;
-      --queued_;
+}  // namespace
+
+bool OrderedSplit::PickLocked(const Split* within, Split*& split, int& k) const {
+  split = nullptr;
+  k = 0;
+  for (int i = 0; i < openCount_; ++i) {
+    Split& s = *open_[static_cast<std::size_t>(i)];
+    if (s.queued < 1) continue;
+    if (within != nullptr && &s != within && !Below(s, *within)) continue;
+    int j = 0;
+    while (s.slots[static_cast<std::size_t>(j)].state != Slot::State::kQueued) ++j;
+    if (split == nullptr || Before(s, j, *split, k)) {
+      split = &s;
+      k = j;
+    }
+  }
+  return split != nullptr;
+}
+
+bool OrderedSplit::HelpWanted(const Split& here, int k, int height) {
+  if (queued_.load(std::memory_order_relaxed) == 0) {
+    return crew_.Idle() > 0 || waiting_.load(std::memory_order_relaxed) > 0;
+  }
+  // Handed out before queued slots only where the subtrees are large: it
+  // takes the lock to know.
+  if (height < kOwnSplitHeight + 1) return false;
+  const std::lock_guard lock(crew_.Mutex());
+  Split* first = nullptr;
+  int at = 0;
+  if (!PickLocked(nullptr, first, at)) return crew_.Idle() > 0;
+  return Before(here, k, *first, at);
+}
+
+void OrderedSplit::NotifyDoneLocked(const Split& split) {
+  if (split.owner == threads_) {
+    crew_.NotifyDone();
+    return;
+  }
+  Worker& owner = *workers_[static_cast<std::size_t>(split.owner)];
+  if (owner.waitingOn != nullptr) owner.wake.notify_one();
+}
+
+void OrderedSplit::NotifyQueuedLocked(const Split& split) {
+  if (waiting_.load(std::memory_order_relaxed) == 0) return;
+  for (const auto& w : workers_) {
+    if (w->waitingOn != nullptr && (w->waitingOn == &split || Below(split, *w->waitingOn))) {
+      w->wake.notify_one();
     }
   }
 }
 
-void OrderedSplit::OpenLocked(int p, int n) {
-  Split& split = (*splits_)[static_cast<std::size_t>(p)];
+void OrderedSplit::NotifyCancelLocked(int runner) {
+  Worker& w = *workers_[static_cast<std::size_t>(runner)];
+  if (w.waitingOn != nullptr) w.wake.notify_one();
+}
+
+bool OrderedSplit::CancelledLocked(const Worker& w) const {
+  if (w.hooks.stop->load(std::memory_order_relaxed)) return true;
+  for (int i = 0; i < w.depth; ++i) {
+    const Worker::Running& r = w.running[static_cast<std::size_t>(i)];
+    if (r.slot->gen != r.gen || r.slot->state != Slot::State::kRunning) return true;
+  }
+  return false;
+}
+
+void OrderedSplit::RunNext(int worker, std::unique_lock<std::mutex>& lock) {
+  Split* split = nullptr;
+  int k = 0;
+  if (PickLocked(nullptr, split, k)) {
+    RunSlot(*workers_[static_cast<std::size_t>(worker)], *split, k, lock, true);
+  }
+}
+
+void OrderedSplit::RunSlot(Worker& w, Split& split, int k, std::unique_lock<std::mutex>& lock,
+                           bool top) {
+  Slot& slot = split.slots[static_cast<std::size_t>(k)];
+  const int gen = Crew::Take(slot, w.index);
+  --split.queued;
+  queued_.fetch_sub(1, std::memory_order_relaxed);
+  w.running[static_cast<std::size_t>(w.depth++)] = {&slot, gen};
+  const int p = split.ply;
+  const int alpha = slot.alpha;
+  const int beta = slot.beta;
+  const Try move = split.moves[static_cast<std::size_t>(k)];
+  std::array<Try, rules::kPlies> path{};
+  std::copy(split.path.begin(), split.path.begin() + p, path.begin());
+  std::array<std::int16_t, rules::kPlies> rank{};
+  std::copy(split.rank.begin(), split.rank.begin() + p, rank.begin());
+  BriefSeen::News news;
+  if (top) news = w.seen.TakeIn(brief_, w.shape, w.plies, w.state);
+  lock.unlock();
+
+  if (top) {
+    if (news.search) {
+      (void)w.search.Prepare();
+      w.own.BeginSearch();
+      w.hooks.before = 0;
+    }
+    if (news.iteration) w.search.BeginIteration(news.seed, news.depth);
+    w.state.evalCount = 0;
+    w.state.pollCountdown = 0;
+  }
+  w.state.searchAbort = false;
+  for (int q = 1; q < p; ++q) w.search.EnterMove(q, path[static_cast<std::size_t>(q)]);
+  int value = 0;
+  if (w.state.iterDepth - p >= kOwnSplitHeight) {
+    // The node the move leads to, move by move.
+    w.search.EnterMove(p, move);
+    Split& below = SplitOf(w.index, p + 1);
+    std::copy(path.begin(), path.begin() + p, below.path.begin());
+    below.path[static_cast<std::size_t>(p)] = move;
+    std::copy(rank.begin(), rank.begin() + p, below.rank.begin());
+    below.rank[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(k);
+    below.ply = p + 1;
+    value = -RunNode(w, p + 1, -beta, -alpha);
+  } else if (p == 1) {
+    value = w.search.SearchRootMove(move, alpha, beta);
+  } else {
+    value = w.search.SearchMoveAt(p, move, alpha, beta);
+  }
+  if (top) {
+    w.hooks.before += w.state.evalCount;
+    w.hooks.work->store(w.hooks.before, std::memory_order_relaxed);
+  }
+
+  lock.lock();
+  --w.depth;
+  if (Crew::Finish(slot, gen, w.state.searchAbort)) {
+    slot.value = value;
+  } else if (slot.gen == gen && slot.state == Slot::State::kRunning) {
+    // Left for a slot it searched this one inside, which was dropped: for
+    // another worker.
+    slot.state = Slot::State::kQueued;
+    ++split.queued;
+    queued_.fetch_add(1, std::memory_order_relaxed);
+    crew_.WakeOne();
+    NotifyQueuedLocked(split);
+  }
+  NotifyDoneLocked(split);
+  if (!top) {
+    // The cancel was for this slot, or for one it was searched inside.
+    const bool cancelled = CancelledLocked(w);
+    crew_.SetCancelLocked(w.index, cancelled);
+    w.state.searchAbort = cancelled;
+  }
+}
+
+int OrderedSplit::MoveSearch(Worker& w, int p, int k, int alpha, int beta) {
+  const Split& here = SplitOf(w.index, p);
+  const Try m = here.moves[static_cast<std::size_t>(k)];
+  if (w.state.iterDepth - p < kOwnSplitHeight) return w.search.SearchMoveAt(p, m, alpha, beta);
+  w.search.EnterMove(p, m);
+  Split& below = SplitOf(w.index, p + 1);
+  std::copy(here.path.begin(), here.path.begin() + p, below.path.begin());
+  below.path[static_cast<std::size_t>(p)] = m;
+  std::copy(here.rank.begin(), here.rank.begin() + p, below.rank.begin());
+  below.rank[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(k);
+  below.ply = p + 1;
+  return -RunNode(w, p + 1, -beta, -alpha);
+}
+
+int OrderedSplit::MoveValue(Worker& w, int p, int k, int floor, int beta) {
+  if (k == 0) return MoveSearch(w, p, k, floor, beta);
+  int v = MoveSearch(w, p, k, floor, floor + 1);
+  if (v > floor && v < beta && !w.state.searchAbort) v = MoveSearch(w, p, k, floor, beta);
+  return v;
+}
+
+int OrderedSplit::RunNode(Worker& w, int p, int alpha, int beta) {
+  Split& here = SplitOf(w.index, p);
+  int exact = 0;
+  if (w.search.ExactAt(p, exact)) return exact;
+  const int n = w.search.ListMovesAt(p, here.moves.data());
+  if (n < 1) return kLossValue;
+  int best = kLossValue;
+  int bestK = -1;
+  for (int k = 0; k < n; ++k) {
+    // (Each slot taken inside another needs a place in the worker's list.)
+    if (k > 0 && k + 1 < n && w.depth + 1 < static_cast<int>(w.running.size()) &&
+        HelpWanted(here, k, w.state.iterDepth - p + 1)) {
+      RunOwnSplit(w, p, k, n, alpha, beta, best, bestK);
+      break;
+    }
+    const int v = MoveValue(w, p, k, std::max(alpha, best), beta);
+    if (w.state.searchAbort) return 0;
+    if (v > best) {
+      best = v;
+      bestK = k;
+      if (best >= beta) break;
+    }
+  }
+  if (w.state.searchAbort) return 0;
+  if (bestK >= 0) w.search.KeepBestAt(p, here.moves[static_cast<std::size_t>(bestK)], best >= beta);
+  return best;
+}
+
+void OrderedSplit::RunOwnSplit(Worker& w, int p, int from, int n, int alpha, int beta, int& best,
+                               int& bestK) {
+  Split& here = SplitOf(w.index, p);
+  const int ahead = kMovesAheadPerThread * threads_;
+  std::unique_lock lock(crew_.Mutex());
+  OpenLocked(here, n);
+  ++handedOut_;
+  int floor = std::max(alpha, best);
+  for (int j = from; j < std::min(n, from + ahead); ++j) QueueLocked(here, j, floor, floor + 1);
+  for (int j = from; j < n; ++j) {
+    Slot& slot = here.slots[static_cast<std::size_t>(j)];
+    int v = 0;
+    for (;;) {
+      if (w.state.searchAbort || CancelledLocked(w)) {
+        w.state.searchAbort = true;
+        CloseLocked(here);
+        return;
+      }
+      if (slot.state == Slot::State::kDone) {
+        // A failed test holds against a bound at or above its own; a test
+        // that passed gives a lower bound: a cut-off at or above beta, the
+        // whole window above floor, or the test again below it.
+        v = slot.value;
+        if (v <= slot.alpha || v >= beta) break;
+        if (v > floor) {
+          DropLocked(here, j, j + 1);
+          HoldBackLocked(here, j + 1);
+          lock.unlock();
+          // (The test's value is a lower bound: the window starts below it.)
+          v = MoveSearch(w, p, j, std::max(floor, v - 1), beta);
+          lock.lock();
+          if (w.state.searchAbort) continue;
+          break;
+        }
+        QueueLocked(here, j, floor, floor + 1);
+      } else if (slot.state == Slot::State::kIdle) {
+        QueueLocked(here, j, floor, floor + 1);
+      }
+      if (slot.state == Slot::State::kQueued) {
+        // Nobody took it: searched here.
+        RunSlot(w, here, j, lock, false);
+        continue;
+      }
+      if (slot.state == Slot::State::kRunning) {
+        Split* other = nullptr;
+        int k = 0;
+        if (PickLocked(&here, other, k)) {
+          RunSlot(w, *other, k, lock, false);
+        } else {
+          w.waitingOn = &here;
+          waiting_.fetch_add(1, std::memory_order_relaxed);
+          w.wake.wait(lock);
+          waiting_.fetch_sub(1, std::memory_order_relaxed);
+          w.waitingOn = nullptr;
+        }
+      }
+    }
+    if (v > best) {
+      best = v;
+      bestK = j;
+      if (best >= beta) break;
+    }
+    if (best > floor) floor = best;
+    // The young brothers ahead, against the bound of now.
+    for (int i = j + 1; i < std::min(n, j + 1 + ahead); ++i) {
+      const Slot::State state = here.slots[static_cast<std::size_t>(i)].state;
+      if (state == Slot::State::kRunning || state == Slot::State::kDone) continue;
+      QueueLocked(here, i, floor, floor + 1);
+    }
+  }
+  CloseLocked(here);
+}
+
+void OrderedSplit::QueueLocked(Split& split, int k, int alpha, int beta) {
+  Slot& slot = split.slots[static_cast<std::size_t>(k)];
+  if (slot.state != Slot::State::kIdle && slot.alpha == alpha && slot.beta == beta) return;
+  if (slot.state == Slot::State::kRunning) NotifyCancelLocked(slot.runner);
+  if (crew_.QueueLocked(slot, alpha, beta)) {
+    ++split.queued;
+    queued_.fetch_add(1, std::memory_order_relaxed);
+    crew_.WakeOne();
+    NotifyQueuedLocked(split);
+  }
+}
+
+void OrderedSplit::DropLocked(Split& split, int from, int to) {
+  for (int k = from; k < std::min(to, split.count); ++k) {
+    Slot& slot = split.slots[static_cast<std::size_t>(k)];
+    // A worker waiting inside a slot dropped sees its cancel.
+    if (slot.state == Slot::State::kRunning) NotifyCancelLocked(slot.runner);
+    if (crew_.DropLocked(slot)) {
+      --split.queued;
+      queued_.fetch_sub(1, std::memory_order_relaxed);
+    }
+  }
+}
+
+void OrderedSplit::HoldBackLocked(Split& split, int from) {
+  for (int k = from; k < split.count; ++k) {
+    Slot& slot = split.slots[static_cast<std::size_t>(k)];
+    if (slot.state == Slot::State::kQueued && crew_.DropLocked(slot)) {
+      --split.queued;
+      queued_.fetch_sub(1, std::memory_order_relaxed);
+    }
+  }
+}
+
+void OrderedSplit::OpenLocked(Split& split, int n) {
   split.count = n;
   split.queued = 0;
   for (int k = 0; k < n; ++k) {
@@ -115,15 +400,26 @@ void OrderedSplit::OpenLocked(int p, int n) {
     slot.state = Slot::State::kIdle;
   }
   split.open = true;
-  deepest_ = p;
+  open_[static_cast<std::size_t>(openCount_++)] = &split;
+}
+
+void OrderedSplit::CloseLocked(Split& split) {
+  DropLocked(split, 0);
+  if (!split.open) return;
+  split.open = false;
+  for (int i = 0; i < openCount_; ++i) {
+    if (open_[static_cast<std::size_t>(i)] == &split) {
+      open_[static_cast<std::size_t>(i)] = open_[static_cast<std::size_t>(--openCount_)];
+      break;
+    }
+  }
 }
 
 void OrderedSplit::DropAllLocked(std::unique_lock<std::mutex>& lock) {
-  for (int p = kMaxSearchDepth; p >= 1; --p) {
-    DropLocked(p, 0);
-    (*splits_)[static_cast<std::size_t>(p)].open = false;
+  while (openCount_ > 0) CloseLocked(*open_[0]);
+  for (const auto& w : workers_) {
+    if (w->waitingOn != nullptr) w->wake.notify_one();
   }
-  deepest_ = 0;
   crew_.WaitIdleLocked(lock);
 }
 
@@ -140,7 +436,7 @@ bool OrderedSplit::WaitDone(const Slot& slot, SearchState& s, SearchObserver& ob
 template <class Lead>
 bool OrderedSplit::RunSplit(Lead& lead, int p, int alpha, int beta, SearchState& s,
                             SearchObserver& observer, int& value) {
-  Split& split = (*splits_)[static_cast<std::size_t>(p)];
+  Split& split = SplitOf(threads_, p);
   const int n = lead.ListMovesAt(p, split.moves.data());
   if (n < 1) {
     value = kLossValue;
@@ -148,7 +444,7 @@ bool OrderedSplit::RunSplit(Lead& lead, int p, int alpha, int beta, SearchState&
   }
   const int ahead = kMovesAheadPerThread * threads_;
   std::unique_lock lock(crew_.Mutex());
-  OpenLocked(p, n);
+  OpenLocked(split, n);
   int best = kLossValue;
   int floor = alpha;
   for (int k = 0; k < n; ++k) {
@@ -158,8 +454,7 @@ bool OrderedSplit::RunSplit(Lead& lead, int p, int alpha, int beta, SearchState&
       // The eldest, a ply further down.
       lock.unlock();
       int childValue = 0;
-      const bool whole =
-          SplitBelow(lead, p, split.moves[0], -beta, -floor, s, observer, childValue);
+      const bool whole = SplitBelow(lead, p, 0, -beta, -floor, s, observer, childValue);
       lock.lock();
       if (!whole) return false;
       v = -childValue;
@@ -183,30 +478,32 @@ bool OrderedSplit::RunSplit(Lead& lead, int p, int alpha, int beta, SearchState&
           // against floor (split a ply further down where it pays), else the
           // test again.
           if (slot.value > slot.alpha && slot.alpha == floor && Splits(p + 1, s.iterDepth)) {
-            DropLocked(p, k, k + 1);
+            DropLocked(split, k, k + 1);
+            HoldBackLocked(split, k + 1);
             lock.unlock();
             int childValue = 0;
-            const bool whole = SplitBelow(lead, p, split.moves[static_cast<std::size_t>(k)], -beta,
-                                          -floor, s, observer, childValue);
+            // (The test's value is a lower bound: the window starts below it.)
+            const bool whole = SplitBelow(lead, p, k, -beta, -std::max(floor, slot.value - 1), s,
+                                          observer, childValue);
             lock.lock();
             if (!whole) return false;
             v = -childValue;
             break;
           }
           if (slot.value > slot.alpha && slot.alpha == floor) {
-            QueueLocked(p, k, floor, beta);
+            QueueLocked(split, k, std::max(floor, slot.value - 1), beta);
           } else {
-            QueueLocked(p, k, floor, floor + 1);
+            QueueLocked(split, k, floor, floor + 1);
           }
         } else if (slot.state != Slot::State::kRunning) {
-          QueueLocked(p, k, floor, k == 0 ? beta : floor + 1);
+          QueueLocked(split, k, floor, k == 0 ? beta : floor + 1);
         }
         // The young brothers, once the eldest has given the bound.
         if (k > 0) {
           for (int j = k + 1; j < std::min(n, k + 1 + ahead); ++j) {
             const Slot::State state = split.slots[static_cast<std::size_t>(j)].state;
             if (state == Slot::State::kRunning || state == Slot::State::kDone) continue;
-            QueueLocked(p, j, floor, floor + 1);
+            QueueLocked(split, j, floor, floor + 1);
           }
         }
         if (!WaitDone(slot, s, observer, lock)) return false;
@@ -217,34 +514,36 @@ bool OrderedSplit::RunSplit(Lead& lead, int p, int alpha, int beta, SearchState&
     if (best > floor) floor = best;
     if (k == 0) {
       // The young brothers.
-      for (int j = 1; j < std::min(n, 1 + ahead); ++j) QueueLocked(p, j, floor, floor + 1);
+      for (int j = 1; j < std::min(n, 1 + ahead); ++j) QueueLocked(split, j, floor, floor + 1);
     }
   }
-  DropLocked(p, 0);
-  split.open = false;
-  deepest_ = p - 1;
+  CloseLocked(split);
   value = best;
   return true;
 }
 
 template <class Lead>
-bool OrderedSplit::SplitBelow(Lead& lead, int p, const Try& m, int alpha, int beta, SearchState& s,
+bool OrderedSplit::SplitBelow(Lead& lead, int p, int k, int alpha, int beta, SearchState& s,
                               SearchObserver& observer, int& value) {
+  Split& above = SplitOf(threads_, p);
+  Split& below = SplitOf(threads_, p + 1);
+  const Try m = above.moves[static_cast<std::size_t>(k)];
   lead.EnterMove(p, m);
-  Split& above = (*splits_)[static_cast<std::size_t>(p)];
-  Split& below = (*splits_)[static_cast<std::size_t>(p + 1)];
   std::copy(above.path.begin(), above.path.begin() + p, below.path.begin());
   below.path[static_cast<std::size_t>(p)] = m;
+  std::copy(above.rank.begin(), above.rank.begin() + p, below.rank.begin());
+  below.rank[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(k);
+  below.ply = p + 1;
   return RunSplit(lead, p + 1, alpha, beta, s, observer, value);
 }
 
 template <class Lead>
-bool OrderedSplit::RootBelow(Lead& lead, const Try& m, int alpha, RootChoice& choice,
-                             SearchState& s, SearchObserver& observer,
-                             std::unique_lock<std::mutex>& lock) {
+bool OrderedSplit::RootBelow(Lead& lead, int k, int alpha, RootChoice& choice, SearchState& s,
+                             SearchObserver& observer, std::unique_lock<std::mutex>& lock) {
+  const Try m = SplitOf(threads_, 1).moves[static_cast<std::size_t>(k)];
   lock.unlock();
   int childValue = 0;
-  if (!SplitBelow(lead, 1, m, -kWinValue, -alpha, s, observer, childValue)) return false;
+  if (!SplitBelow(lead, 1, k, -kWinValue, -alpha, s, observer, childValue)) return false;
   const int value = -childValue;
   if (choice.Take(m.index, value)) {
     s.evalCount = leadEvals_ + crew_.WorkDone();
@@ -256,11 +555,12 @@ bool OrderedSplit::RootBelow(Lead& lead, const Try& m, int alpha, RootChoice& ch
 
 template <class Lead>
 bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& observer) {
-  Split& root = (*splits_)[1];
+  Split& root = SplitOf(threads_, 1);
+  root.ply = 1;
   std::unique_lock lock(crew_.Mutex());
   brief_.BeginIteration(s.iterDepth);
   std::copy(lead.RootMoves(), lead.RootMoves() + n, root.moves.begin());
-  OpenLocked(1, n);
+  OpenLocked(root, n);
   const int ahead = kMovesAheadPerThread * threads_;
   RootChoice choice;
   for (int k = 0; k < n; ++k) {
@@ -268,7 +568,7 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
     Slot& slot = root.slots[static_cast<std::size_t>(k)];
     if (k == 0 && Splits(2, s.iterDepth)) {
       // The eldest, a ply down.
-      if (!RootBelow(lead, m, kLossValue, choice, s, observer, lock)) return false;
+      if (!RootBelow(lead, k, kLossValue, choice, s, observer, lock)) return false;
       continue;
     }
     for (;;) {
@@ -298,18 +598,33 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
         if (nullWindow && !failed && slot.alpha == bound && Splits(2, s.iterDepth)) {
           // It beats the bound: its value, with the window above the bound,
           // a ply down as the eldest's.
-          DropLocked(1, k, k + 1);
-          if (!RootBelow(lead, m, bound, choice, s, observer, lock)) return false;
+          DropLocked(root, k, k + 1);
+          // The bound will rise to its value: tests against a lower one
+          // wait, or stop, and are made again against the new bound.
+          for (int j = k + 1; j < n; ++j) {
+            Slot& y = root.slots[static_cast<std::size_t>(j)];
+            const int raised = root.moves[static_cast<std::size_t>(j)].index < m.index
+                                   ? slot.value - 1
+                                   : slot.value;
+            if (y.state == Slot::State::kQueued ||
+                (y.state == Slot::State::kRunning && y.beta != kWinValue && y.alpha < raised)) {
+              DropLocked(root, j, j + 1);
+            }
+          }
+          // (The test's value is a lower bound: the window starts below it.)
+          if (!RootBelow(lead, k, std::max(bound, slot.value - 1), choice, s, observer, lock)) {
+            return false;
+          }
           break;
         }
         if (nullWindow && !failed && slot.alpha == bound) {
           // It beats the bound: its value, with the window above the bound.
-          QueueLocked(1, k, bound, kWinValue);
+          QueueLocked(root, k, std::max(bound, slot.value - 1), kWinValue);
         } else {
-          QueueLocked(1, k, bound, tested ? bound + 1 : kWinValue);
+          QueueLocked(root, k, bound, tested ? bound + 1 : kWinValue);
         }
       } else if (slot.state != Slot::State::kRunning) {
-        QueueLocked(1, k, bound, tested ? bound + 1 : kWinValue);
+        QueueLocked(root, k, bound, tested ? bound + 1 : kWinValue);
       }
       // The young brothers, once the eldest has given the bound.
       if (tested) {
@@ -319,7 +634,7 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
           if (state == Slot::State::kRunning || state == Slot::State::kDone) continue;
           if (!choice.Open(y.index)) continue;
           const int b = choice.Bound(y.index);
-          QueueLocked(1, j, b, b + 1);
+          QueueLocked(root, j, b, b + 1);
         }
       }
       if (!WaitDone(slot, s, observer, lock)) return false;
@@ -347,6 +662,7 @@ void OrderedSplit::Search(const rules::BoardShape& shape, rules::Plies& plies, r
   {
     const std::lock_guard lock(crew_.Mutex());
     brief_.BeginSearch(shape, plies, s, seed);
+    handedOut_ = 0;
     crew_.ResetWorkLocked();
     crew_.ServeLocked(this);
   }

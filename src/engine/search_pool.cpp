@@ -29,6 +29,10 @@ SearchPool::~SearchPool() {
   crew_.reset();
 }
 
+std::int64_t SearchPool::HandedOut() const {
+  return ordered_ == nullptr ? 0 : ordered_->HandedOut();
+}
+
 void SearchPool::Search(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,
                         SearchState& s, SearchObserver& observer) {
   if (literal_ == nullptr) {

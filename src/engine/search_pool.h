@@ -10,6 +10,7 @@
 // the search; a stop reaches the workers at their next fourth move tried.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/ordered_search.h"
@@ -63,6 +64,9 @@ class SearchPool {
   SearchPool& operator=(SearchPool&&) = delete;
 
   [[nodiscard]] int Threads() const { return threads_; }
+  // How many nodes of their moves the workers handed out to the others in
+  // the last ordered search (0 on one thread).
+  [[nodiscard]] std::int64_t HandedOut() const;
   // The ordered search's table of values, for an ordered search run on the
   // caller's thread with hooks of its own.
   OrderedTables& Tables() { return tables_; }

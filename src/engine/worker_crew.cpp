@@ -101,7 +101,9 @@ void Crew::Run(int worker) {
   Member& member = *members_[static_cast<std::size_t>(worker)];
   std::unique_lock lock(m_);
   for (;;) {
+    idle_.fetch_add(1, std::memory_order_relaxed);
     wake_.wait(lock, [&] { return quit_ || (work_ != nullptr && work_->HasQueued()); });
+    idle_.fetch_sub(1, std::memory_order_relaxed);
     if (quit_) return;
     ++running_;
     // A cancel meant for this worker's last slot is void: the next one is

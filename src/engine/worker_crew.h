@@ -161,6 +161,16 @@ class Crew {
   // at the lock), or all of them.
   void WakeOne() { wake_.notify_one(); }
   void WakeAll() { wake_.notify_all(); }
+  // The caller's thread waits for results: a worker recorded one outside the
+  // crew's own loop (a search that takes its results itself).
+  void NotifyDone() { done_.notify_one(); }
+  // How many workers wait for a slot, as last seen (no lock needed).
+  [[nodiscard]] int Idle() const { return idle_.load(std::memory_order_relaxed); }
+  // With the lock held: sets or clears a worker's cancel (a search that
+  // hands it slots one inside another works out which of them still hold).
+  void SetCancelLocked(int worker, bool cancel) {
+    members_[static_cast<std::size_t>(worker)]->cancel.store(cancel, std::memory_order_relaxed);
+  }
 
   // The events are looked at from now on about every millisecond.
   void StartPolls();
@@ -202,6 +212,7 @@ class Crew {
   Work* work_ = nullptr;          // guarded by m_
   bool quit_ = false;             // guarded by m_
   int running_ = 0;               // guarded by m_
+  std::atomic<int> idle_{0};      // written under m_
   // Seen by the workers at every fourth move they try.
   std::atomic<bool> stop_{false};
   // The caller's thread: when it looks at the events next (it waits blocked

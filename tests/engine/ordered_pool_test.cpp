@@ -87,14 +87,29 @@ TEST(OrderedPool, OnePoolRunsTheLiteralAndTheOrderedSearchInTurn) {
   EXPECT_EQ(ThreadsOfTheProcess() - before, 4);
 }
 
+// A deeper search of a played game: its board, how many moves were played,
+// the depth searched.
+struct Deep {
+  rules::BoardShape shape;
+  int movesPlayed;
+  int depth;
+  [[nodiscard]] Case Of(std::uint64_t seed) const {
+    Case c;
+    c.shape = shape;
+    c.game = korvaldo::testing::RandomGame(shape, seed, movesPlayed);
+    c.level = 9;
+    c.depthLimit = depth;
+#ifdef KORVALDO_SLOW_BUILD
+    c.depthLimit = depth - 1;  // still split, far cheaper
+#endif
+    c.seed = seed;
+    return c;
+  }
+};
+
 TEST(OrderedPool, NodesSplitDownTheLineOfFirstMovesChooseWhatOneThreadChooses) {
   // Deeper searches, where the first move of each node down the line of
   // first moves is split among the workers too (from 4 plies on).
-  struct Deep {
-    rules::BoardShape shape;
-    int movesPlayed;
-    int depth;
-  };
   const Deep deep[] = {{{6, 8, false, false}, 14, 5},
                        {{6, 8, true, false}, 10, 5},
                        {{5, 7, false, false}, 18, 6},
@@ -104,15 +119,7 @@ TEST(OrderedPool, NodesSplitDownTheLineOfFirstMovesChooseWhatOneThreadChooses) {
   SearchObserver quiet;
   std::uint64_t seed = 300;
   for (const Deep& d : deep) {
-    Case c;
-    c.shape = d.shape;
-    c.game = korvaldo::testing::RandomGame(d.shape, ++seed, d.movesPlayed);
-    c.level = 9;
-    c.depthLimit = d.depth;
-#ifdef KORVALDO_SLOW_BUILD
-    c.depthLimit = d.depth - 1;  // still split, far cheaper
-#endif
-    c.seed = seed;
+    const Case c = d.Of(++seed);
     // The one-thread ordered search stands in for the straightforward one
     // here: their agreement is tested with the ordered search.
     SearchPool one(1);
@@ -128,6 +135,30 @@ TEST(OrderedPool, NodesSplitDownTheLineOfFirstMovesChooseWhatOneThreadChooses) {
       EXPECT_EQ(b.completedDepth, a.completedDepth) << pool->Threads();
     }
   }
+}
+
+TEST(OrderedPool, WorkersHandOutTheNodesOfTheirOwnMovesAndChooseWhatOneThreadChooses) {
+  // Searches deep enough that a worker's move has nodes of its own to hand
+  // out while the others wait: king moves and the rook option, a placement
+  // still to come and pieces on the board, and a smaller board searched deeper.
+  const Deep deep[] = {
+      {{6, 8, false, false}, 1, 5}, {{6, 8, true, false}, 8, 5}, {{5, 6, false, false}, 12, 6}};
+  SearchPool one(1);
+  SearchPool eight(8);
+  SearchObserver quiet;
+  std::uint64_t seed = 900;
+  std::int64_t handedOut = 0;
+  for (const Deep& d : deep) {
+    const Case c = d.Of(++seed);
+    SCOPED_TRACE(::testing::Message()
+                 << c.shape.rows << "x" << c.shape.cols << " depth " << c.depthLimit);
+    const SearchState a = OnPool(one, c, c.depthLimit, quiet);
+    const SearchState b = OnPool(eight, c, c.depthLimit, quiet);
+    ASSERT_NO_FATAL_FAILURE(korvaldo::testing::ExpectSameResult(a, b));
+    handedOut += eight.HandedOut();
+  }
+  // The table saw the workers' own nodes handed out.
+  EXPECT_GT(handedOut, 0);
 }
 
 TEST(OrderedPool, AStopOrAnExceptionFromTheCallerEndsTheSearchAndThePoolSearchesOnAsNew) {
