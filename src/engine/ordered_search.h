@@ -747,9 +747,11 @@ class OrderedSearch {
     // Below a height-2 node, the moves whose children the killer's punch
     // square cuts off are found for each destination at once; they raise
     // the node's value, never above its lower bound.
-    // (Each killer's punch square in turn.)
+    // (Each killer's punch square in turn.) Under the rook option every
+    // punch square is a class of its own, and the sweep costs more than the
+    // cut-offs it finds.
     std::array<SquareSet, kMaxDestinations> cutOff{};
-    if (height == 2 && StreamlessChildren(p)) {
+    if (height == 2 && !shape_.rookOption && StreamlessChildren(p)) {
       shared = true;
       const int floor = std::max(alpha, best);
       const auto& childKillers = t_.killers[Ix(p + 1)];
@@ -1069,9 +1071,9 @@ class OrderedSearch {
   // The punch squares among `punches` of node p's moves to `to` whose
   // children SharedKillerCut shows to reach beta, with the killer's punch
   // square `killerPunch`; `most` becomes the most any of them gives node p,
-  // `mostPunch` its punch square.
+  // `mostPunch` its punch square. Under king moves only.
   //
-  // Under king moves a punch takes one destination from a piece whose reach
+  // A punch takes one destination from a piece whose reach
   // holds it, so a leaf's value follows from which of the two reaches and
   // the two counted rings the node's punch lies in: each destination's
   // leaves at or above beta are a set of the node's punch squares, found a
@@ -1080,23 +1082,7 @@ class OrderedSearch {
   SquareSet SharedKillerCuts(int p, int to, int killerPunch, SquareSet punches, int beta,
                              bool& capped, int& most, int& mostPunch) {
     BeginKillerLeaves(p, to, killerPunch);
-    if (!shape_.rookOption) return KingKillerCuts(p, punches, beta, capped, most, mostPunch);
-    SquareSet proved = 0;
-    int shownAt = kNoSquare;
-    for (SquareSet q = punches; q != 0; q &= q - 1) {
-      const int punch = std::countr_zero(q);
-      int least = 0;
-      bool over = false;
-      if (!KillerProof(p, punch, beta, least, over, shownAt)) continue;
-      proved |= Bit(punch);
-      capped = capped || over;
-      if (-least > most) {
-        most = -least;
-        mostPunch = punch;
-      }
-    }
-    if (proved != 0) Reward(p + 1, side_[Ix(p + 1)], shownAt, killerLeaves_.punch, 1);
-    return proved;
+    return KingKillerCuts(p, punches, beta, capped, most, mostPunch);
   }
 
   // The rings of the other piece at destination d in the leaves of
