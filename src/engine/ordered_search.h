@@ -1073,12 +1073,12 @@ class OrderedSearch {
   // square `killerPunch`; `most` becomes the most any of them gives node p,
   // `mostPunch` its punch square. Under king moves only.
   //
-  // A punch takes one destination from a piece whose reach
-  // holds it, so a leaf's value follows from which of the two reaches and
-  // the two counted rings the node's punch lies in: each destination's
-  // leaves at or above beta are a set of the node's punch squares, found a
-  // class at a time, and a punch is shown when enough of those sets hold it.
-  // The children are then given beta itself.
+  // A punch takes one destination from a piece whose reach holds it, so a
+  // leaf's value follows from which of the two reaches and the two counted
+  // rings the node's punch lies in: each destination's leaves at or above
+  // beta are a set of the node's punch squares, found a class at a time, and
+  // a punch is shown when enough of those sets hold it. The children are
+  // then given beta itself.
   SquareSet SharedKillerCuts(int p, int to, int killerPunch, SquareSet punches, int beta,
                              bool& capped, int& most, int& mostPunch) {
     BeginKillerLeaves(p, to, killerPunch);
