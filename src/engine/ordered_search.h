@@ -623,15 +623,24 @@ class OrderedSearch {
   // the node's window, the others with a null window first.
   int SearchChild(int p, int k, int index, int floor, int beta, bool& capped) {
     key_[Ix(p + 1)] = ChildKey(key_[Ix(p)], index);
+    return TriedInTurn(k, floor, beta, capped,
+                       [&](int a, int b, bool& below) { return Node(p + 1, a, b, below); });
+  }
+
+  // The value for a node of its k-th move tried, whose child `child(alpha,
+  // beta, capped)` searches with the window given: the first move with the
+  // node's window (floor, beta), the others with a null window first.
+  template <class Child>
+  int TriedInTurn(int k, int floor, int beta, bool& capped, Child child) {
     bool below = false;
     int v = 0;
     if (k == 0) {
-      v = -Node(p + 1, -beta, -floor, below);
+      v = -child(-beta, -floor, below);
     } else {
-      v = -Node(p + 1, -floor - 1, -floor, below);
+      v = -child(-floor - 1, -floor, below);
       if (v > floor && v < beta && !s_.searchAbort) {
         bool again = false;
-        v = -Node(p + 1, -beta, -floor, again);
+        v = -child(-beta, -floor, again);
         below = below || again;
       }
     }
@@ -934,13 +943,10 @@ class OrderedSearch {
       const int u = Frontier(q, -beta, -beta + 1, {}, over, move, true);
       if (s_.searchAbort || u > -beta) return false;
       v = -u;
-    } else if (k == 0) {
-      v = -Frontier(q, -beta, -floor, {}, over, move);
     } else {
-      v = -Frontier(q, -floor - 1, -floor, {}, over, move);
-      if (v > floor && v < beta && !s_.searchAbort) {
-        v = -Frontier(q, -beta, -floor, {}, over, move);
-      }
+      v = TriedInTurn(k, floor, beta, over, [&](int a, int b, bool& below) {
+        return Frontier(q, a, b, {}, below, move);
+      });
     }
     if (s_.searchAbort) return false;
     capped = capped || over;
