@@ -195,7 +195,12 @@ class Crew {
   void WaitIdleLocked(std::unique_lock<std::mutex>& lock);
 
  private:
-  struct Member {
+  // Each worker's flags and count on a cache line of their own, and the stop
+  // flag on another: they are read at every fourth move tried, and a line
+  // shared with what other threads write (the lock, the counts) would be
+  // fetched again each time.
+  static constexpr std::size_t kCacheLine = 64;
+  struct alignas(kCacheLine) Member {
     std::atomic<bool> cancel{false};
     std::atomic<std::int64_t> work{0};  // evaluations made in this search
     std::thread thread;
@@ -214,10 +219,11 @@ class Crew {
   int running_ = 0;               // guarded by m_
   std::atomic<int> idle_{0};      // written under m_
   // Seen by the workers at every fourth move they try.
-  std::atomic<bool> stop_{false};
+  alignas(kCacheLine) std::atomic<bool> stop_{false};
   // The caller's thread: when it looks at the events next (it waits blocked
   // in between, so every call may read the clock, and no limit on calls).
-  PollGate gate_{kPollEvery, 1, 0};
+  // (On a line after stop_'s.)
+  alignas(kCacheLine) PollGate gate_{kPollEvery, 1, 0};
 };
 
 template <class Evals>
