@@ -407,14 +407,37 @@ class OrderedSearch {
     k[0] = {static_cast<std::int8_t>(to), static_cast<std::int8_t>(punch)};
   }
 
+  // Whether the steps of node p (of side) are tried by the static value of
+  // the positions they lead to: where a miss costs a whole subtree.
+  [[nodiscard]] bool ByValue(int p, int side) const {
+    return s_.iterDepth - p + 1 >= 3 && side_[Ix(p + 1)] != side;
+  }
+  // The order of a step to `to` punching `punch`, by the static value for
+  // the mover of the position it leads to, then by the history; f is set to
+  // the step's node and destination.
+  [[nodiscard]] std::int32_t ValueOrder(const LeafFrame& f, int side, int to, int punch) const {
+    const int moverCount = f.MoverCount(punch);
+    const int otherCount = f.OtherCount(punch);
+    const int value = otherCount < 1   ? 32000
+                      : moverCount < 1 ? -32000
+                                       : 100 * (moverCount - otherCount) +
+                                             OpenAfterPunch(f.moverRings, punch) -
+                                             OpenAfterPunch(f.otherRings, punch);
+    return value * 256 + std::min(HistoryAt(side, to, punch), 255);
+  }
+
   // The order of node p's listed moves: the best move found before first,
-  // then the killers, then by the history and a guess (a punch next to the
-  // other piece, a destination with room around it).
+  // then the killers, then, for the steps of a node below the root that
+  // Steps orders by value, as it does; else by the history and a guess (a
+  // punch next to the other piece, a destination with room around it).
   int Order(int p, int side, const BitBoard& here, OrderedTables::Killer best, Try* moves,
             int count, LazyListing& list) {
     const int other = here.piece[Ix(rules::Opponent(side))];
     const SquareSet near = other >= 0 ? masks_.neighbours[Ix(other)] : 0;
     const auto& k = t_.killers[Ix(p)];
+    const bool byValue = p > 1 && here.piece[Ix(side)] >= 0 && ByValue(p, side);
+    LeafFrame& f = frame_;
+    if (byValue) f.Begin(masks_, here, side, side_[Ix(p + 1)]);
     for (int i = 1; i <= count; ++i) {
       const LazyListing::Entry e = list.Next();
       std::int32_t order = 0;
@@ -424,6 +447,9 @@ class OrderedSearch {
         order = 1 << 29;
       } else if (e.to == k[1].to && e.punch == k[1].punch) {
         order = 1 << 28;
+      } else if (byValue) {
+        if (f.destination != e.to) f.SetDestination(masks_, here, e.to);
+        order = ValueOrder(f, side, e.to, e.punch);
       } else {
         const int guess = (e.punch >= 0 && ((near >> e.punch) & 1) != 0 ? 32 : 0) +
                           CountSquares(masks_.neighbours[Ix(e.to)] & here.empty);
@@ -796,7 +822,7 @@ class OrderedSearch {
     int n = 0;
     // Higher up, where a miss costs a whole subtree, by the static value of
     // the position each move leads to, then by the history.
-    const bool byValue = height >= 3 && side_[Ix(p + 1)] != side;
+    const bool byValue = ByValue(p, side);
     LeafFrame& f = frame_;
     if (byValue) f.Begin(masks_, here, side, side_[Ix(p + 1)]);
     for (int d = 0; d < m.count; ++d) {
@@ -812,14 +838,7 @@ class OrderedSearch {
         if (done) continue;
         std::int32_t order = 0;
         if (byValue) {
-          const int moverCount = f.MoverCount(punch);
-          const int otherCount = f.OtherCount(punch);
-          const int value = otherCount < 1   ? 32000
-                            : moverCount < 1 ? -32000
-                                             : 100 * (moverCount - otherCount) +
-                                                   OpenAfterPunch(f.moverRings, punch) -
-                                                   OpenAfterPunch(f.otherRings, punch);
-          order = value * 256 + std::min(HistoryAt(side, to, punch), 255);
+          order = ValueOrder(f, side, to, punch);
         } else {
           const int guess = (((near >> punch) & 1) != 0 ? 32 : 0) + room;
           order = (HistoryAt(side, to, punch) << 6) + guess;
