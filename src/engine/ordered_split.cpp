@@ -13,7 +13,7 @@ namespace korvaldo::engine::pool {
 
 // The lowest height of a node a worker searches move by move, so that it can
 // hand its moves to idle workers: its moves' subtrees have inner nodes.
-constexpr int kOwnSplitHeight = 3;
+constexpr int kOwnSplitHeight = 4;
 
 // A searcher with the tables of its own: a copy of the position, its state,
 // its killers and history; the values are the pool's.
