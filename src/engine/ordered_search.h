@@ -202,9 +202,19 @@ constexpr int DestinationsToShow(int destinations, int perDestination) {
 
 // How the root settles its choice, in whatever order its moves are searched:
 // the move listed first among those of the highest value, never a lost one.
+// Past the depth-1 iteration it is settled in two rounds. The first finds
+// the highest value: each move is tested to beat the best so far, and one
+// that does is searched for its value; a test that fails leaves a bound on
+// the move's value. The second round walks the moves listed before the best
+// whose bound reaches its value, in listing order, and takes the first that
+// reaches it too. A move that ties the best is so proved once, with one
+// test, however many moves share the value.
 struct RootChoice {
   int best = kLossValue;
   int bestIndex = 0;  // the listing index of the best move; 0: none better than a loss
+  // By listing index: the most each move's value can be, as far as known.
+  std::array<std::int16_t, rules::kMaxMoves + 1> most{};
+  RootChoice() { most.fill(kWinValue); }
   // Whether the move listed at `index` can still change the choice: after a
   // proved win only a win listed before it can.
   [[nodiscard]] bool Open(int index) const { return !(best == kWinValue && index > bestIndex); }
@@ -214,13 +224,29 @@ struct RootChoice {
   // What the move listed at `index` must beat to be chosen: a better value,
   // or an equal one when it is listed before the best.
   [[nodiscard]] int Bound(int index) const { return index < bestIndex ? best - 1 : best; }
+  // The move listed at `index` is worth at most `value`.
+  void Bounded(int index, int value) {
+    auto& m = most[static_cast<std::size_t>(index)];
+    m = static_cast<std::int16_t>(std::min<int>(m, value));
+  }
   // Takes the exact value of the move listed at `index`; true when it is chosen.
   bool Take(int index, int value) {
+    Bounded(index, value);
     if (value <= kLossValue || (Tested() && value <= Bound(index))) return false;
     best = value;
     bestIndex = index;
     return true;
   }
+  // The second round: the next move listed after `index` and before the
+  // best that may tie it (0: none).
+  [[nodiscard]] int NextTie(int index) const {
+    for (int i = index + 1; i < bestIndex; ++i) {
+      if (most[static_cast<std::size_t>(i)] >= best) return i;
+    }
+    return 0;
+  }
+  // The move listed at `index`, from the second round, reached the best value.
+  void TakeTie(int index) { bestIndex = index; }
 };
 
 // The ordered search. Same constructor as FastSearch, with the tables.
@@ -471,20 +497,46 @@ class OrderedSearch {
     RootChoice choice;
     for (int k = 0; k < count; ++k) {
       const Try m = RootMoves()[k];
-      if (!choice.Open(m.index)) continue;
+      if (s_.iterDepth == 1) {
+        // Leaves: each valued whole, ties settled as they come.
+        if (!choice.Open(m.index)) continue;
+        if (Stopped()) return;
+        const int v = SearchRootMove(m, kLossValue, kWinValue);
+        if (choice.Take(m.index, v)) Choose(m, v);
+        continue;
+      }
+      // Nothing beats a win; a win listed before it is found in the second round.
+      if (choice.best == kWinValue) break;
       if (Stopped()) return;
       int v = 0;
-      if (s_.iterDepth == 1 || !choice.Tested()) {
+      if (!choice.Tested()) {
         v = SearchRootMove(m, kLossValue, kWinValue);
       } else {
-        const int bound = choice.Bound(m.index);
+        const int bound = choice.best;
         v = SearchRootMove(m, bound, bound + 1);
         if (s_.searchAbort) return;
-        if (v <= bound) continue;
+        if (v <= bound) {
+          choice.Bounded(m.index, v);
+          continue;
+        }
         v = SearchRootMove(m, bound, kWinValue);
       }
       if (s_.searchAbort) return;
       if (choice.Take(m.index, v)) Choose(m, v);
+    }
+    if (s_.iterDepth > 1) {
+      std::array<std::int16_t, rules::kMaxMoves + 1> at{};
+      for (int k = 0; k < count; ++k) at[Ix(RootMoves()[k].index)] = static_cast<std::int16_t>(k);
+      for (int index = choice.NextTie(0); index != 0; index = choice.NextTie(index)) {
+        if (Stopped()) return;
+        const Try m = RootMoves()[at[Ix(index)]];
+        const int v = SearchRootMove(m, choice.best - 1, choice.best);
+        if (s_.searchAbort) return;
+        if (v < choice.best) continue;
+        choice.TakeTie(index);
+        Choose(m, choice.best);
+        break;
+      }
     }
     s_.plyBest[1] = choice.best;
     s_.plyValue[1] = choice.best;

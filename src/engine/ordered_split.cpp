@@ -563,6 +563,7 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
   OpenLocked(root, n);
   const int ahead = kMovesAheadPerThread * threads_;
   RootChoice choice;
+  // The first round: the highest value.
   for (int k = 0; k < n; ++k) {
     const Try m = root.moves[static_cast<std::size_t>(k)];
     Slot& slot = root.slots[static_cast<std::size_t>(k)];
@@ -572,18 +573,22 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
       continue;
     }
     for (;;) {
-      if (!choice.Open(m.index)) break;
+      // Nothing beats a win; a win listed before it is found in the second round.
+      if (choice.best == kWinValue) break;
       // Before any move has been proved better than a loss, a move is
-      // searched with the whole window; after, tested against the bound.
+      // searched with the whole window; after, tested to beat the best.
       const bool tested = choice.Tested();
-      const int bound = tested ? choice.Bound(m.index) : kLossValue;
+      const int bound = choice.best;
       if (slot.state == Slot::State::kDone) {
         // (A window up to a win is never a test, even one point wide.)
         const bool nullWindow = slot.beta != kWinValue;
         const bool failed = slot.value <= slot.alpha;
         // A test that failed against a bound at or below the one needed now
-        // holds: the move cannot be chosen.
-        if (failed && tested && slot.alpha <= bound) break;
+        // holds: the move cannot beat the best.
+        if (failed && tested && slot.alpha <= bound) {
+          choice.Bounded(m.index, slot.value);
+          break;
+        }
         if (!nullWindow && (!failed || slot.alpha == kLossValue)) {
           // A value above the window's lower bound, which reaches a win: exact.
           const int value = slot.value;
@@ -603,11 +608,8 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
           // wait, or stop, and are made again against the new bound.
           for (int j = k + 1; j < n; ++j) {
             Slot& y = root.slots[static_cast<std::size_t>(j)];
-            const int raised = root.moves[static_cast<std::size_t>(j)].index < m.index
-                                   ? slot.value - 1
-                                   : slot.value;
             if (y.state == Slot::State::kQueued ||
-                (y.state == Slot::State::kRunning && y.beta != kWinValue && y.alpha < raised)) {
+                (y.state == Slot::State::kRunning && y.beta != kWinValue && y.alpha < slot.value)) {
               DropLocked(root, j, j + 1);
             }
           }
@@ -629,20 +631,46 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
       // The young brothers, once the eldest has given the bound.
       if (tested) {
         for (int j = k + 1; j < std::min(n, k + 1 + ahead); ++j) {
-          const Try& y = root.moves[static_cast<std::size_t>(j)];
           const Slot::State state = root.slots[static_cast<std::size_t>(j)].state;
           if (state == Slot::State::kRunning || state == Slot::State::kDone) continue;
-          if (!choice.Open(y.index)) continue;
-          const int b = choice.Bound(y.index);
-          QueueLocked(root, j, b, b + 1);
+          QueueLocked(root, j, bound, bound + 1);
         }
       }
       if (!WaitDone(slot, s, observer, lock)) return false;
     }
   }
+  // The second round: the moves listed before the best that may tie it,
+  // tested a few ahead, taken in listing order.
+  std::array<std::int16_t, rules::kMaxMoves + 1> at{};
+  for (int k = 0; k < n; ++k) {
+    at[static_cast<std::size_t>(root.moves[static_cast<std::size_t>(k)].index)] =
+        static_cast<std::int16_t>(k);
+  }
+  const int tie = choice.best - 1;
+  for (int index = choice.NextTie(0); index != 0; index = choice.NextTie(index)) {
+    const int k = at[static_cast<std::size_t>(index)];
+    Slot& slot = root.slots[static_cast<std::size_t>(k)];
+    int queued = 0;
+    for (int j = index; j != 0 && queued < ahead; j = choice.NextTie(j), ++queued) {
+      QueueLocked(root, at[static_cast<std::size_t>(j)], tie, tie + 1);
+    }
+    while (slot.state != Slot::State::kDone || slot.alpha != tie || slot.beta != tie + 1) {
+      if (slot.state != Slot::State::kQueued && slot.state != Slot::State::kRunning) {
+        QueueLocked(root, k, tie, tie + 1);
+      }
+      if (!WaitDone(slot, s, observer, lock)) return false;
+    }
+    if (slot.value <= tie) continue;
+    choice.TakeTie(index);
+    lock.unlock();
+    s.evalCount = leadEvals_ + crew_.WorkDone();
+    lead.Choose(root.moves[static_cast<std::size_t>(k)], choice.best);
+    lock.lock();
+    break;
+  }
   s.plyBest[1] = choice.best;
   s.plyValue[1] = choice.best;
-  // Work on moves past a proved win is dropped.
+  // Work on moves past a proved win, or on ties after the first, is dropped.
   DropAllLocked(lock);
   return true;
 }
