@@ -249,6 +249,32 @@ struct RootChoice {
   void TakeTie(int index) { bestIndex = index; }
 };
 
+// How many evaluations each root move's subtree took, by the move's squares,
+// in the iteration in progress and in the one before. The root tries first
+// the moves that took the most: a move that is hard to refute is likely to be
+// among the best, and a bound that beats it early makes the tests of the
+// others cheap.
+struct RootWork {
+  static constexpr std::size_t Key(int to, int punch) {
+    return static_cast<std::size_t>(to * (kSquareBits + 1) + punch + 1);
+  }
+  std::array<std::int64_t, kSquareBits*(kSquareBits + 1)> now{}, before{};
+  void Clear() {
+    now.fill(0);
+    before.fill(0);
+  }
+  void Next() {
+    before = now;
+    now.fill(0);
+  }
+  void Add(int to, int punch, std::int64_t evals) { now[Key(to, punch)] += evals; }
+  // Adds what `other` counted in this iteration, and clears its count.
+  void Take(RootWork& other) {
+    for (std::size_t k = 0; k < now.size(); ++k) now[k] += other.now[k];
+    other.now.fill(0);
+  }
+};
+
 // The ordered search. Same constructor as FastSearch, with the tables.
 // Hooks as for Search, without the diagnostics trace (DiscardKeys, Poll,
 // CheckInterrupt, OnEvaluated, ClearBestLine, ShowBestLine).
@@ -302,6 +328,7 @@ class OrderedSearch {
     if (&t_ != &v_) t_.BeginSearch();
     rootKey_ = PositionKey(node_[0], side_[1], shape_.rookOption);
     prevBest_ = v_.lastRoot == rootKey_ ? v_.lastRootBest : OrderedTables::Killer{};
+    rootWork_.Clear();
   }
   void EndSearch() {
     if (prevBest_.to != kNoSquare) {
@@ -312,31 +339,50 @@ class OrderedSearch {
   // Begins iteration `depth`: a fresh best line and windows, the root's stream.
   void BeginIteration(std::uint64_t searchSeed, int depth) {
     BeginIterationWindows(s_, depth);
+    rootWork_.Next();
     node_[1] = node_[0];
     key_[1] = RootKey(searchSeed, depth);
     rootFrom_ = node_[1].piece[Ix(side_[1])];
   }
   // Lists the root's moves of the iteration begun in the order they are
-  // searched in (the best of the iteration before first); returns the count.
+  // searched in (the best of the iteration before first, then those whose
+  // subtrees took the most evaluations in it); returns the count.
   int ListRoot() {
     LazyListing& list = listing_[1];
     rules::Rng stream(key_[1]);
     const int count = list.List(masks_, node_[1], side_[1], stream);
     rootFrom_ = list.From();
-    if (count > 0) (void)Order(1, side_[1], node_[1], prevBest_, t_.tries[1].data(), count, list);
+    if (count < 1) return count;
+    Try* moves = t_.tries[1].data();
+    (void)Order(1, side_[1], node_[1], prevBest_, moves, count, list);
+    // (The leaves of the depth-1 iteration took one each.)
+    if (s_.iterDepth > 2) {
+      const auto work = [&](const Try& m) {
+        return m.to == prevBest_.to && m.punch == prevBest_.punch
+                   ? INT64_MAX
+                   : rootWork_.before[RootWork::Key(m.to, m.punch)];
+      };
+      std::stable_sort(moves, moves + count,
+                       [&](const Try& a, const Try& b) { return work(a) > work(b); });
+    }
     return count;
   }
+  // Counts, for the order of the next iteration, the evaluations that root
+  // move m's subtree took elsewhere (on other threads).
+  void TakeRootWork(RootWork& from) { rootWork_.Take(from); }
   [[nodiscard]] const Try* RootMoves() const { return t_.tries[1].data(); }
   // The value for the root of its move m (a leaf in the depth-1 iteration),
   // searched with the root's window (alpha, beta) (fail-soft). A stop
   // (searchAbort) leaves a value of no use.
   int SearchRootMove(const Try& m, int alpha, int beta) {
     s_.currentPly = 1;
+    const std::int64_t before = s_.evalCount;
     BitBoard& child = node_[2];
     child = node_[1];
     MakeBitMove(child, side_[1], rootFrom_, m.to, m.punch);
     key_[2] = ChildKey(key_[1], m.index);
     const int v = s_.iterDepth == 1 ? -Leaf(2, child) : Child(2, alpha, beta);
+    rootWork_.Add(m.to, m.punch, s_.evalCount - before);
     s_.currentPly = 0;
     return v;
   }
@@ -1603,6 +1649,7 @@ class OrderedSearch {
   std::uint64_t rootKey_ = 0;
   int rootFrom_ = kNoSquare;
   OrderedTables::Killer prevBest_{};
+  RootWork rootWork_;
 };
 
 // Runs the whole ordered search on the position loaded in ply 0.

@@ -29,6 +29,8 @@ struct OrderedSplit::Worker {
   OrderedTables own{1};
   OrderedSearch<WorkerHooks> search;
   BriefSeen seen;
+  // The evaluations its slots took, by root move (guarded by the crew's lock).
+  RootWork rootWork;
   // The slots it searches, each inside the one before.
   struct Running {
     const Slot* slot = nullptr;
@@ -214,6 +216,10 @@ void OrderedSplit::RunSlot(Worker& w, Split& split, int k, std::unique_lock<std:
   }
 
   lock.lock();
+  if (top) {
+    const Try& r = p == 1 ? move : path[1];
+    w.rootWork.Add(r.to, r.punch, w.state.evalCount);
+  }
   --w.depth;
   if (Crew::Finish(slot, gen, w.state.searchAbort)) {
     slot.value = value;
@@ -672,6 +678,7 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
   s.plyValue[1] = choice.best;
   // Work on moves past a proved win, or on ties after the first, is dropped.
   DropAllLocked(lock);
+  for (const auto& w : workers_) lead.TakeRootWork(w->rootWork);
   return true;
 }
 
@@ -691,6 +698,7 @@ void OrderedSplit::Search(const rules::BoardShape& shape, rules::Plies& plies, r
     const std::lock_guard lock(crew_.Mutex());
     brief_.BeginSearch(shape, plies, s, seed);
     handedOut_ = 0;
+    for (const auto& w : workers_) w->rootWork.Clear();
     crew_.ResetWorkLocked();
     crew_.ServeLocked(this);
   }
