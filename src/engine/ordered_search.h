@@ -268,6 +268,12 @@ struct RootWork {
     now.fill(0);
   }
   void Add(int to, int punch, std::int64_t evals) { now[Key(to, punch)] += evals; }
+  [[nodiscard]] std::int64_t Before(int to, int punch) const { return before[Key(to, punch)]; }
+  [[nodiscard]] std::int64_t TotalBefore() const {
+    std::int64_t total = 0;
+    for (const std::int64_t e : before) total += e;
+    return total;
+  }
   // Adds what `other` counted in this iteration, and clears its count.
   void Take(RootWork& other) {
     for (std::size_t k = 0; k < now.size(); ++k) now[k] += other.now[k];
@@ -360,7 +366,7 @@ class OrderedSearch {
       const auto work = [&](const Try& m) {
         return m.to == prevBest_.to && m.punch == prevBest_.punch
                    ? INT64_MAX
-                   : rootWork_.before[RootWork::Key(m.to, m.punch)];
+                   : rootWork_.Before(m.to, m.punch);
       };
       std::stable_sort(moves, moves + count,
                        [&](const Try& a, const Try& b) { return work(a) > work(b); });
@@ -370,6 +376,7 @@ class OrderedSearch {
   // Counts, for the order of the next iteration, the evaluations that root
   // move m's subtree took elsewhere (on other threads).
   void TakeRootWork(RootWork& from) { rootWork_.Take(from); }
+  [[nodiscard]] const RootWork& RootWorkCounts() const { return rootWork_; }
   [[nodiscard]] const Try* RootMoves() const { return t_.tries[1].data(); }
   // The value for the root of its move m (a leaf in the depth-1 iteration),
   // searched with the root's window (alpha, beta) (fail-soft). A stop

@@ -15,6 +15,7 @@ namespace korvaldo::engine::pool {
 // hand its moves to idle workers: its moves' subtrees have inner nodes.
 constexpr int kOwnSplitHeight = 4;
 
+
 // A searcher with the tables of its own: a copy of the position, its state,
 // its killers and history; the values are the pool's.
 struct OrderedSplit::Worker {
@@ -43,9 +44,10 @@ struct OrderedSplit::Worker {
   std::condition_variable wake;
 };
 
-OrderedSplit::OrderedSplit(Crew& crew, OrderedTables& values)
+OrderedSplit::OrderedSplit(Crew& crew, OrderedTables& values, int aloneShare)
     : crew_(crew),
       threads_(crew.Threads()),
+      aloneShare_(aloneShare),
       values_(values),
       splits_(std::make_unique<Split[]>(
           static_cast<std::size_t>((threads_ + 1) * (kMaxSearchDepth + 1)))),
@@ -569,6 +571,30 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
   OpenLocked(root, n);
   const int ahead = kMovesAheadPerThread * threads_;
   RootChoice choice;
+  // The moves whose subtrees took a large share of the iteration before are
+  // likely to beat the bound: each is tested alone, a ply down, with every
+  // worker on its subtree, not beside tests that a rise of the bound would
+  // make void.
+  std::array<bool, rules::kMaxMoves> alone{};
+  const RootWork& work = lead.RootWorkCounts();
+  const std::int64_t total = work.TotalBefore();
+  const std::int64_t share = aloneShare_ > 0 ? (total + aloneShare_ - 1) / aloneShare_ : 0;
+  for (int k = 1; k < n && share > 0 && Splits(2, s.iterDepth); ++k) {
+    const Try& m = root.moves[static_cast<std::size_t>(k)];
+    alone[static_cast<std::size_t>(k)] = work.Before(m.to, m.punch) >= share;
+  }
+  // A test passed with value v: the bound will rise to v or more, so the
+  // tests after move k wait, or stop if made against a lower bound, and are
+  // made again against the new one.
+  const auto holdBack = [&](int k, int v) {
+    for (int j = k + 1; j < n; ++j) {
+      Slot& y = root.slots[static_cast<std::size_t>(j)];
+      if (y.state == Slot::State::kQueued ||
+          (y.state == Slot::State::kRunning && y.beta != kWinValue && y.alpha < v)) {
+        DropLocked(root, j, j + 1);
+      }
+    }
+  };
   // The first round: the highest value.
   for (int k = 0; k < n; ++k) {
     const Try m = root.moves[static_cast<std::size_t>(k)];
@@ -576,6 +602,22 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
     if (k == 0 && Splits(2, s.iterDepth)) {
       // The eldest, a ply down.
       if (!RootBelow(lead, k, kLossValue, choice, s, observer, lock)) return false;
+      continue;
+    }
+    if (alone[static_cast<std::size_t>(k)] && choice.Tested() && choice.best != kWinValue) {
+      DropLocked(root, k, k + 1);
+      const int bound = choice.best;
+      lock.unlock();
+      int childValue = 0;
+      if (!SplitBelow(lead, 1, k, -bound - 1, -bound, s, observer, childValue)) return false;
+      lock.lock();
+      const int v = -childValue;
+      if (v <= bound) {
+        choice.Bounded(m.index, v);
+        continue;
+      }
+      holdBack(k, v);
+      if (!RootBelow(lead, k, std::max(bound, v - 1), choice, s, observer, lock)) return false;
       continue;
     }
     for (;;) {
@@ -610,15 +652,7 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
           // It beats the bound: its value, with the window above the bound,
           // a ply down as the eldest's.
           DropLocked(root, k, k + 1);
-          // The bound will rise to its value: tests against a lower one
-          // wait, or stop, and are made again against the new bound.
-          for (int j = k + 1; j < n; ++j) {
-            Slot& y = root.slots[static_cast<std::size_t>(j)];
-            if (y.state == Slot::State::kQueued ||
-                (y.state == Slot::State::kRunning && y.beta != kWinValue && y.alpha < slot.value)) {
-              DropLocked(root, j, j + 1);
-            }
-          }
+          holdBack(k, slot.value);
           // (The test's value is a lower bound: the window starts below it.)
           if (!RootBelow(lead, k, std::max(bound, slot.value - 1), choice, s, observer, lock)) {
             return false;
@@ -639,7 +673,7 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
         for (int j = k + 1; j < std::min(n, k + 1 + ahead); ++j) {
           const Slot::State state = root.slots[static_cast<std::size_t>(j)].state;
           if (state == Slot::State::kRunning || state == Slot::State::kDone) continue;
-          QueueLocked(root, j, bound, bound + 1);
+          if (!alone[static_cast<std::size_t>(j)]) QueueLocked(root, j, bound, bound + 1);
         }
       }
       if (!WaitDone(slot, s, observer, lock)) return false;

@@ -50,10 +50,16 @@ class SearchObserver;
 
 namespace korvaldo::engine::pool {
 
+// A root move whose subtree took one in kAloneShare of the evaluations of
+// the iteration before, or more, is tested by itself, with every worker on
+// its subtree.
+inline constexpr int kAloneShare = 8;
+
 class OrderedSplit final : public Work {
  public:
-  // values: the table of values the workers share.
-  OrderedSplit(Crew& crew, OrderedTables& values);
+  // values: the table of values the workers share; aloneShare: as
+  // kAloneShare (0: no root move is tested by itself).
+  OrderedSplit(Crew& crew, OrderedTables& values, int aloneShare = kAloneShare);
   ~OrderedSplit() override;
 
   // As SearchPool::SearchOrdered with two threads or more.
@@ -176,6 +182,7 @@ class OrderedSplit final : public Work {
 
   Crew& crew_;
   const int threads_;
+  const int aloneShare_;
   OrderedTables& values_;  // shared by the workers
   std::vector<std::unique_ptr<Worker>> workers_;
 

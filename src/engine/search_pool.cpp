@@ -16,12 +16,13 @@ int HardwareThreads() {
   return AvailableCpus();
 }
 
-SearchPool::SearchPool(int threads, int tableBits)
+SearchPool::SearchPool(int threads, int tableBits, int aloneShare)
     : threads_(std::max(1, threads)), tables_(tableBits) {
   if (threads_ < 2) return;
   crew_ = std::make_unique<pool::Crew>(threads_);
   literal_ = std::make_unique<pool::LiteralSplit>(*crew_);
-  ordered_ = std::make_unique<pool::OrderedSplit>(*crew_, tables_);
+  ordered_ = std::make_unique<pool::OrderedSplit>(*crew_, tables_,
+                                                  aloneShare < 0 ? pool::kAloneShare : aloneShare);
 }
 
 SearchPool::~SearchPool() {

@@ -55,8 +55,11 @@ class SearchPool {
  public:
   // threads: how many threads search; with fewer than 2 no worker is started
   // and the searches run on the caller's thread. tableBits: the size of the
-  // ordered search's table of values, 2^tableBits entries.
-  explicit SearchPool(int threads, int tableBits = 20);
+  // ordered search's table of values, 2^tableBits entries. aloneShare: which
+  // root moves the ordered search tests by themselves with every worker on
+  // them, those that took one in aloneShare of the evaluations of the
+  // iteration before or more (0: none; the default is pool::kAloneShare).
+  explicit SearchPool(int threads, int tableBits = 20, int aloneShare = -1);
   ~SearchPool();
   SearchPool(const SearchPool&) = delete;
   SearchPool& operator=(const SearchPool&) = delete;

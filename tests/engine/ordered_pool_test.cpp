@@ -116,6 +116,9 @@ TEST(OrderedPool, NodesSplitDownTheLineOfFirstMovesChooseWhatOneThreadChooses) {
                        {{4, 6, false, false}, 6, 7}};
   std::vector<std::unique_ptr<SearchPool>> pools;
   for (const int threads : {2, 8}) pools.push_back(std::make_unique<SearchPool>(threads));
+  // And every root move that took any work in the iteration before tested
+  // by itself, a ply down.
+  pools.push_back(std::make_unique<SearchPool>(8, 20, 1 << 30));
   SearchObserver quiet;
   std::uint64_t seed = 300;
   for (const Deep& d : deep) {
