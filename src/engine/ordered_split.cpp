@@ -14,6 +14,11 @@ namespace korvaldo::engine::pool {
 // The lowest height of a node a worker searches move by move, so that it can
 // hand its moves to idle workers: its moves' subtrees have inner nodes.
 constexpr int kOwnSplitHeight = 4;
+// How many of a null-window node's first moves a worker searches itself
+// before it hands out the others: such a node is most often cut off by one
+// of its first few moves, and the moves handed out sooner would be searched
+// for nothing.
+constexpr int kOwnNullWindowAlone = 4;
 
 
 // A searcher with the tables of its own: a copy of the position, its state,
@@ -274,7 +279,8 @@ int OrderedSplit::RunNode(Worker& w, int p, int alpha, int beta) {
   int bestK = -1;
   for (int k = 0; k < n; ++k) {
     // (Each slot taken inside another needs a place in the worker's list.)
-    if (k > 0 && k + 1 < n && w.depth + 1 < static_cast<int>(w.running.size()) &&
+    if (k >= (beta == alpha + 1 ? kOwnNullWindowAlone : 1) && k + 1 < n &&
+        w.depth + 1 < static_cast<int>(w.running.size()) &&
         HelpWanted(here, k, w.state.iterDepth - p + 1)) {
       RunOwnSplit(w, p, k, n, alpha, beta, best, bestK);
       break;
