@@ -205,10 +205,10 @@ constexpr int DestinationsToShow(int destinations, int perDestination) {
 // Past the depth-1 iteration it is settled in two rounds. The first finds
 // the highest value: each move is tested to beat the best so far, and one
 // that does is searched for its value; a test that fails leaves a bound on
-// the move's value. The second round walks the moves listed before the best
-// whose bound reaches its value, in listing order, and takes the first that
-// reaches it too. A move that ties the best is so proved once, with one
-// test, however many moves share the value.
+// the move's value. The second round tests the moves listed before the best
+// whose bound reaches its value, in listing order, to reach it, and takes
+// the first that does. So a tie costs one test, and only the ties listed
+// before the best are tested.
 struct RootChoice {
   int best = kLossValue;
   int bestIndex = 0;  // the listing index of the best move; 0: none better than a loss
@@ -371,8 +371,11 @@ class OrderedSearch {
       std::stable_sort(moves, moves + count,
                        [&](const Try& a, const Try& b) { return work(a) > work(b); });
     }
+    for (int k = 0; k < count; ++k) rootPlace_[Ix(moves[k].index)] = static_cast<std::int16_t>(k);
     return count;
   }
+  // Where the root move listed at `index` stands in RootMoves().
+  [[nodiscard]] int RootPlace(int index) const { return rootPlace_[Ix(index)]; }
   // Counts, for the order of the next iteration, the evaluations that root
   // move m's subtree took elsewhere (on other threads).
   void TakeRootWork(RootWork& from) { rootWork_.Take(from); }
@@ -506,9 +509,9 @@ class OrderedSearch {
   }
 
   // The order of node p's listed moves: the best move found before first,
-  // then the killers, then, for the steps of a node below the root that
-  // Steps orders by value, as it does; else by the history and a guess (a
-  // punch next to the other piece, a destination with room around it).
+  // then the killers, then the rest: below the root, steps by value where
+  // Steps orders them so (ByValue); else by the history and a guess (a punch
+  // next to the other piece, a destination with room around it).
   int Order(int p, int side, const BitBoard& here, OrderedTables::Killer best, Try* moves,
             int count, LazyListing& list) {
     const int other = here.piece[Ix(rules::Opponent(side))];
@@ -578,11 +581,9 @@ class OrderedSearch {
       if (choice.Take(m.index, v)) Choose(m, v);
     }
     if (s_.iterDepth > 1) {
-      std::array<std::int16_t, rules::kMaxMoves + 1> at{};
-      for (int k = 0; k < count; ++k) at[Ix(RootMoves()[k].index)] = static_cast<std::int16_t>(k);
       for (int index = choice.NextTie(0); index != 0; index = choice.NextTie(index)) {
         if (Stopped()) return;
-        const Try m = RootMoves()[at[Ix(index)]];
+        const Try m = RootMoves()[RootPlace(index)];
         const int v = SearchRootMove(m, choice.best - 1, choice.best);
         if (s_.searchAbort) return;
         if (v < choice.best) continue;
@@ -1657,6 +1658,7 @@ class OrderedSearch {
   int rootFrom_ = kNoSquare;
   OrderedTables::Killer prevBest_{};
   RootWork rootWork_;
+  std::array<std::int16_t, rules::kMaxMoves + 1> rootPlace_{};  // by listing index
 };
 
 // Runs the whole ordered search on the position loaded in ply 0.

@@ -687,18 +687,13 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
   }
   // The second round: the moves listed before the best that may tie it,
   // tested a few ahead, taken in listing order.
-  std::array<std::int16_t, rules::kMaxMoves + 1> at{};
-  for (int k = 0; k < n; ++k) {
-    at[static_cast<std::size_t>(root.moves[static_cast<std::size_t>(k)].index)] =
-        static_cast<std::int16_t>(k);
-  }
   const int tie = choice.best - 1;
   for (int index = choice.NextTie(0); index != 0; index = choice.NextTie(index)) {
-    const int k = at[static_cast<std::size_t>(index)];
+    const int k = lead.RootPlace(index);
     Slot& slot = root.slots[static_cast<std::size_t>(k)];
     int queued = 0;
     for (int j = index; j != 0 && queued < ahead; j = choice.NextTie(j), ++queued) {
-      QueueLocked(root, at[static_cast<std::size_t>(j)], tie, tie + 1);
+      QueueLocked(root, lead.RootPlace(j), tie, tie + 1);
     }
     while (slot.state != Slot::State::kDone || slot.alpha != tie || slot.beta != tie + 1) {
       if (slot.state != Slot::State::kQueued && slot.state != Slot::State::kRunning) {
