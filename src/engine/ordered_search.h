@@ -364,9 +364,8 @@ class OrderedSearch {
     // (The leaves of the depth-1 iteration took one each.)
     if (s_.iterDepth > 2) {
       const auto work = [&](const Try& m) {
-        return m.to == prevBest_.to && m.punch == prevBest_.punch
-                   ? INT64_MAX
-                   : rootWork_.Before(m.to, m.punch);
+        return m.to == prevBest_.to && m.punch == prevBest_.punch ? INT64_MAX
+                                                                  : rootWork_.Before(m.to, m.punch);
       };
       std::stable_sort(moves, moves + count,
                        [&](const Try& a, const Try& b) { return work(a) > work(b); });
@@ -500,11 +499,11 @@ class OrderedSearch {
   [[nodiscard]] std::int32_t ValueOrder(const LeafFrame& f, int side, int to, int punch) const {
     const int moverCount = f.MoverCount(punch);
     const int otherCount = f.OtherCount(punch);
-    const int value = otherCount < 1   ? 32000
-                      : moverCount < 1 ? -32000
-                                       : 100 * (moverCount - otherCount) +
-                                             OpenAfterPunch(f.moverRings, punch) -
-                                             OpenAfterPunch(f.otherRings, punch);
+    const int value = otherCount < 1 ? 32000
+                      : moverCount < 1
+                          ? -32000
+                          : 100 * (moverCount - otherCount) + OpenAfterPunch(f.moverRings, punch) -
+                                OpenAfterPunch(f.otherRings, punch);
     return value * 256 + std::min(HistoryAt(side, to, punch), 255);
   }
 

@@ -20,7 +20,6 @@ constexpr int kOwnSplitHeight = 4;
 // for nothing.
 constexpr int kOwnNullWindowAlone = 4;
 
-
 // A searcher with the tables of its own: a copy of the position, its state,
 // its killers and history; the values are the pool's.
 struct OrderedSplit::Worker {

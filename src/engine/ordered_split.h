@@ -5,6 +5,10 @@
 // test the root's choice needs, a few moves per thread ahead of the one whose
 // result is taken next (the young brothers wait for their eldest). A test
 // that beats the bound is searched again with the whole window above it.
+// A move whose subtree took a large share of the iteration before is likely
+// to beat the bound: it is tested by itself, a ply down with every worker on
+// it, before the moves after it. The ties listed before the best are settled
+// last, as on one thread (RootChoice).
 // The eldest itself is searched the same way one ply down, its own first
 // move alone and the others' null-window tests at once, and so on down the
 // line of first moves while the subtrees have inner nodes below them.
