@@ -684,23 +684,32 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
       if (!WaitDone(slot, s, observer, lock)) return false;
     }
   }
-  // The second round: the moves listed before the best that may tie it,
-  // tested a few ahead, taken in listing order.
+  // The second round: the moves listed before the best that may tie it, in
+  // listing order, each tested by itself (a ply down with every worker on
+  // it, where the subtrees are deep enough). The first that reaches the best
+  // ends the round, and a test that reaches it is a costly one: tests of the
+  // ties after it, made beside it, would be spent for nothing.
   const int tie = choice.best - 1;
   for (int index = choice.NextTie(0); index != 0; index = choice.NextTie(index)) {
     const int k = lead.RootPlace(index);
-    Slot& slot = root.slots[static_cast<std::size_t>(k)];
-    int queued = 0;
-    for (int j = index; j != 0 && queued < ahead; j = choice.NextTie(j), ++queued) {
-      QueueLocked(root, lead.RootPlace(j), tie, tie + 1);
-    }
-    while (slot.state != Slot::State::kDone || slot.alpha != tie || slot.beta != tie + 1) {
-      if (slot.state != Slot::State::kQueued && slot.state != Slot::State::kRunning) {
-        QueueLocked(root, k, tie, tie + 1);
+    int v = 0;
+    if (Splits(2, s.iterDepth)) {
+      lock.unlock();
+      int childValue = 0;
+      if (!SplitBelow(lead, 1, k, -tie - 1, -tie, s, observer, childValue)) return false;
+      lock.lock();
+      v = -childValue;
+    } else {
+      Slot& slot = root.slots[static_cast<std::size_t>(k)];
+      while (slot.state != Slot::State::kDone || slot.alpha != tie || slot.beta != tie + 1) {
+        if (slot.state != Slot::State::kQueued && slot.state != Slot::State::kRunning) {
+          QueueLocked(root, k, tie, tie + 1);
+        }
+        if (!WaitDone(slot, s, observer, lock)) return false;
       }
-      if (!WaitDone(slot, s, observer, lock)) return false;
+      v = slot.value;
     }
-    if (slot.value <= tie) continue;
+    if (v <= tie) continue;
     choice.TakeTie(index);
     lock.unlock();
     s.evalCount = leadEvals_ + crew_.WorkDone();
