@@ -50,12 +50,15 @@ class OrderedTables {
   // 2^bits entries of 16 bytes.
   explicit OrderedTables(int bits = 20);
 
+  // What a value kept says of the node's value.
+  enum class Bound : std::uint8_t { kExact, kAtLeast, kAtMost };
   struct Entry {
     std::int16_t value = 0;
     std::int8_t depth = -1;  // plies below the node whose value is kept; -1: none
     std::int8_t to = kNoSquare;
     std::int8_t punch = kNoSquare;
     bool hasMove = false;
+    Bound bound = Bound::kExact;
   };
 
   // Begins a search: every entry written before is void.
@@ -85,8 +88,10 @@ class OrderedTables {
     }
     return false;
   }
-  // Keeps a position's best move, and its value when exact (depth >= 0).
-  void Store(std::uint64_t key, int depth, int value, int to, int punch, bool hasMove) {
+  // Keeps a position's best move, and its value or a bound on it when known
+  // (depth >= 0).
+  void Store(std::uint64_t key, int depth, int value, int to, int punch, bool hasMove,
+             Bound bound = Bound::kExact) {
     const std::size_t at = Bucket(key);
     std::uint64_t data = 0;
     std::size_t slot = at;
@@ -99,19 +104,27 @@ class OrderedTables {
       const std::uint64_t first = entries_[at].data.load(std::memory_order_relaxed);
       if (SearchOf(first) == search_ && Unpack(first).depth > depth) slot = at + 1;
     }
-    Entry e{static_cast<std::int16_t>(value), static_cast<std::int8_t>(depth),
-            static_cast<std::int8_t>(to), static_cast<std::int8_t>(punch), hasMove};
+    Entry e{static_cast<std::int16_t>(value),
+            static_cast<std::int8_t>(depth),
+            static_cast<std::int8_t>(to),
+            static_cast<std::int8_t>(punch),
+            hasMove,
+            bound};
     if (data != 0) {
-      // An exact value stays when only a move comes for the same position.
+      // A value stays when only a move comes for the same position, and an
+      // exact one when only a bound comes at its depth; a move stays when
+      // none comes.
       const Entry old = Unpack(data);
-      if (depth < 0 && old.depth >= 0) {
+      if (old.depth >= 0 && (depth < 0 || (old.bound == Bound::kExact && bound != Bound::kExact &&
+                                           old.depth == depth))) {
         e.value = old.value;
         e.depth = old.depth;
-        if (!hasMove) {
-          e.to = old.to;
-          e.punch = old.punch;
-          e.hasMove = old.hasMove;
-        }
+        e.bound = old.bound;
+      }
+      if (!hasMove) {
+        e.to = old.to;
+        e.punch = old.punch;
+        e.hasMove = old.hasMove;
       }
     }
     const std::uint64_t packed = Pack(e);
@@ -164,12 +177,16 @@ class OrderedTables {
            static_cast<std::uint64_t>(static_cast<std::uint8_t>(e.depth)) << 16 |
            static_cast<std::uint64_t>(static_cast<std::uint8_t>(e.to)) << 24 |
            static_cast<std::uint64_t>(static_cast<std::uint8_t>(e.punch)) << 32 |
-           static_cast<std::uint64_t>(e.hasMove) << 40 | static_cast<std::uint64_t>(search_) << 48;
+           static_cast<std::uint64_t>(e.hasMove) << 40 | static_cast<std::uint64_t>(e.bound) << 41 |
+           static_cast<std::uint64_t>(search_) << 48;
   }
   static Entry Unpack(std::uint64_t d) {
-    return {static_cast<std::int16_t>(d & 0xFFFF), static_cast<std::int8_t>((d >> 16) & 0xFF),
-            static_cast<std::int8_t>((d >> 24) & 0xFF), static_cast<std::int8_t>((d >> 32) & 0xFF),
-            ((d >> 40) & 1) != 0};
+    return {static_cast<std::int16_t>(d & 0xFFFF),
+            static_cast<std::int8_t>((d >> 16) & 0xFF),
+            static_cast<std::int8_t>((d >> 24) & 0xFF),
+            static_cast<std::int8_t>((d >> 32) & 0xFF),
+            ((d >> 40) & 1) != 0,
+            static_cast<Bound>((d >> 41) & 3)};
   }
   std::size_t size_;
   std::size_t mask_;
@@ -375,7 +392,7 @@ class OrderedSearch {
   bool ExactAt(int p, int& value) const {
     OrderedTables::Entry e;
     if (!v_.Find(PositionKey(node_[Ix(p)], side_[Ix(p)], shape_.rookOption), e)) return false;
-    if (e.depth != s_.iterDepth - p + 1) return false;
+    if (e.depth != s_.iterDepth - p + 1 || e.bound != OrderedTables::Bound::kExact) return false;
     value = e.value;
     return true;
   }
@@ -678,7 +695,14 @@ class OrderedSearch {
     OrderedTables::Killer hint{};
     OrderedTables::Entry e;
     if (v_.Find(key, e)) {
-      if (e.depth == height) return e.value;
+      if (e.depth == height) {
+        // A bound that settles the window is as good as the value.
+        if (e.bound == OrderedTables::Bound::kExact ||
+            (e.bound == OrderedTables::Bound::kAtLeast && e.value >= beta) ||
+            (e.bound == OrderedTables::Bound::kAtMost && e.value <= alpha)) {
+          return e.value;
+        }
+      }
       if (e.hasMove) hint = {e.to, e.punch};
     }
     const int alpha0 = alpha;
@@ -691,8 +715,13 @@ class OrderedSearch {
       best = Steps(p, alpha, beta, hint, capped, bestMove);
     }
     if (s_.searchAbort) return 0;
-    const bool exact = !capped && best > alpha0 && best < beta;
-    v_.Store(key, exact ? height : -1, best, bestMove.to, bestMove.punch, bestMove.to != kNoSquare);
+    // Below the cap the value, or the bound a cut-off or a fail-low leaves,
+    // holds wherever the position is met at this height.
+    const OrderedTables::Bound bound = best >= beta     ? OrderedTables::Bound::kAtLeast
+                                       : best <= alpha0 ? OrderedTables::Bound::kAtMost
+                                                        : OrderedTables::Bound::kExact;
+    v_.Store(key, capped ? -1 : height, best, bestMove.to, bestMove.punch, bestMove.to != kNoSquare,
+             bound);
     return best;
   }
 
