@@ -61,8 +61,11 @@ class OrderedTables {
     Bound bound = Bound::kExact;
   };
 
-  // Begins a search: every entry written before is void.
-  void BeginSearch() {
+  // Begins a search: every entry written before is void. The search keeps
+  // to the first `room` entries (all when fewer): a small search's entries
+  // then stay in the caches.
+  void BeginSearch(std::size_t room = ~std::size_t{0}) {
+    used_ = std::min(room, size_) - 1;
     ++search_;
     if (search_ == 0) {
       for (std::size_t k = 0; k < size_ + 1; ++k) {
@@ -162,7 +165,7 @@ class OrderedTables {
     std::atomic<std::uint64_t> data{0};
   };
   [[nodiscard]] std::size_t Bucket(std::uint64_t key) const {
-    return static_cast<std::size_t>(key >> 20) & mask_;
+    return static_cast<std::size_t>(key >> 20) & used_;
   }
   bool Read(std::size_t k, std::uint64_t key, std::uint64_t& data) const {
     data = entries_[k].data.load(std::memory_order_relaxed);
@@ -189,7 +192,7 @@ class OrderedTables {
             static_cast<Bound>((d >> 41) & 3)};
   }
   std::size_t size_;
-  std::size_t mask_;
+  std::size_t used_;  // the mask of the entries the search keeps to
   std::unique_ptr<Slot[]> entries_;
   std::uint16_t search_ = 0;
 };
@@ -315,7 +318,8 @@ class OrderedSearch {
   // The search's start in the tables: the values and moves of earlier
   // searches void, the best root move of the last search of this position kept.
   void BeginSearch() {
-    v_.BeginSearch();
+    // With few open squares a search meets few positions.
+    v_.BeginSearch(node_[0].emptyCount <= kFewOpen ? kFewOpenRoom : ~std::size_t{0});
     if (&t_ != &v_) t_.BeginSearch();
     rootKey_ = PositionKey(node_[0], side_[1], shape_.rookOption);
     prevBest_ = v_.lastRoot == rootKey_ ? v_.lastRootBest : OrderedTables::Killer{};
@@ -421,6 +425,8 @@ class OrderedSearch {
 
  private:
   static constexpr std::size_t Ix(int i) { return static_cast<std::size_t>(i); }
+  static constexpr int kFewOpen = 20;
+  static constexpr std::size_t kFewOpenRoom = std::size_t{1} << 15;
   // How far the open-space terms of two sides' scores can lie apart.
   static constexpr int kOpenSpan = 2 * kSquareBits;
 
