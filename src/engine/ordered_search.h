@@ -1243,15 +1243,24 @@ class OrderedSearch {
     const auto shown = [&] {
       return punches & ((~dests & shownOn(needBeside)) | (dests & shownOn(needOn)));
     };
-    for (SquareSet t = dests & ~Bit(killerPunch); t != 0 && shown() != punches; t &= t - 1) {
-      const int d = std::countr_zero(t);
+    // The killer's own destination first.
+    int killerTo = kNoSquare;
+    for (const OrderedTables::Killer& kk : t_.killers[Ix(p + 1)]) {
+      if (kk.punch == killerPunch && killerTo < 0) killerTo = kk.to;
+    }
+    for (SquareSet t = dests & ~Bit(killerPunch); t != 0;) {
+      // (Punch squares shown already need no more leaves.)
+      const SquareSet done = shown();
+      if (done == punches) break;
+      const int d = killerTo >= 0 && ((t >> killerTo) & 1) != 0 ? killerTo : std::countr_zero(t);
+      t &= ~Bit(d);
       // The leaf where the other piece moves to d, but for the node's punch.
       const SquareSet empty = (k.stepped | Bit(k.from)) & ~Bit(d) & ~Bit(killerPunch);
       const SquareSet moverSet = masks_.neighbours[Ix(d)] & empty;
       const SquareSet stepperSet = masks_.neighbours[Ix(k.to)] & empty;
       const int moverReach = CountSquares(moverSet);
       const int stepperReach = CountSquares(stepperSet);
-      const SquareSet domain = punches & ~Bit(d);
+      const SquareSet domain = punches & ~done & ~Bit(d);
       const RingProfile& mr = MoverRings(p, d);
       const RingProfile& sr = k.stepperRings;
       const auto value = [&](int moverReach, int stepperReach, int open) {
