@@ -476,15 +476,19 @@ class OrderedSearch {
   }
 
   // The order of node p's listed moves: the best move found before first,
-  // then the killers, then, for the steps of a node below the root that
-  // Steps orders by value, as it does; else by the history and a guess (a
-  // punch next to the other piece, a destination with room around it).
+  // then the killers, then, for the steps of a node that Steps orders by
+  // value (and the root's under king moves), as it does; else by the
+  // history and a guess (a punch next to the other piece, a destination
+  // with room around it).
   int Order(int p, int side, const BitBoard& here, OrderedTables::Killer best, Try* moves,
             int count, LazyListing& list) {
     const int other = here.piece[Ix(rules::Opponent(side))];
     const SquareSet near = other >= 0 ? masks_.neighbours[Ix(other)] : 0;
     const auto& k = t_.killers[Ix(p)];
-    const bool byValue = p > 1 && here.piece[Ix(side)] >= 0 && ByValue(p, side);
+    // Under the rook option the history orders the root's steps better than
+    // their values do.
+    const bool byValue =
+        (p > 1 || !shape_.rookOption) && here.piece[Ix(side)] >= 0 && ByValue(p, side);
     LeafFrame& f = frame_;
     if (byValue) f.Begin(masks_, here, side, side_[Ix(p + 1)]);
     for (int i = 1; i <= count; ++i) {
