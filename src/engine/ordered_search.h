@@ -50,16 +50,22 @@ class OrderedTables {
   // 2^bits entries of 16 bytes.
   explicit OrderedTables(int bits = 20);
 
+  // What a value kept says of the node's value.
+  enum class Bound : std::uint8_t { kExact, kAtLeast, kAtMost };
   struct Entry {
     std::int16_t value = 0;
     std::int8_t depth = -1;  // plies below the node whose value is kept; -1: none
     std::int8_t to = kNoSquare;
     std::int8_t punch = kNoSquare;
     bool hasMove = false;
+    Bound bound = Bound::kExact;
   };
 
-  // Begins a search: every entry written before is void.
-  void BeginSearch() {
+  // Begins a search: every entry written before is void. The search keeps
+  // to the first `room` entries (all when fewer): a small search's entries
+  // then stay in the caches.
+  void BeginSearch(std::size_t room = ~std::size_t{0}) {
+    used_ = std::min(room, size_) - 1;
     ++search_;
     if (search_ == 0) {
       for (std::size_t k = 0; k < size_ + 1; ++k) {
@@ -85,8 +91,10 @@ class OrderedTables {
     }
     return false;
   }
-  // Keeps a position's best move, and its value when exact (depth >= 0).
-  void Store(std::uint64_t key, int depth, int value, int to, int punch, bool hasMove) {
+  // Keeps a position's best move, and its value or a bound on it when known
+  // (depth >= 0).
+  void Store(std::uint64_t key, int depth, int value, int to, int punch, bool hasMove,
+             Bound bound = Bound::kExact) {
     const std::size_t at = Bucket(key);
     std::uint64_t data = 0;
     std::size_t slot = at;
@@ -99,19 +107,27 @@ class OrderedTables {
       const std::uint64_t first = entries_[at].data.load(std::memory_order_relaxed);
       if (SearchOf(first) == search_ && Unpack(first).depth > depth) slot = at + 1;
     }
-    Entry e{static_cast<std::int16_t>(value), static_cast<std::int8_t>(depth),
-            static_cast<std::int8_t>(to), static_cast<std::int8_t>(punch), hasMove};
+    Entry e{static_cast<std::int16_t>(value),
+            static_cast<std::int8_t>(depth),
+            static_cast<std::int8_t>(to),
+            static_cast<std::int8_t>(punch),
+            hasMove,
+            bound};
     if (data != 0) {
-      // An exact value stays when only a move comes for the same position.
+      // A value stays when only a move comes for the same position, and an
+      // exact one when only a bound comes at its depth; a move stays when
+      // none comes.
       const Entry old = Unpack(data);
-      if (depth < 0 && old.depth >= 0) {
+      if (old.depth >= 0 && (depth < 0 || (old.bound == Bound::kExact && bound != Bound::kExact &&
+                                           old.depth == depth))) {
         e.value = old.value;
         e.depth = old.depth;
-        if (!hasMove) {
-          e.to = old.to;
-          e.punch = old.punch;
-          e.hasMove = old.hasMove;
-        }
+        e.bound = old.bound;
+      }
+      if (!hasMove) {
+        e.to = old.to;
+        e.punch = old.punch;
+        e.hasMove = old.hasMove;
       }
     }
     const std::uint64_t packed = Pack(e);
@@ -149,7 +165,7 @@ class OrderedTables {
     std::atomic<std::uint64_t> data{0};
   };
   [[nodiscard]] std::size_t Bucket(std::uint64_t key) const {
-    return static_cast<std::size_t>(key >> 20) & mask_;
+    return static_cast<std::size_t>(key >> 20) & used_;
   }
   bool Read(std::size_t k, std::uint64_t key, std::uint64_t& data) const {
     data = entries_[k].data.load(std::memory_order_relaxed);
@@ -164,15 +180,19 @@ class OrderedTables {
            static_cast<std::uint64_t>(static_cast<std::uint8_t>(e.depth)) << 16 |
            static_cast<std::uint64_t>(static_cast<std::uint8_t>(e.to)) << 24 |
            static_cast<std::uint64_t>(static_cast<std::uint8_t>(e.punch)) << 32 |
-           static_cast<std::uint64_t>(e.hasMove) << 40 | static_cast<std::uint64_t>(search_) << 48;
+           static_cast<std::uint64_t>(e.hasMove) << 40 | static_cast<std::uint64_t>(e.bound) << 41 |
+           static_cast<std::uint64_t>(search_) << 48;
   }
   static Entry Unpack(std::uint64_t d) {
-    return {static_cast<std::int16_t>(d & 0xFFFF), static_cast<std::int8_t>((d >> 16) & 0xFF),
-            static_cast<std::int8_t>((d >> 24) & 0xFF), static_cast<std::int8_t>((d >> 32) & 0xFF),
-            ((d >> 40) & 1) != 0};
+    return {static_cast<std::int16_t>(d & 0xFFFF),
+            static_cast<std::int8_t>((d >> 16) & 0xFF),
+            static_cast<std::int8_t>((d >> 24) & 0xFF),
+            static_cast<std::int8_t>((d >> 32) & 0xFF),
+            ((d >> 40) & 1) != 0,
+            static_cast<Bound>((d >> 41) & 3)};
   }
   std::size_t size_;
-  std::size_t mask_;
+  std::size_t used_;  // the mask of the entries the search keeps to
   std::unique_ptr<Slot[]> entries_;
   std::uint16_t search_ = 0;
 };
@@ -330,7 +350,8 @@ class OrderedSearch {
   // The search's start in the tables: the values and moves of earlier
   // searches void, the best root move of the last search of this position kept.
   void BeginSearch() {
-    v_.BeginSearch();
+    // With few open squares a search meets few positions.
+    v_.BeginSearch(node_[0].emptyCount <= kFewOpen ? kFewOpenRoom : ~std::size_t{0});
     if (&t_ != &v_) t_.BeginSearch();
     rootKey_ = PositionKey(node_[0], side_[1], shape_.rookOption);
     prevBest_ = v_.lastRoot == rootKey_ ? v_.lastRootBest : OrderedTables::Killer{};
@@ -430,7 +451,7 @@ class OrderedSearch {
   bool ExactAt(int p, int& value) const {
     OrderedTables::Entry e;
     if (!v_.Find(PositionKey(node_[Ix(p)], side_[Ix(p)], shape_.rookOption), e)) return false;
-    if (e.depth != s_.iterDepth - p + 1) return false;
+    if (e.depth != s_.iterDepth - p + 1 || e.bound != OrderedTables::Bound::kExact) return false;
     value = e.value;
     return true;
   }
@@ -459,6 +480,8 @@ class OrderedSearch {
 
  private:
   static constexpr std::size_t Ix(int i) { return static_cast<std::size_t>(i); }
+  static constexpr int kFewOpen = 20;
+  static constexpr std::size_t kFewOpenRoom = std::size_t{1} << 15;
   // How far the open-space terms of two sides' scores can lie apart.
   static constexpr int kOpenSpan = 2 * kSquareBits;
 
@@ -508,15 +531,20 @@ class OrderedSearch {
   }
 
   // The order of node p's listed moves: the best move found before first,
-  // then the killers, then the rest: below the root, steps by value where
-  // Steps orders them so (ByValue); else by the history and a guess (a punch
-  // next to the other piece, a destination with room around it).
+  // then the killers, then the rest: steps by value where Steps orders them
+  // so (ByValue), and the root's under king moves; else by the history and a
+  // guess (a punch next to the other piece, a destination with room around
+  // it). (The root's moves are then ordered by their work in the iteration
+  // before, ListRoot.)
   int Order(int p, int side, const BitBoard& here, OrderedTables::Killer best, Try* moves,
             int count, LazyListing& list) {
     const int other = here.piece[Ix(rules::Opponent(side))];
     const SquareSet near = other >= 0 ? masks_.neighbours[Ix(other)] : 0;
     const auto& k = t_.killers[Ix(p)];
-    const bool byValue = p > 1 && here.piece[Ix(side)] >= 0 && ByValue(p, side);
+    // Under the rook option the history orders the root's steps better than
+    // their values do.
+    const bool byValue =
+        (p > 1 || !shape_.rookOption) && here.piece[Ix(side)] >= 0 && ByValue(p, side);
     LeafFrame& f = frame_;
     if (byValue) f.Begin(masks_, here, side, side_[Ix(p + 1)]);
     for (int i = 1; i <= count; ++i) {
@@ -731,7 +759,14 @@ class OrderedSearch {
     OrderedTables::Killer hint{};
     OrderedTables::Entry e;
     if (v_.Find(key, e)) {
-      if (e.depth == height) return e.value;
+      if (e.depth == height) {
+        // A bound that settles the window is as good as the value.
+        if (e.bound == OrderedTables::Bound::kExact ||
+            (e.bound == OrderedTables::Bound::kAtLeast && e.value >= beta) ||
+            (e.bound == OrderedTables::Bound::kAtMost && e.value <= alpha)) {
+          return e.value;
+        }
+      }
       if (e.hasMove) hint = {e.to, e.punch};
     }
     const int alpha0 = alpha;
@@ -744,8 +779,13 @@ class OrderedSearch {
       best = Steps(p, alpha, beta, hint, capped, bestMove);
     }
     if (s_.searchAbort) return 0;
-    const bool exact = !capped && best > alpha0 && best < beta;
-    v_.Store(key, exact ? height : -1, best, bestMove.to, bestMove.punch, bestMove.to != kNoSquare);
+    // Below the cap the value, or the bound a cut-off or a fail-low leaves,
+    // holds wherever the position is met at this height.
+    const OrderedTables::Bound bound = best >= beta     ? OrderedTables::Bound::kAtLeast
+                                       : best <= alpha0 ? OrderedTables::Bound::kAtMost
+                                                        : OrderedTables::Bound::kExact;
+    v_.Store(key, capped ? -1 : height, best, bestMove.to, bestMove.punch, bestMove.to != kNoSquare,
+             bound);
     return best;
   }
 
@@ -1261,15 +1301,24 @@ class OrderedSearch {
     const auto shown = [&] {
       return punches & ((~dests & shownOn(needBeside)) | (dests & shownOn(needOn)));
     };
-    for (SquareSet t = dests & ~Bit(killerPunch); t != 0 && shown() != punches; t &= t - 1) {
-      const int d = std::countr_zero(t);
+    // The killer's own destination first.
+    int killerTo = kNoSquare;
+    for (const OrderedTables::Killer& kk : t_.killers[Ix(p + 1)]) {
+      if (kk.punch == killerPunch && killerTo < 0) killerTo = kk.to;
+    }
+    for (SquareSet t = dests & ~Bit(killerPunch); t != 0;) {
+      // (Punch squares shown already need no more leaves.)
+      const SquareSet done = shown();
+      if (done == punches) break;
+      const int d = killerTo >= 0 && ((t >> killerTo) & 1) != 0 ? killerTo : std::countr_zero(t);
+      t &= ~Bit(d);
       // The leaf where the other piece moves to d, but for the node's punch.
       const SquareSet empty = (k.stepped | Bit(k.from)) & ~Bit(d) & ~Bit(killerPunch);
       const SquareSet moverSet = masks_.neighbours[Ix(d)] & empty;
       const SquareSet stepperSet = masks_.neighbours[Ix(k.to)] & empty;
       const int moverReach = CountSquares(moverSet);
       const int stepperReach = CountSquares(stepperSet);
-      const SquareSet domain = punches & ~Bit(d);
+      const SquareSet domain = punches & ~done & ~Bit(d);
       const RingProfile& mr = MoverRings(p, d);
       const RingProfile& sr = k.stepperRings;
       const auto value = [&](int moverReach, int stepperReach, int open) {

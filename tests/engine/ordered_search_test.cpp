@@ -339,5 +339,49 @@ TEST(OrderedSearch, TablesKeptFromEarlierSearchesChangeNothingFound) {
   }
 }
 
+TEST(OrderedSearch, OnlyAValueKeptAsExactAtTheNodesDepthIsItsExactValue) {
+  // The searches on several threads take the values ExactAt gives as they
+  // are: a bound kept for a node is none, and an exact value stays when a
+  // bound at its depth or a move comes after it.
+  using Bound = OrderedTables::Bound;
+  Case c;
+  c.shape = rules::BoardShape{4, 6, false, false};
+  c.game = korvaldo::testing::RandomGame(c.shape, 7, 6);
+  c.level = 3;
+  c.depthLimit = 3;
+  c.seed = 7;
+  rules::Plies plies;
+  rules::LoadPosition(c.shape, plies, c.game.position, c.game.sideToMove);
+  rules::Rng rng(c.seed);
+  SearchState s = Fresh(c, c.depthLimit);
+  NullHooks hooks;
+  OrderedTables tables(10);
+  OrderedSearch<NullHooks> search(c.shape, plies, rng, s, hooks, tables);
+  (void)search.Prepare();
+  search.BeginSearch();
+  const int depth = 3;
+  search.BeginIteration(1, depth);
+  BoardMasks masks;
+  BuildMasks(c.shape, masks);
+  const std::uint64_t key =
+      PositionKey(FromPosition(masks, plies.board[0]), plies.sideAtPly[1], c.shape.rookOption);
+  int value = 0;
+  EXPECT_FALSE(search.ExactAt(1, value));
+  tables.Store(key, depth, 120, kNoSquare, kNoSquare, false, Bound::kAtLeast);
+  EXPECT_FALSE(search.ExactAt(1, value));
+  tables.Store(key, depth, -80, kNoSquare, kNoSquare, false, Bound::kAtMost);
+  EXPECT_FALSE(search.ExactAt(1, value));
+  tables.Store(key, depth, 40, kNoSquare, kNoSquare, false, Bound::kExact);
+  ASSERT_TRUE(search.ExactAt(1, value));
+  EXPECT_EQ(value, 40);
+  tables.Store(key, depth, 300, kNoSquare, kNoSquare, false, Bound::kAtLeast);
+  tables.Store(key, -1, 0, 5, 6, true);
+  ASSERT_TRUE(search.ExactAt(1, value));
+  EXPECT_EQ(value, 40);
+  // A value for more plies below is none for these.
+  tables.Store(key, depth + 1, 10, kNoSquare, kNoSquare, false, Bound::kExact);
+  EXPECT_FALSE(search.ExactAt(1, value));
+}
+
 }  // namespace
 }  // namespace korvaldo::engine
