@@ -551,18 +551,29 @@ bool OrderedSplit::SplitBelow(Lead& lead, int p, int k, int alpha, int beta, Sea
 }
 
 template <class Lead>
+bool OrderedSplit::RootMoveBelow(Lead& lead, int k, int alpha, int beta, SearchState& s,
+                                 SearchObserver& observer, std::unique_lock<std::mutex>& lock,
+                                 int& value) {
+  lock.unlock();
+  int childValue = 0;
+  if (!SplitBelow(lead, 1, k, -beta, -alpha, s, observer, childValue)) return false;
+  lock.lock();
+  value = -childValue;
+  return true;
+}
+
+template <class Lead>
 bool OrderedSplit::RootBelow(Lead& lead, int k, int alpha, RootChoice& choice, SearchState& s,
                              SearchObserver& observer, std::unique_lock<std::mutex>& lock) {
   const Try m = SplitOf(threads_, 1).moves[static_cast<std::size_t>(k)];
-  lock.unlock();
-  int childValue = 0;
-  if (!SplitBelow(lead, 1, k, -kWinValue, -alpha, s, observer, childValue)) return false;
-  const int value = -childValue;
+  int value = 0;
+  if (!RootMoveBelow(lead, k, alpha, kWinValue, s, observer, lock, value)) return false;
   if (choice.Take(m.index, value)) {
+    lock.unlock();
     s.evalCount = leadEvals_ + crew_.WorkDone();
     lead.Choose(m, value);
+    lock.lock();
   }
-  lock.lock();
   return true;
 }
 
@@ -612,11 +623,8 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
     if (alone[static_cast<std::size_t>(k)] && choice.Tested() && choice.best != kWinValue) {
       DropLocked(root, k, k + 1);
       const int bound = choice.best;
-      lock.unlock();
-      int childValue = 0;
-      if (!SplitBelow(lead, 1, k, -bound - 1, -bound, s, observer, childValue)) return false;
-      lock.lock();
-      const int v = -childValue;
+      int v = 0;
+      if (!RootMoveBelow(lead, k, bound, bound + 1, s, observer, lock, v)) return false;
       if (v <= bound) {
         choice.Bounded(m.index, v);
         continue;
@@ -694,11 +702,7 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
     const int k = lead.RootPlace(index);
     int v = 0;
     if (Splits(2, s.iterDepth)) {
-      lock.unlock();
-      int childValue = 0;
-      if (!SplitBelow(lead, 1, k, -tie - 1, -tie, s, observer, childValue)) return false;
-      lock.lock();
-      v = -childValue;
+      if (!RootMoveBelow(lead, k, tie, tie + 1, s, observer, lock, v)) return false;
     } else {
       Slot& slot = root.slots[static_cast<std::size_t>(k)];
       while (slot.state != Slot::State::kDone || slot.alpha != tie || slot.beta != tie + 1) {
@@ -719,7 +723,7 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
   }
   s.plyBest[1] = choice.best;
   s.plyValue[1] = choice.best;
-  // Work on moves past a proved win, or on ties after the first, is dropped.
+  // Work on moves past a proved win is dropped.
   DropAllLocked(lock);
   for (const auto& w : workers_) lead.TakeRootWork(w->rootWork);
   return true;

@@ -114,9 +114,13 @@ class OrderedSplit final : public Work {
   template <class Lead>
   bool SplitBelow(Lead& lead, int p, int k, int alpha, int beta, SearchState& s,
                   SearchObserver& observer, int& value);
-  // Root move k searched a ply down as split 2 with the root's window
-  // (alpha, win) and taken by the root's choice; false when stopped. Called
-  // with the lock held, and returns with it held.
+  // Root move k's value for the root (fail-soft) in `value`, searched a ply
+  // down as split 2 with the root's window (alpha, beta); false when
+  // stopped. Called with the lock held, and returns with it held.
+  template <class Lead>
+  bool RootMoveBelow(Lead& lead, int k, int alpha, int beta, SearchState& s,
+                     SearchObserver& observer, std::unique_lock<std::mutex>& lock, int& value);
+  // The same with the window (alpha, win), the value taken by the root's choice.
   template <class Lead>
   bool RootBelow(Lead& lead, int k, int alpha, RootChoice& choice, SearchState& s,
                  SearchObserver& observer, std::unique_lock<std::mutex>& lock);
