@@ -1,6 +1,7 @@
 // A recorded game played again with the rules.
 #include "match/record_replay.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "rules/apply.h"
@@ -73,8 +74,10 @@ std::optional<std::string> PlayMove(const rules::BoardShape& shape, rules::Plies
   g.gamePosition = board;
   rules::RecordPosition(g, g.gamePosition);
   rules::AdvanceTurn(g);
-  clocks.sideTime[static_cast<std::size_t>(e.side)] += e.seconds;
-  clocks.gameTime += e.seconds;
+  // The clocks stop at their limit, as the game's clocks do.
+  double& sideTime = clocks.sideTime[static_cast<std::size_t>(e.side)];
+  sideTime = std::min(sideTime + e.seconds, kMaxClock);
+  clocks.gameTime = std::min(clocks.gameTime + e.seconds, kMaxClock);
   game = SaveGameState(g, kept, clocks);
   return std::nullopt;
 }
