@@ -23,9 +23,6 @@
 // reported on stderr, with status 2; so are an option value out of range
 // (which is named), an output that cannot be written and a failure to get
 // memory. The record is read as a stream, one game at a time.
-#include <sys/stat.h>
-
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -49,7 +46,9 @@
 #include "engine/search_pool.h"
 #include "engine/thread_count.h"
 #include "match/game_record.h"
+#include "match/record_stream.h"
 #include "match/saved_game.h"
+#include "platform/data_file.h"
 #include "rules/board.h"
 #include "rules/movegen.h"
 
@@ -244,77 +243,14 @@ void SearchFile(const std::string& file, const Game& g, const Options& o,
       f[2], f[3], f[4], f[5], f[6], s.chosenScore, s.plyBest[1], seconds, perSecond);
 }
 
-// A line of the record longer than this is read only as far as this; no
-// record line comes near it.
-constexpr std::size_t kLongestLine = 1 << 20;
-
-// Game N of the log, read as a stream: the records before it are dropped as
-// soon as they end, so that only the one asked for is held. Nothing when the
-// log holds fewer games; their number is then in `count`.
-struct Found {
-  std::optional<match::GameRecord> record;
-  std::size_t count = 0;
-};
-Found FindGame(std::FILE* in, std::size_t gameIndex) {
-  match::GameRecordReader reader;
-  std::vector<match::GameRecord>& records = reader.Records();
-  std::size_t dropped = 0;
-  Found found;
-  // One line to the reader; true once game N is whole.
-  const auto take = [&](std::string_view line) {
-    reader.ReadLine(line);
-    const std::size_t finished = reader.Finished();
-    if (dropped + finished >= gameIndex) {
-      found.record = std::move(records[gameIndex - dropped - 1]);
-      return true;
-    }
-    records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(finished));
-    dropped += finished;
-    return false;
-  };
-  std::string line;
-  std::vector<char> buffer(64 * 1024);
-  std::size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) {
-    for (std::size_t pos = 0; pos < n;) {
-      const void* nl = std::memchr(buffer.data() + pos, '\n', n - pos);
-      const std::size_t len =
-          nl != nullptr
-              ? static_cast<std::size_t>(static_cast<const char*>(nl) - buffer.data()) - pos
-              : n - pos;
-      line.append(buffer.data() + pos,
-                  std::min(len, kLongestLine - std::min(kLongestLine, line.size())));
-      pos += len;
-      if (nl == nullptr) continue;
-      ++pos;
-      if (take(line)) return found;
-      line.clear();
-    }
-  }
-  if (!line.empty() && take(line)) return found;
-  found.count = dropped + records.size();
-  if (gameIndex <= found.count) found.record = std::move(records[gameIndex - dropped - 1]);
-  return found;
-}
-
 // Writes the saved game of the moment after move K of game N of the log.
 int Position(const std::string& file, int gameIndex, int move) {
   const auto fail = [&](const std::string& why) {
     std::fprintf(stderr, "korvaldo-bench: %s: %s\n", file.c_str(), why.c_str());
     return kExitBadFile;
   };
-  std::FILE* in = std::fopen(file.c_str(), "rb");
-  if (in == nullptr) return fail(std::string("cannot be opened (") + std::strerror(errno) + ")");
-  struct stat st {};
-  if (::fstat(::fileno(in), &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::fclose(in);
-    return fail("is a directory");
-  }
-  Found found = FindGame(in, static_cast<std::size_t>(gameIndex));
-  const bool readFault = std::ferror(in) != 0;
-  const int readError = errno;
-  std::fclose(in);
-  if (readFault) return fail(std::string("cannot be read (") + std::strerror(readError) + ")");
+  const match::FoundGame found = match::FindRecordedGame(file, static_cast<std::size_t>(gameIndex));
+  if (!found.problem.empty()) return fail(found.problem);
   if (!found.record) {
     return fail("holds " + std::to_string(found.count) + " recorded games; there is no game " +
                 std::to_string(gameIndex));

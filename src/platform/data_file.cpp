@@ -90,6 +90,16 @@ int OpenRegularFile(const std::string& path) {
   return fd;
 }
 
+std::string ReadFailureText(const std::string& path, int error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    return std::string("cannot be opened (") + std::strerror(errno) + ")";
+  }
+  if (S_ISDIR(st.st_mode)) return "is a directory";
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
+  return std::string("cannot be read (") + std::strerror(error) + ")";
+}
+
 int SyncData(int fd) {
 #if defined(__APPLE__)
   // fsync leaves the data in the drive's cache there; a file system that

@@ -28,6 +28,12 @@ inline constexpr std::size_t kDataFileLimit = 64 * 1024;
 // FIFO or a device would block a reader or never end).
 [[nodiscard]] int OpenRegularFile(const std::string& path);
 
+// Why a file could not be read, for a message, from what stands at path and
+// the errno of the failed open or read: "is a directory", "is not a regular
+// file", "cannot be opened (No such file or directory)", "cannot be read
+// (Permission denied)".
+[[nodiscard]] std::string ReadFailureText(const std::string& path, int error);
+
 // Flushes the file's data to the disk itself: fdatasync where there is one;
 // on macOS F_FULLFSYNC, which also empties the drive's cache, or fsync where
 // the file system refuses it. 0, or -1 with errno.
