@@ -17,23 +17,20 @@
 //
 // The last plays the computer against itself (bench_match.h).
 //
-// A file that cannot be read, is damaged or holds a board size out of range
-// is reported on stderr; the other files are still processed and the exit
-// status is 2. A record that cannot be followed to the move asked for is
-// reported on stderr, with status 2; so are an option value out of range
-// (which is named), an output that cannot be written and a failure to get
-// memory. The record is read as a stream, one game at a time.
+// A file that cannot be read, is not a regular file, is damaged or holds a
+// board size out of range is reported on stderr; the other files are still
+// processed and the exit status is 2. A record that cannot be followed to the
+// move asked for is reported on stderr, with status 2; so are an option value
+// out of range (which is named), an output that cannot be written and a
+// failure to get memory. The record is read as a stream, one game at a time.
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <new>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,16 +155,18 @@ struct Game {
   int sideToMove = rules::kWhite;
 };
 
-// Reads a saved game; on failure says why on stderr, naming the file.
+// Reads a saved game; on failure says why on stderr, naming the file. Only
+// a regular file is read, and no more of it than any saved game takes, as the
+// game reads one: a FIFO, a device or a directory is refused.
 std::optional<Game> Load(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "korvaldo-bench: %s: cannot be opened\n", file.c_str());
+  std::optional<std::string> text = platform::ReadWholeFile(file);
+  if (!text) {
+    const std::string why = platform::ReadFailureText(file, errno);
+    std::fprintf(stderr, "korvaldo-bench: %s: %s\n", file.c_str(), why.c_str());
     return std::nullopt;
   }
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   match::SavedGame saved;
-  const bool whole = match::ReadSavedGame(std::move(text), saved);
+  const bool whole = match::ReadSavedGame(std::move(*text), saved);
   const bool sizeValid =
       saved.boardRows >= rules::kMinBoardRows && saved.boardRows <= rules::kMaxBoardRows &&
       saved.boardCols >= rules::kMinBoardCols && saved.boardCols <= rules::kMaxBoardCols;
