@@ -3,25 +3,25 @@
 // for.
 #pragma once
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "engine/thread_count.h"
 
 namespace korvaldo::bench {
 
-// A decimal number from lo to hi, digits only; nothing otherwise.
+// A decimal number from lo to hi, digits only; nothing otherwise (a number
+// too large for any field too).
 inline std::optional<long long> ParseNumber(std::string_view text, long long lo, long long hi) {
-  if (text.empty()) return std::nullopt;
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
   long long v = 0;
-  for (const char ch : text) {
-    if (ch < '0' || ch > '9') return std::nullopt;
-    v = v * 10 + (ch - '0');
-    if (v > hi) return std::nullopt;
-  }
-  if (v < lo) return std::nullopt;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, v);
+  if (error != std::errc() || stop != end || v < lo || v > hi) return std::nullopt;
   return v;
 }
 

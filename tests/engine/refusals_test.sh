@@ -35,6 +35,8 @@ cases=(
   "a FIFO to search|-|bench|search --level 1 $WORK/a-fifo|a-fifo: is not a regular file$|2"
   "a directory to replay|-|game|--replay $WORK/a-directory|a-directory: is a directory$|2"
   "a FIFO to replay|-|game|--replay $WORK/a-fifo|a-fifo: is not a regular file$|2"
+  "seed past 2^63|-|bench|moves --seed 9999999999999999999 $POSITION|--seed takes a seed from 0 to 999999999999999999; \"9999999999999999999\" is not one|2"
+  "match seed past 2^63|-|bench|match --white 1 --black 1 --seed 9999999999999999999|--seed takes a number from 0 to 999999999999999999|2"
   "output to a full device|-|bench|position $RECORD --game 2 --move 32 >/dev/full|cannot write the output: No space left on device|2"
   "scores to a full device|-|bench|scores $POSITION >/dev/full|cannot write the output: No space left on device|2"
 )
