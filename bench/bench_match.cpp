@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,6 +98,14 @@ std::optional<MatchOptions> ParseMatchArgs(int argc, char** argv) {
   }
   if (o.level[1] == 0 || o.level[2] == 0) return fail("both --white and --black are needed");
   return o;
+}
+
+// Flushes standard output; false, with the reason on stderr, when what was
+// printed cannot be written (a full disk, a closed output).
+bool OutputWritten() {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return true;
+  std::fprintf(stderr, "korvaldo-bench match: cannot write the output: %s\n", std::strerror(errno));
+  return false;
 }
 
 using SteadyClock = std::chrono::steady_clock;
@@ -277,7 +287,8 @@ int RunMatchCommand(int argc, char** argv, void (*usage)()) {
     ++results[static_cast<std::size_t>(game->winner)];
     std::printf("game=%d opens=%s winner=%s rounds=%d moves=%d longest_think_s=%.3f\n", n,
                 SideName(first), SideName(game->winner), game->rounds, game->moves, game->longest);
-    std::fflush(stdout);
+    // No game more is played for an output that takes nothing.
+    if (!OutputWritten()) return kExitUsage;
   }
   std::printf("summary games=%d white_level=%d black_level=%d wins=%d draws=%d losses=%d\n",
               o.games, o.level[1], o.level[2], results[1], results[0], results[2]);
@@ -287,7 +298,7 @@ int RunMatchCommand(int argc, char** argv, void (*usage)()) {
                 side == rules::kWhite ? "white" : "black", o.level[static_cast<std::size_t>(side)],
                 t.moves, t.moves > 0 ? t.total / t.moves : 0.0, t.longest);
   }
-  return std::fflush(stdout) == 0 ? 0 : kExitUsage;
+  return OutputWritten() ? 0 : kExitUsage;
 }
 
 }  // namespace korvaldo::bench

@@ -20,7 +20,9 @@
 namespace korvaldo::bench {
 
 // The arguments after "match"; usage() prints the command's usage. The exit
-// status: 0, or 2 for a bad argument or a record that cannot be written.
+// status: 0, or 2 for a bad argument, a record that cannot be written or an
+// output that cannot be written (the match stops at the first line that
+// cannot be, and says why).
 int RunMatchCommand(int argc, char** argv, void (*usage)());
 
 }  // namespace korvaldo::bench
