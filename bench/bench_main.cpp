@@ -15,7 +15,8 @@
 //   korvaldo-bench match --white L --black L [--games N] [--board RxC] [--rook]
 //                        [--think S] [--threads N] [--seed N] [--record FILE]
 //
-// The last plays the computer against itself (bench_match.h).
+// The last plays the computer against itself (bench_match.h). --help, alone
+// or after a command, prints the usage on standard output.
 //
 // A file that cannot be read, is not a regular file, is damaged or holds a
 // board size out of range is reported on stderr; the other files are still
@@ -57,20 +58,9 @@ using bench::ParseNumber;
 constexpr int kExitUsage = 2;
 constexpr int kExitBadFile = 2;
 
-void Usage() {
-  std::fputs(
-      "usage: korvaldo-bench scores FILE...\n"
-      "       korvaldo-bench moves [--seed N] FILE...\n"
-      "       korvaldo-bench search --level L [--seed N] [--depth D] [--threads N] [--literal] "
-      "FILE...\n"
-      "       korvaldo-bench position LOGFILE --game N --move K\n"
-      "       korvaldo-bench match --white L --black L [--games N] [--board RxC] [--rook]\n"
-      "                            [--think S] [--threads N] [--seed N] [--record FILE]\n",
-      stderr);
-}
-
 struct Options {
   std::string command;
+  bool help = false;  // --help: the command's usage, and nothing else
   int level = 0;
   std::uint64_t seed = 1;
   int depth = 0;
@@ -87,6 +77,11 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
   if (argc < 2) return std::nullopt;
   Options o;
   o.command = argv[1];
+  if (o.command == "--help") {
+    o.command.clear();
+    o.help = true;
+    return o;
+  }
   if (o.command != "scores" && o.command != "moves" && o.command != "search" &&
       o.command != "position") {
     error = "there is no command " + o.command;
@@ -94,6 +89,10 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
   }
   for (int i = 2; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--help") {
+      o.help = true;
+      return o;
+    }
     // The option's number, from lo to hi; what it is is said in the error.
     const auto value = [&](long long lo, long long hi,
                            const char* what) -> std::optional<long long> {
@@ -282,14 +281,18 @@ int Position(const std::string& file, int gameIndex, int move) {
 
 int Main(int argc, char** argv) {
   if (argc >= 2 && std::string_view(argv[1]) == "match") {
-    return bench::RunMatchCommand(argc - 2, argv + 2, Usage);
+    return bench::RunMatchCommand(argc - 2, argv + 2);
   }
   std::string error;
   const std::optional<Options> options = ParseArgs(argc, argv, error);
   if (!options) {
     if (!error.empty()) std::fprintf(stderr, "korvaldo-bench: %s\n", error.c_str());
-    Usage();
+    bench::PrintUsage(stderr, argc >= 2 ? argv[1] : "", false);
     return kExitUsage;
+  }
+  if (options->help) {
+    bench::PrintUsage(stdout, options->command, true);
+    return std::fflush(stdout) == 0 ? 0 : kExitBadFile;
   }
   if (options->command == "position") {
     return Position(options->files[0], options->game, options->move);

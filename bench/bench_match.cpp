@@ -40,6 +40,7 @@ struct MatchOptions {
   int threads = 0;     // 0: the environment's
   std::uint64_t seed = 1;
   std::string record;  // empty: none
+  bool help = false;   // --help: the usage, and no match
 };
 
 // Says what is wrong with the arguments.
@@ -59,6 +60,10 @@ std::optional<MatchOptions> ParseMatchArgs(int argc, char** argv) {
       const std::optional<std::string_view> t = text();
       return t ? ParseNumber(*t, lo, hi) : std::nullopt;
     };
+    if (arg == "--help") {
+      o.help = true;
+      return o;
+    }
     if (arg == "--white" || arg == "--black") {
       const auto v = number(1, 9);
       if (!v) return fail(std::string(arg) + " takes a level from 1 to 9");
@@ -264,13 +269,17 @@ const char* SideName(int side) {
 
 }  // namespace
 
-int RunMatchCommand(int argc, char** argv, void (*usage)()) {
+int RunMatchCommand(int argc, char** argv) {
   const std::optional<MatchOptions> parsed = ParseMatchArgs(argc, argv);
   if (!parsed) {
-    usage();
+    PrintUsage(stderr, "match", false);
     return kExitUsage;
   }
   const MatchOptions& o = *parsed;
+  if (o.help) {
+    PrintUsage(stdout, "match", true);
+    return OutputWritten() ? 0 : kExitUsage;
+  }
   engine::SearchPool pool(o.threads > 0 ? o.threads : ThreadsFromEnvironment());
   const auto plies = std::make_unique<rules::Plies>();
   rules::Rng rng(o.seed);

@@ -19,10 +19,10 @@
 
 namespace korvaldo::bench {
 
-// The arguments after "match"; usage() prints the command's usage. The exit
-// status: 0, or 2 for a bad argument, a record that cannot be written or an
-// output that cannot be written (the match stops at the first line that
-// cannot be, and says why).
-int RunMatchCommand(int argc, char** argv, void (*usage)());
+// The arguments after "match"; --help among them prints the command's usage
+// on standard output instead. The exit status: 0, or 2 for a bad argument, a
+// record that cannot be written or an output that cannot be written (the
+// match stops at the first line that cannot be, and says why).
+int RunMatchCommand(int argc, char** argv);
 
 }  // namespace korvaldo::bench
