@@ -14,8 +14,12 @@
 //   korvaldo-bench position LOGFILE --game N --move K
 //   korvaldo-bench match --white L --black L [--games N] [--board RxC] [--rook]
 //                        [--think S] [--threads N] [--seed N] [--record FILE]
+//                        [--times FILE]
+//   korvaldo-bench tables DIR
 //
-// The last plays the computer against itself (bench_match.h).
+// match plays the computer against itself (bench_match.h); tables makes the
+// strength tables from the matches scripts/strength.sh plays
+// (strength_tables.h).
 //
 // A file that cannot be read, is damaged or holds a board size out of range
 // is reported on stderr; the other files are still processed and the exit
@@ -43,6 +47,7 @@
 
 #include "bench_args.h"
 #include "bench_match.h"
+#include "strength_tables.h"
 #include "engine/evaluate.h"
 #include "engine/fast_search.h"
 #include "engine/search.h"
@@ -69,7 +74,9 @@ void Usage() {
       "FILE...\n"
       "       korvaldo-bench position LOGFILE --game N --move K\n"
       "       korvaldo-bench match --white L --black L [--games N] [--board RxC] [--rook]\n"
-      "                            [--think S] [--threads N] [--seed N] [--record FILE]\n",
+      "                            [--think S] [--threads N] [--seed N] [--record FILE]\n"
+      "                            [--times FILE]\n"
+      "       korvaldo-bench tables DIR\n",
       stderr);
 }
 
@@ -348,6 +355,9 @@ int Position(const std::string& file, int gameIndex, int move) {
 int Main(int argc, char** argv) {
   if (argc >= 2 && std::string_view(argv[1]) == "match") {
     return bench::RunMatchCommand(argc - 2, argv + 2, Usage);
+  }
+  if (argc >= 2 && std::string_view(argv[1]) == "tables") {
+    return bench::RunTablesCommand(argc - 2, argv + 2);
   }
   std::string error;
   const std::optional<Options> options = ParseArgs(argc, argv, error);
