@@ -194,7 +194,8 @@ class TimesFile {
 
  private:
   void Fail() {
-    if (!failed_) std::fprintf(stderr, "korvaldo-bench match: %s: cannot be written\n", path_.c_str());
+    if (!failed_)
+      std::fprintf(stderr, "korvaldo-bench match: %s: cannot be written\n", path_.c_str());
     failed_ = true;
   }
   std::FILE* file_;

@@ -37,7 +37,7 @@ struct Think {
 struct Played {
   Tally tally;  // the high level's
   int finished = 0;
-  std::map<int, std::vector<Think>> thinks;           // by level, every move
+  std::map<int, std::vector<Think>> thinks;            // by level, every move
   std::map<int, std::vector<double>> thinkingPerGame;  // by level, seconds a game
 };
 
@@ -62,7 +62,8 @@ std::optional<std::vector<Planned>> ReadPlan(const std::string& dir, std::string
         !(std::istringstream(board) >> p.rows >> x >> p.cols) || x != 'x' ||
         (moves != "rook" && moves != "king") || p.high < 1 || p.high > 9 || p.low < 1 ||
         p.low > 9 || p.games < 1 || p.name.find('/') != std::string::npos) {
-      error = dir + "/plan: line " + std::to_string(number) + " is not NAME HIGH LOW RxC ROOK THINK GAMES";
+      error = dir + "/plan: line " + std::to_string(number) +
+              " is not NAME HIGH LOW RxC ROOK THINK GAMES";
       return std::nullopt;
     }
     p.rook = moves == "rook";
@@ -95,8 +96,8 @@ bool ReadPlayed(const std::string& dir, const Planned& p, Played& out, std::stri
     const bool highIsBlack = black == p.high && white == p.low;
     if (wins + draws + losses != 1 || wins < 0 || draws < 0 || losses < 0 ||
         !(highIsWhite || highIsBlack)) {
-      error = base + ".out: holds no summary of one game between levels " +
-              std::to_string(p.high) + " and " + std::to_string(p.low);
+      error = base + ".out: holds no summary of one game between levels " + std::to_string(p.high) +
+              " and " + std::to_string(p.low);
       return false;
     }
     out.tally.wins += highIsWhite ? wins : losses;
@@ -140,7 +141,9 @@ std::string Board(const Planned& p) {
   return std::to_string(p.rows) + " x " + std::to_string(p.cols) + (p.rook ? ", rook" : "");
 }
 
-bool OnLadder(const Planned& p) { return p.rows == 6 && p.cols == 8 && !p.rook && p.low == p.high - 1; }
+bool OnLadder(const Planned& p) {
+  return p.rows == 6 && p.cols == 8 && !p.rook && p.low == p.high - 1;
+}
 
 }  // namespace
 
@@ -164,7 +167,9 @@ int RunTablesCommand(int argc, char** argv) {
     }
   }
 
-  std::puts("| match | board | thinking-time limit | level N scores | rating difference | 95 % interval |");
+  std::puts(
+      "| match | board | thinking-time limit | level N scores | rating difference | 95 % interval "
+      "|");
   std::puts("|---|---|---|---|---|---|");
   for (std::size_t i = 0; i < plan->size(); ++i) {
     const Planned& p = (*plan)[i];
@@ -173,10 +178,10 @@ int RunTablesCommand(int argc, char** argv) {
     std::printf("| %d v %d | %s | %s | %d - %d - %d%s | %s | %s |\n", p.high, p.low,
                 Board(p).c_str(), p.think > 0 ? (std::to_string(p.think) + " s").c_str() : "none",
                 t.wins, t.draws, t.losses,
-                played[i].finished < p.games
-                    ? (" (" + std::to_string(played[i].finished) + " of " +
-                       std::to_string(p.games) + " games)").c_str()
-                    : "",
+                played[i].finished < p.games ? (" (" + std::to_string(played[i].finished) + " of " +
+                                                std::to_string(p.games) + " games)")
+                                                   .c_str()
+                                             : "",
                 RatingText(r).c_str(), IntervalText(r).c_str());
   }
 

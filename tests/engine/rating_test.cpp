@@ -29,7 +29,8 @@ TEST(Rating, MatchResultsGiveTheDifferenceAndItsInterval) {
       {{1, 18, 1}, 0.0, -147.772, 147.772, "0", "-148 to +148"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.tally.wins << "-" << c.tally.draws << "-" << c.tally.losses);
+    SCOPED_TRACE(testing::Message()
+                 << c.tally.wins << "-" << c.tally.draws << "-" << c.tally.losses);
     const Rating r = RatingDifference(c.tally);
     const auto near = [](double got, double want) {
       if (std::isinf(want)) {
