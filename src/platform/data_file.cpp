@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 namespace korvaldo::platform {
 
@@ -315,13 +316,20 @@ std::string NotAFile(mode_t mode) {
   return "is not a regular file";
 }
 
-// A process id file's holder, when the file names one.
+// A process id file's holder, when the file names one. A number out of the
+// range of process ids names none: cast, it would become another id (-1
+// stands for every process), whose check would then keep the lock busy.
+// Above the system's largest id, but in range, the check finds no process.
 std::optional<pid_t> ProcessIdIn(const std::string& path) {
   const std::optional<std::string> text = ReadWholeFile(path);
   if (!text) return std::nullopt;
   char* end = nullptr;
+  errno = 0;
   const long pid = std::strtol(text->c_str(), &end, 10);
-  if (end == text->c_str() || pid <= 0 || (*end != '\n' && *end != '\0')) return std::nullopt;
+  if (end == text->c_str() || errno == ERANGE || pid <= 0 ||
+      pid > std::numeric_limits<pid_t>::max() || (*end != '\n' && *end != '\0')) {
+    return std::nullopt;
+  }
   return static_cast<pid_t>(pid);
 }
 
