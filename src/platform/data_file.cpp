@@ -306,15 +306,14 @@ int RemoveStaleTemporaries(const std::string& folder, std::initializer_list<cons
   return removed;
 }
 
-namespace {
-
-// What stands in a lock file's place when it is not a regular file.
-std::string NotAFile(mode_t mode) {
+std::string NotAFile(unsigned mode) {
   if (S_ISDIR(mode)) return "is a directory";
   if (S_ISLNK(mode)) return "is a symbolic link";
   if (S_ISFIFO(mode)) return "is a FIFO";
   return "is not a regular file";
 }
+
+namespace {
 
 // A process id file's holder, when the file names one. A number out of the
 // range of process ids names none: cast, it would become another id (-1
