@@ -55,16 +55,18 @@ void ReportProgramFault(const char* message) {
   std::fprintf(stderr, "korvaldo: internal error: %s\n", message);
 }
 
-// How a recording that a write failure cut short ended, for the shell.
-std::string RecordingCut(const korvaldo::platform::WavOutput& recording) {
+// What a recording that a write failure cut short holds, for the shell.
+std::string RecordingCut(const std::string& path, const korvaldo::platform::WavOutput& recording) {
+  const std::string intro = "the recording into KORVALDO_WAV=\"" + path + "\" ";
   const std::string reason = std::strerror(recording.Failure());
   if (recording.HeaderFailed()) {
-    return "could not be given its sizes when it was closed (" + reason +
+    return intro + "could not be given its sizes when it was closed (" + reason +
            "): its header gives none of the sound it holds.";
   }
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.2f", recording.SecondsRecorded());
-  return "stopped short (" + reason + "): it holds the first " + seconds + " seconds of the sound.";
+  return intro + "stopped short (" + reason + "): the file holds the first " + seconds +
+         " seconds of the sound.";
 }
 
 }  // namespace
@@ -181,14 +183,14 @@ int main(int argc, char** argv) {
     status = program->Run();
     if (recording != nullptr) {
       recording->Close();
-      if (recording->Failure() != 0) recordingCut = RecordingCut(*recording);
+      if (recording->Failure() != 0) recordingCut = RecordingCut(*wav, *recording);
     }
   }
   terminal.Close();
   // Said once the terminal is the shell's again, with the whole file name,
   // which no message line of the game has room for.
   if (!recordingCut.empty()) {
-    std::fprintf(stderr, "korvaldo: KORVALDO_WAV=\"%s\" %s\n", wav->c_str(), recordingCut.c_str());
+    std::fprintf(stderr, "korvaldo: %s\n", recordingCut.c_str());
   }
   return status;
 }

@@ -5,7 +5,8 @@
 # first without a terminal, then on a pseudo-terminal made by script(1),
 # where the game must not have switched to its screen before it says so.
 # A new name is not left behind by a game that does not start, and an old
-# file keeps what it holds.
+# file keeps what it holds. A recording cut short later is said when the
+# game ends.
 #
 # Usage: wav_refusals_test.sh GAME
 set -uo pipefail
@@ -78,4 +79,30 @@ status=$?
 [[ "$out" == *"$alternate"* ]] && out="(the game's screen was started) $out"
 check "a header that cannot be written, on a terminal" 2 $status "${out//$'\r'/}" \
   "^korvaldo: KORVALDO_WAV=\"$WORK/header.wav\" cannot be written \(File too large\)\.$"
+
+# A recording that a write cuts short (here a file size limit of 512 bytes,
+# which the title screen's tone passes) is said once the game has given the
+# terminal back (ESC [ ? 1049 l), and the header gives the sound the file holds.
+if command -v prlimit >/dev/null; then
+  out="$( (
+    for _ in $(seq 200); do
+      [[ -f cut.wav && "$(stat -c %s cut.wav)" -ge 512 ]] && break
+      sleep 0.05
+    done
+    printf '\003' # Ctrl-C on the title screen ends the game
+  ) | TERM=xterm timeout 20 script -qec \
+    "stty rows 25 cols 80; KORVALDO_WAV='$WORK/cut.wav' exec prlimit --fsize=512 '$GAME'" /dev/null)"
+  status=$?
+  after="${out##*$'\e[?1049l'}"
+  [[ "$after" == "$out" ]] && after="(the game's screen was not closed) $out"
+  check "a recording cut short, on a terminal" 0 $status "${after//$'\r'/}" \
+    "korvaldo: the recording into KORVALDO_WAV=\"$WORK/cut.wav\" stopped short \(File too large\): the file holds the first 0\.01 seconds of the sound\.$"
+  size=$(od -An -t u4 -j 40 -N 4 cut.wav | tr -d ' ')
+  [[ "$size" == 468 ]] || {
+    echo "FAIL a recording cut short: its header gives $size bytes of sound, not 468" >&2
+    failures=$((failures + 1))
+  }
+else
+  echo "skipped: the recording cut short needs prlimit(1)" >&2
+fi
 ((failures == 0))
