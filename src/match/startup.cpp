@@ -85,7 +85,7 @@ std::string TakeLiteralSearch(Arguments& a, std::string_view) {
   return {};
 }
 
-// The board as it was drawn before it showed the row and column numbers.
+// The board without the row and column numbers in its edge squares.
 std::string TakePlainBoard(Arguments& a, std::string_view) {
   a.plainBoard = true;
   return {};

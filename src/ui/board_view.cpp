@@ -58,7 +58,7 @@ void FillLine(Ui& ui, int line, int left, std::uint8_t ch) {
 // The numbers a player types, in the corners of the edge squares: the display
 // row in the top-left corner of each square of the left column, the column in
 // the bottom-right corner of each square of the bottom display row. Drawn in
-// the square's own colours (black on a light square, 7 on a dark one), and
+// the square's own colours (black on a light square, 7 on black on a dark one), and
 // only on an empty square, so a piece and a hole look as they always do. The
 // cursor and the current colours are left alone.
 void DrawCoordinates(Ui& ui, int row, int col, int top, int left) {
