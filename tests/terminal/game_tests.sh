@@ -7,7 +7,8 @@
 # and plays it with keys and clicks; a thinking-time limit lets level 9
 # answer, and a bad one is refused; an unknown option is refused; Ctrl-C
 # ends the program or opens the quit question; a long think says how to
-# end it; without a terminal no lock is taken.
+# end it; without a terminal no lock is taken; the board shows the numbers
+# of its edge squares, and --plain-board draws it without them.
 #
 # Usage: game_tests.sh BINARY [TEST...]   (no TEST: all of them)
 # Exit status 77 (skipped) when tmux is missing.
