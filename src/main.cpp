@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
   options.commandLine = std::move(arguments.commandLine);
   options.thinkLimit = arguments.thinkLimit;
   options.literalSearch = arguments.literalSearch;
+  options.plainBoard = arguments.plainBoard;
   options.seed = SeedFromEnvironment();
   const korvaldo::engine::ThreadCount threads = korvaldo::engine::ThreadsFromEnvironment();
   if (!threads.error.empty()) {
