@@ -39,13 +39,17 @@ inline constexpr CommandUsage kCommandUsage[] = {
      "K (0: before the first).\n"},
     {"match",
      "match --white L --black L [--games N] [--board RxC] [--rook]\n"
-     "                            [--think S] [--threads N] [--seed N] [--record FILE]",
+     "                            [--think S] [--threads N] [--seed N] [--record FILE]\n"
+     "                            [--times FILE]",
      "Plays the computer against itself: WHITE at level --white, BLACK at --black,\n"
      "--games games (default 2) on a board of ROWS x COLS (default 6x8), with the\n"
      "rook option under --rook, each search stopped after --think seconds and run\n"
      "on --threads threads; one line per game, then a summary. The same --seed\n"
      "(default 1) plays the same games. --record appends the games to FILE in the\n"
-     "format of KORVALDO.LOG.\n"},
+     "format of KORVALDO.LOG, --times each move's thinking time.\n"},
+    {"tables", "tables DIR",
+     "Writes in markdown the tables of what each level is worth and how long it\n"
+     "thinks, from the matches scripts/strength.sh played into DIR.\n"},
 };
 
 // The usage of one command, with what it does when `describe`; or (for a

@@ -14,9 +14,13 @@
 //   korvaldo-bench position LOGFILE --game N --move K
 //   korvaldo-bench match --white L --black L [--games N] [--board RxC] [--rook]
 //                        [--think S] [--threads N] [--seed N] [--record FILE]
+//                        [--times FILE]
+//   korvaldo-bench tables DIR
 //
-// The last plays the computer against itself (bench_match.h). --help, alone
-// or after a command, prints the usage on standard output.
+// match plays the computer against itself (bench_match.h); tables makes the
+// strength tables from the matches scripts/strength.sh plays
+// (strength_tables.h). --help, alone or after a command, prints the usage on
+// standard output.
 //
 // A file that cannot be read, is not a regular file, is damaged or holds a
 // board size out of range is reported on stderr; the other files are still
@@ -24,6 +28,7 @@
 // move asked for is reported on stderr, with status 2; so are an option value
 // out of range (which is named), an output that cannot be written and a
 // failure to get memory. The record is read as a stream, one game at a time.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -38,6 +43,7 @@
 
 #include "bench_args.h"
 #include "bench_match.h"
+#include "strength_tables.h"
 #include "engine/evaluate.h"
 #include "engine/fast_search.h"
 #include "engine/search.h"
@@ -282,6 +288,13 @@ int Position(const std::string& file, int gameIndex, int move) {
 int Main(int argc, char** argv) {
   if (argc >= 2 && std::string_view(argv[1]) == "match") {
     return bench::RunMatchCommand(argc - 2, argv + 2);
+  }
+  if (argc >= 2 && std::string_view(argv[1]) == "tables") {
+    if (std::find(argv + 2, argv + argc, std::string_view("--help")) != argv + argc) {
+      bench::PrintUsage(stdout, "tables", true);
+      return std::fflush(stdout) == 0 ? 0 : kExitBadFile;
+    }
+    return bench::RunTablesCommand(argc - 2, argv + 2);
   }
   std::string error;
   const std::optional<Options> options = ParseArgs(argc, argv, error);

@@ -42,8 +42,9 @@ std::optional<std::string> PlayMove(const rules::BoardShape& shape, rules::Plies
            std::to_string(game.moveNumber) + " ROUND " + std::to_string(game.roundNumber) +
            " with " + kSideName[game.sideToMove] + " to move";
   }
-  // The counters are 16-bit fields of the saved game.
-  if (game.moveNumber >= 32767 || game.roundNumber >= 32767) {
+  // The counters are 16-bit fields of the saved game: the game is drawn at
+  // their last number, where no move is played.
+  if (game.moveNumber >= rules::kLastTurnNumber || game.roundNumber >= rules::kLastTurnNumber) {
     return std::string("the move number runs past its field");
   }
   // The notation counts display rows; the board keeps its own.

@@ -68,6 +68,10 @@ bool AppendLine(const std::string& path, std::string_view line, std::string_view
 // for anything else (a FIFO, a device, a socket).
 [[nodiscard]] int NotRegularError(unsigned mode);
 
+// What stands in a file's place when it is not a regular file: "is a
+// directory", "is a symbolic link", "is a FIFO", "is not a regular file".
+[[nodiscard]] std::string NotAFile(unsigned mode);
+
 // Why a write failed, in the game's capitals: "NO SPACE LEFT ON DEVICE",
 // "FILE TOO LARGE", "IS A DIRECTORY", "IS A SYMBOLIC LINK", "IS NOT A
 // REGULAR FILE".
