@@ -43,7 +43,6 @@
 
 #include "bench_args.h"
 #include "bench_match.h"
-#include "strength_tables.h"
 #include "engine/evaluate.h"
 #include "engine/fast_search.h"
 #include "engine/search.h"
@@ -55,6 +54,7 @@
 #include "platform/data_file.h"
 #include "rules/board.h"
 #include "rules/movegen.h"
+#include "strength_tables.h"
 
 namespace {
 
