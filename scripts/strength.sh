@@ -97,14 +97,14 @@ play_one() {
   mv "$base.log.part" "$base.log"
   mv "$base.times.part" "$base.times"
   mv "$base.out.part" "$base.out"  # last: the game counts from here on
-  local line elapsed=$((SECONDS - START))
+  local line elapsed=$(($(date +%s) - START))
   line="$(sed -n 1p "$base.out")"
   printf 'strength: %02d:%02d:%02d %s game %d (WHITE %d, BLACK %d): %s\n' \
     $((elapsed / 3600)) $((elapsed / 60 % 60)) $((elapsed % 60)) "$name" "$g" "$white" "$black" \
     "${line#game=1 }" >&2
 }
 export -f play_one
-export DIR="$dir" BENCH="$bench" START="$SECONDS"
+export DIR="$dir" BENCH="$bench" START="$(date +%s)"
 if [[ -s "$todo" ]]; then
   xargs -P "$jobs" -L 1 bash -c 'play_one "$@"' _ <"$todo"
 fi
