@@ -38,7 +38,7 @@ int Program::Run() {
   });
   try {
     StartUp();
-    if (options_.replay && !RunReplay(context_, *options_.replay)) {
+    if (options_.replay && !RunReplay(context_, *options_.replay, options_.folderLock)) {
       console_.Refresh();
       return 0;
     }
