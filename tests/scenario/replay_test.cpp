@@ -346,6 +346,12 @@ TEST(ReplayScenario, PAtTheEndPlaysOnlyTheGameInProgressOn) {
   bool resumed = false;
   s.onCreate = [&](match::Program&) { s.Terminal().Press(Key::Extended(79), 0.5).Type("p"); };
   s.onLook = [&] {
+    if (MessageLine(s, s.Program().Game().sideToMove).rfind("REPLACE", 0) == 0) {
+      ADD_FAILURE() << "P asked to replace the game";
+      s.Type("n");
+      s.Press(Key::Char(platform::kEsc));
+      return false;
+    }
     if (!s.Program().Session().clockRunning) return true;
     resumed = true;
     EXPECT_TRUE(match::SameGame(Now(s), quit));
