@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   options.threads = threads.threads;
   // KORVALDO_WAV is opened here, so that a name it cannot record into is
   // said on the shell; the file is emptied only once the game holds the
-  // folder's lock.
+  // folder's lock (a replay, which watches without it, at once).
   std::unique_ptr<platform::WavOutput> recorder;
   const std::optional<std::string> wav = Environment("KORVALDO_WAV");
   if (wav) {
