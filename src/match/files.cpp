@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,20 +55,37 @@ void AppendToRecord(MatchContext& m, const std::string& line) {
 
 // The winner of a result line's text as ResultText writes it (0 for a
 // draw); nothing for any other text.
-std::optional<int> ResultWinner(const std::string& text) {
-  static const std::regex kResult(
-      "(WHITE WINS|BLACK WINS|DRAW IN) GAME NUMBER ([0-9]{1,5}) IN ([0-9]{1,5}) ROUNDS? "
-      "\\(TIME: ([0-9]{1,9}) SEC\\)");
-  std::smatch part;
-  if (!std::regex_match(text, part, kResult)) return std::nullopt;
-  const int winner = part[1] == "WHITE WINS"   ? rules::kWhite
-                     : part[1] == "BLACK WINS" ? rules::kBlack
-                                               : 0;
-  // Written back, the text must be what it is: the numbers without leading
-  // zeros, ROUND for one round only.
-  if (ResultText(winner, std::stoi(part[2]), std::stoi(part[3]), std::stod(part[4])) != text) {
+std::optional<int> ResultWinner(std::string_view text) {
+  int winner = 0;
+  for (const auto& [start, side] : {std::pair<std::string_view, int>{"WHITE WINS ", rules::kWhite},
+                                    {"BLACK WINS ", rules::kBlack},
+                                    {"DRAW IN ", 0}}) {
+    if (text.substr(0, start.size()) == start) winner = side;
+  }
+  std::string_view rest = text;
+  const auto word = [&rest](std::string_view w) {
+    if (rest.substr(0, w.size()) != w) return false;
+    rest.remove_prefix(w.size());
+    return true;
+  };
+  const auto number = [&rest](int& n) {
+    std::size_t digits = 0;
+    n = 0;
+    while (digits < rest.size() && digits < 9 && rest[digits] >= '0' && rest[digits] <= '9') {
+      n = n * 10 + (rest[digits++] - '0');
+    }
+    rest.remove_prefix(digits);
+    return digits > 0;
+  };
+  int game = 0, rounds = 0, seconds = 0;
+  if (!(word("WHITE WINS ") || word("BLACK WINS ") || word("DRAW IN ")) || !word("GAME NUMBER ") ||
+      !number(game) || !word(" IN ") || !number(rounds) || !word(" ROUND") ||
+      !(word("S (TIME: ") || word(" (TIME: ")) || !number(seconds)) {
     return std::nullopt;
   }
+  // Written back, the text must be what it is: nothing after the time, the
+  // numbers without leading zeros, ROUND for one round only.
+  if (ResultText(winner, game, rounds, seconds) != text) return std::nullopt;
   return winner;
 }
 
