@@ -225,7 +225,7 @@ void FinishInterruptedGameOver(MatchContext& m) {
   const std::optional<std::string> text = platform::ReadOwnFile(marker, refused);
   if (refused != 0) {
     // Never followed nor removed; while it stands, no game's end can be
-    // marked, and each end says so.
+    // marked, which the end of a game says again.
     m.state.writeNotices.push_back(std::string(kGameOverFileName) + " " +
                                    platform::WriteFailureText(refused) + "; REMOVE IT");
     return;
