@@ -495,6 +495,51 @@ TEST(FileFaults, AMarkerThatIsNotAGamesEndIsRefusedAndTheSavedGameKept) {
   }
 }
 
+// A marker the end of a game wrote, beside the saved game of that game: each
+// result counted over the totals of KORVALDO.SCR, at a total's cap too, or
+// with the totals already written. The start finishes that game's end.
+TEST(FileFaults, AMarkerOfAGamesEndIsTrustedInEachOfItsForms) {
+  const struct Case {
+    const char* name;
+    match::MatchTally before, after;
+    const char* result;
+  } cases[] = {
+      {"WHITE wins", {3, 12, 4}, {3, 13, 4}, "WHITE WINS GAME NUMBER 2 IN 9 ROUNDS (TIME: 80 SEC)"},
+      {"a draw in one round",
+       {3, 12, 4},
+       {4, 12, 4},
+       "DRAW IN GAME NUMBER 1 IN 1 ROUND (TIME: 0 SEC)"},
+      {"BLACK at the cap",
+       {3, 12, 9999},
+       {3, 12, 9999},
+       "BLACK WINS GAME NUMBER 12 IN 10 ROUNDS (TIME: 3600 SEC)"},
+      {"the totals already written",
+       {3, 13, 4},
+       {3, 13, 4},
+       "WHITE WINS GAME NUMBER 2 IN 9 ROUNDS (TIME: 80 SEC)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scenario s;
+    s.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);
+    s.Dir().Write("KORVALDO.SCR", match::WriteScoreFile(c.before));
+    s.Dir().Write("KORVALDO.TMP", GameInProgress());
+    s.Dir().Write("KORVALDO.END", match::WriteScoreFile(c.after) + c.result + "\r\n");
+    bool newGame = false;
+    s.onLook = [&] {
+      if (s.RowStarts(5, "NO. OF BOARD ROWS")) newGame = true;
+      if (!s.Program().Session().clockRunning) return true;
+      EXPECT_EQ(s.Program().Match().matchTally, c.after);
+      Quit(s);
+      return false;
+    };
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_TRUE(newGame);
+    EXPECT_FALSE(s.Dir().Exists("KORVALDO.END"));
+    EXPECT_EQ(s.Dir().Read("KORVALDO.SCR"), match::WriteScoreFile(c.after));
+  }
+}
+
 // A directory or a FIFO at the marker's name: every game's end, which cannot
 // mark itself there, says so.
 TEST(FileFaults, AMarkerThatCannotBeWrittenIsSaidAtTheEndOfAGame) {
