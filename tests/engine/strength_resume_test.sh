@@ -55,7 +55,7 @@ sum() { grep -E "^\| $1 v " "$DIR/second.md" | sed -E 's/^[^|]*\|[^|]*\|[^|]*\|[
 (($(sum 3) == 2)) || fail "3 v 2 counts $(sum 3) games"
 grep -Eq '^\| 3 \| [-+0-9]+( or more| or less)? \| [^|]+ to [^|]+ \|$' "$DIR/second.md" || fail "no rating of level 3"
 for level in 1 2 3; do
-  grep -Eq "^\| $level \| [0-9.]+ s \| [0-9.]+ s \| [0-9.]+ s \| [0-9]+ \| [0-9.]+ min \| [0-9]+ \|$" "$DIR/second.md" ||
+  grep -Eq "^\| $level \| [0-9.]+ s \| [0-9.]+ s \| [0-9.]+ s \| [0-9]+ \| [0-9.]+ (s|min) \| [0-9]+ \|$" "$DIR/second.md" ||
     fail "no thinking times of level $level: $(cat "$DIR/second.md")"
 done
 cmp -s "$DIR/second.md" "$DIR/s/tables.md" || fail "tables.md is not what was printed"
