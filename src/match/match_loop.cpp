@@ -320,7 +320,9 @@ void QuitPrompt(MatchContext& m) {
     ui.settings.diagLevel = (ui.settings.diagLevel + 1) % 3;
     key = platform::Key::Char('N');
   }
-  if (key.Is('Y') || key.Is('Q') || key.Is(static_cast<char>(platform::kEsc))) {
+  // Ctrl-C, which opens the box as F1 does, confirms it too.
+  if (key.Is('Y') || key.Is('Q') || key.Is(static_cast<char>(platform::kEsc)) ||
+      key.Is(static_cast<char>(platform::kCtrlC))) {
     screen.Print("Y");
     screen.SetColour(31, s.bgColour);
     screen.Locate(1, 77);
