@@ -266,9 +266,11 @@ void EndOfGame(MatchContext& m) {
 void WaitForNextGame(MatchContext& m) {
   ui::Ui& ui = m.ui;
   platform::Console& con = ui.console;
-  ShowNextGamePrompt(m);
+  // Keys typed before the prompt shows (while the end of the game's music
+  // plays) are dropped; a key typed once it shows counts.
   ui::WaitMusicDone(ui);
   con.DiscardKeys();
+  ShowNextGamePrompt(m);
   const double start = con.Now();
   float remaining = static_cast<float>(kNextGameWait);
   while (remaining > 0 && !con.KeyWaiting()) {
