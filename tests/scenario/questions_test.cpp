@@ -137,7 +137,9 @@ TEST(Questions, AKeyTypedTheMomentAQuestionShowsCounts) {
 // a hint there; every look at the input takes 10 ms, so the search takes
 // virtual time. After 10 s of thinking the line of the side that is not
 // thinking says how to end it; Esc brings the question in its place, or the
-// think ends at its limit and the line shows what it showed before.
+// think ends at its limit and the line shows what it showed before. The
+// computer's question is gone with its answer; a hint's leaves the line as
+// it was before the think.
 TEST(Questions, ALongThinkSaysHowToEndIt) {
   struct Case {
     const char* name;
@@ -158,7 +160,8 @@ TEST(Questions, ALongThinkSaysHowToEndIt) {
     s.Dir().Write("KORVALDO.SET", "1,2,.1,9\r\n0\r\n7,4,2,3\r\n");  // BLACK at level 9
     s.answers = {6, 8, false, 9, 0};
     const std::string notice = c.hint ? "ESC: STOP THE HINT" : "ESC: PLAY THE BEST MOVE SO FAR";
-    const std::string question = "ACCEPT CURRENT BEST MOVE (Y/N)? ";
+    const std::string question =
+        c.hint ? "SHOW THE BEST MOVE SO FAR (Y/N)? " : "ACCEPT CURRENT BEST MOVE (Y/N)? ";
     // The side that thinks, and the one whose line shows the notice.
     const int thinker = c.hint ? rules::kWhite : rules::kBlack;
     const int other = rules::Opponent(thinker);
@@ -207,6 +210,11 @@ TEST(Questions, ALongThinkSaysHowToEndIt) {
       return false;
     };
     s.onLook = [&] {
+      if (c.esc && noticeAt >= 0 && questionAt < 0 && s.Clock().Monotonic() > noticeAt + 5) {
+        ADD_FAILURE() << "no question after Esc";
+        questionAt = s.Clock().Monotonic();
+        s.Type("n");  // whatever was asked, so that the run goes on
+      }
       if (endedAt < 0) return true;
       Quit(s);
       return false;
@@ -218,9 +226,12 @@ TEST(Questions, ALongThinkSaysHowToEndIt) {
     // key arrives, up to 0.1 s after the frame its think is counted from.
     EXPECT_GE(noticeAt - thinkFrom, 10 - 0.05);
     EXPECT_LT(noticeAt - thinkFrom, 10 + 0.2);
+    if (c.hint) {
+      EXPECT_EQ(lineBefore.substr(1, 1), ",") << "BLACK's last move";
+    }
     if (c.esc) {
       EXPECT_GT(questionAt, noticeAt);
-      EXPECT_EQ(lineAfter, std::string(52, ' '));  // the question is gone with its answer
+      EXPECT_EQ(lineAfter, c.hint ? lineBefore : std::string(52, ' '));
     } else {
       EXPECT_LT(questionAt, 0);
       EXPECT_EQ(lineAfter, lineBefore);
