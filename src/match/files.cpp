@@ -53,6 +53,11 @@ void AppendToRecord(MatchContext& m, const std::string& line) {
   NoteWrite(m, kRecord, AppendRecordLine(DataPath(m.state, kGameRecordFileName), line));
 }
 
+// The record's end of the game: the mark of an aborted game, then the result.
+std::string ResultLines(const MatchContext& m) {
+  return (m.state.gameAborted ? AbortedLine() : std::string()) + ResultLine(ResultText(m));
+}
+
 }  // namespace
 
 bool ReadSavedGameFile(MatchContext& m) {
@@ -120,7 +125,7 @@ void WriteScoreFileAndDeleteSavedGame(MatchContext& m) {
 void WriteGameOver(MatchContext& m) {
   const std::string marker = DataPath(m.state, kGameOverFileName);
   const bool marked =
-      platform::ReplaceFile(marker, WriteScoreFile(m.state.matchTally) + ResultLine(ResultText(m)));
+      platform::ReplaceFile(marker, WriteScoreFile(m.state.matchTally) + ResultLines(m));
   RecordResult(m);
   WriteScoreFileAndDeleteSavedGame(m);
   if (marked) platform::RemoveFile(marker);
@@ -213,7 +218,7 @@ void RecordTakeBack(MatchContext& m, int count) {
 
 void RecordResult(MatchContext& m) {
   if (m.state.resultRecorded) return;
-  AppendToRecord(m, ResultLine(ResultText(m)));
+  AppendToRecord(m, ResultLines(m));
   m.state.resultRecorded = true;
 }
 

@@ -134,6 +134,7 @@ void StartGame(MatchContext& m) {
   g.gameOver = false;
   m.state.resultCounted = false;
   m.state.resultRecorded = false;
+  m.state.gameAborted = false;
   RecordGameStart(m);
 }
 
@@ -206,7 +207,9 @@ TurnOutcome PlayTurn(MatchContext& m) {
           // A quit confirmed meanwhile is acted on at the start of the next turn.
           return TurnOutcome::kMoved;
         case ui::HumanOutcome::kGameOver:
+          return TurnOutcome::kGameOver;
         case ui::HumanOutcome::kAborted:
+          m.state.gameAborted = true;
           return TurnOutcome::kGameOver;
         case ui::HumanOutcome::kQuit:
           return TurnOutcome::kQuit;  // a quit during the entry leaves at once
@@ -230,6 +233,7 @@ TurnOutcome PlayTurn(MatchContext& m) {
         ui::ClearMessage(ui, g.sideToMove);
         g.gameOver = true;
         g.winner = 0;
+        m.state.gameAborted = true;
         return TurnOutcome::kGameOver;
       case turn::ComputerOutcome::kQuit:
         return g.gameOver ? TurnOutcome::kGameOver : TurnOutcome::kQuit;
