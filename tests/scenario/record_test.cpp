@@ -168,8 +168,8 @@ TEST(RecordScenario, AnAbortedGameIsMarkedSoInTheRecordAndItsReplay) {
     Scenario s;
     // BLACK at level 9 thinks long enough for the key (each look at the
     // input costs virtual time) and answers WHITE's placement at the limit.
-    s.Dir().Write("KORVALDO.SET", c.duringTheThink ? "1,2,.1,9\r\n0\r\n7,4,2,3\r\n"
-                                                  : kHumanAgainstComputer);
+    s.Dir().Write("KORVALDO.SET",
+                  c.duringTheThink ? "1,2,.1,9\r\n0\r\n7,4,2,3\r\n" : kHumanAgainstComputer);
     if (c.duringTheThink) s.answers.level = 9;
     s.Options().thinkLimit = 5;
     const std::string question = "ABORT GAME AND START ANOTHER (Y/N)? ";
