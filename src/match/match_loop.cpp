@@ -17,6 +17,7 @@
 #include "platform/key.h"
 #include "rules/endgame.h"
 #include "rules/text.h"
+#include "ui/apply_move.h"
 #include "ui/board_view.h"
 #include "ui/draw_countdown.h"
 #include "ui/message.h"
@@ -104,7 +105,11 @@ void StartGame(MatchContext& m) {
   if (!resuming) g.gamePosition = rules::Position{};
   // A resumed game keeps the history it was given.
   if (!resuming) m.state.takeBack.Clear();
+  ui.session.movesShown.clear();
   ui::RedrawBoard(ui, g.gamePosition);
+  // A resumed game (or one played on from a replay) shows each side's last
+  // move, as a game in progress does.
+  if (resuming) ui::ShowLastMoves(ui);
 
   con.EnableKey(kF7, false);
   con.EnableKey(kF8, false);
