@@ -21,7 +21,7 @@ using platform::Key;
 // progress: the line that keeps its last move while the other side moves.
 void KeepFirstLineOfTheSideNotToMove(Scenario& s, std::string& line) {
   s.onCreate = [&s, &line](match::Program& p) {
-    s.Terminal().SetOnPresent([&s, &line, &p](const platform::TextScreen& frame) {
+    s.Terminal().SetOnPresent([&line, &p](const platform::TextScreen& frame) {
       if (!line.empty() || !p.Session().clockRunning) return;
       const int other = rules::Opponent(p.Game().sideToMove);
       line = std::string(frame.RowText(ui::MessageLinePos(p.Shape(), other).row).substr(28));
