@@ -28,6 +28,7 @@ struct RingMove {
   int moveNumber = 0;
   int toRow = 0, toCol = 0;
   int punchRow = 0, punchCol = 0;
+  friend bool operator==(const RingMove&, const RingMove&) = default;
 };
 
 // The last move side has played, read back from the ring as a turn begins
