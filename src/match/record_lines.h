@@ -14,6 +14,7 @@
 //   BLACK WINS GAME NUMBER 1 IN 9 ROUNDS (TIME: 95 SEC)
 //
 // An aborted game's result, a draw, comes after a line ABORTED.
+//
 // Moves are in the notation shown on the screen (display rows); the header
 // says whether the rows were flipped, so the replay finds the board squares.
 // A resumed game whose record the log does not end with begins a new record,
