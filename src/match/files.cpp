@@ -53,6 +53,12 @@ void AppendToRecord(MatchContext& m, const std::string& line) {
   NoteWrite(m, kRecord, AppendRecordLine(DataPath(m.state, kGameRecordFileName), line));
 }
 
+// The record's end of the game: the mark of an aborted game, then the result
+// (the end-of-game marker holds the result alone).
+std::string ResultLines(const MatchContext& m) {
+  return (m.state.gameAborted ? AbortedLine() : std::string()) + ResultLine(ResultText(m));
+}
+
 // The winner of a result line's text as ResultText writes it (0 for a
 // draw); nothing for any other text.
 std::optional<int> ResultWinner(std::string_view text) {
@@ -358,7 +364,7 @@ void RecordTakeBack(MatchContext& m, int count) {
 
 void RecordResult(MatchContext& m) {
   if (m.state.resultRecorded) return;
-  AppendToRecord(m, ResultLine(ResultText(m)));
+  AppendToRecord(m, ResultLines(m));
   m.state.resultRecorded = true;
 }
 

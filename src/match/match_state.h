@@ -39,6 +39,9 @@ struct MatchState {
   bool resultCounted = false;
   // The game's result is in the record (cleared as every game begins).
   bool resultRecorded = false;
+  // The game was aborted ("!" answered yes): a draw that the record marks
+  // as aborted (cleared as every game begins).
+  bool gameAborted = false;
   // The game in progress before each of its moves, for taking them back.
   TakeBackHistory takeBack;
   // The saved game, the totals, the settings, the record and the end-of-game

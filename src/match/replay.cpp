@@ -157,11 +157,13 @@ void ReplayScreen::Draw() {
       PrintAt(m_, row, 1, lines[i]);
     }
   } else if (shown_ == Last() && source_.record.result) {
-    // The result, as the game showed it when the game ended.
-    const std::string& text = *source_.record.result;
-    const int winner = text.rfind("WHITE ", 0) == 0   ? rules::kWhite
-                       : text.rfind("BLACK ", 0) == 0 ? rules::kBlack
-                                                      : 0;
+    // The result, as the game showed it when the game ended; the record
+    // says whether the game was aborted, which the result does not.
+    const std::string& result = *source_.record.result;
+    const std::string text = (source_.record.aborted ? "ABORTED: " : "") + result;
+    const int winner = result.rfind("WHITE ", 0) == 0   ? rules::kWhite
+                       : result.rfind("BLACK ", 0) == 0 ? rules::kBlack
+                                                        : 0;
     Normal(m_);
     ui.screen.Locate(kResultRow, 1);
     ui.screen.Repeat(' ', platform::kScreenCols);
