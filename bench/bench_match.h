@@ -15,8 +15,8 @@
 // thinking time per move (wall-clock seconds). --record appends the games to
 // FILE in the format of KORVALDO.LOG (the header's level is WHITE's), so
 // that they can be replayed; --times appends each move's thinking time to
-// FILE, a line "game=N move=K side=WHITE level=L think_s=S" each. The same seed plays the same games, unless a
-// thinking-time limit cuts a search short.
+// FILE, a line "game=N move=K side=WHITE level=L think_s=S" each. The same seed plays the same
+// games, unless a thinking-time limit cuts a search short.
 #pragma once
 
 namespace korvaldo::bench {
