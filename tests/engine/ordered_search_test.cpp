@@ -41,6 +41,28 @@ SearchState Ordered(const Case& c, int depthLimit, OrderedTables& tables, Hooks&
   return s;
 }
 
+// The line shown beside the board is the chosen move's line of play, on the
+// cases of the tables above, capped at cheap depths: the ties, the tests
+// and the values taken from the table along it included.
+TEST(OrderedSearch, TheBestLineIsTheChosenMovesLineOfPlay) {
+  std::vector<Case> cases = Cases(2, 8000);
+  for (const Case& c : EndCases()) cases.push_back(c);
+  OrderedTables tables(16);
+  int lines = 0;
+  int deep = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(korvaldo::testing::Describe(c));
+    NullHooks hooks;
+    const SearchState s = Ordered(c, c.depthLimit, tables, hooks);
+    const int length = korvaldo::testing::ExpectLineOfPlay(c, s);
+    if (::testing::Test::HasFailure()) return;
+    lines += length > 0;
+    deep += length >= 3;
+  }
+  EXPECT_GT(lines, static_cast<int>(cases.size()) / 2);
+  EXPECT_GT(deep, static_cast<int>(cases.size()) / 5);
+}
+
 // Stops a search at its first keyboard check from a given evaluation count on.
 struct StopAtEvals : NullHooks {
   void CheckInterrupt(SearchState& s) {
