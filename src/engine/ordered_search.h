@@ -505,17 +505,18 @@ class OrderedSearch {
     }
   }
 
-  // Root move m, of value `value`, became the best: the best line, and the
-  // chosen move (except in the depth-1 iteration, unless it proved a win or
+  // Root move m, of value `value`, became the best: the chosen move and its
+  // line of play (except in the depth-1 iteration, unless it proved a win or
   // a loss), shown.
   void Choose(const Try& m, int value) {
     s_.plyBest[1] = value;
     prevBest_ = {m.to, m.punch};
     s_.bestLine[1] = MoveOf(rootFrom_, m.to, m.punch);
     if (RootBestIsChosen(s_)) {
-      FillLine(m, value);
+      // (A stop while the line is found keeps the move.)
       s_.chosenMove = s_.bestLine[1];
       s_.chosenScore = value;
+      FillLine(m, value);
       hooks_.ShowBestLine(s_, s_.iterDepth - 1);
     }
   }
