@@ -507,18 +507,27 @@ class OrderedSearch {
 
   // Root move m, of value `value`, became the best: the chosen move and its
   // line of play (except in the depth-1 iteration, unless it proved a win or
-  // a loss), shown.
+  // a loss), shown. The line is found first: a stop while it is (the user
+  // answering a question about the move shown) leaves the choice shown as
+  // it was.
   void Choose(const Try& m, int value) {
+    const int bestBefore = s_.plyBest[1];
+    const OrderedTables::Killer prevBefore = prevBest_;
+    const auto lineBefore = s_.bestLine;
     s_.plyBest[1] = value;
     prevBest_ = {m.to, m.punch};
     s_.bestLine[1] = MoveOf(rootFrom_, m.to, m.punch);
-    if (RootBestIsChosen(s_)) {
-      // (A stop while the line is found keeps the move.)
-      s_.chosenMove = s_.bestLine[1];
-      s_.chosenScore = value;
-      FillLine(m, value);
-      hooks_.ShowBestLine(s_, s_.iterDepth - 1);
+    if (!RootBestIsChosen(s_)) return;
+    FillLine(m, value);
+    if (s_.searchAbort) {
+      s_.plyBest[1] = bestBefore;
+      prevBest_ = prevBefore;
+      s_.bestLine = lineBefore;
+      return;
     }
+    s_.chosenMove = s_.bestLine[1];
+    s_.chosenScore = value;
+    hooks_.ShowBestLine(s_, s_.iterDepth - 1);
   }
 
  private:

@@ -725,12 +725,11 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
     if (v <= tie) continue;
     choice.TakeTie(index);
     // The test gives no line of play: the move again, with a window around
-    // its value, for one (a stop leaves the line short).
+    // its value, for one (a stop then keeps the choice shown before).
     const Try& m = root.moves[static_cast<std::size_t>(k)];
-    bool whole = true;
     if (Splits(2, s.iterDepth)) {
-      whole = RootMoveBelow(lead, k, tie, tie + 2, s, observer, lock, v);
-      if (whole) lock.unlock();
+      if (!RootMoveBelow(lead, k, tie, tie + 2, s, observer, lock, v)) return false;
+      lock.unlock();
     } else {
       lock.unlock();
       const std::int64_t before = s.evalCount;
@@ -739,7 +738,6 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
     }
     s.evalCount = leadEvals_ + crew_.WorkDone();
     lead.Choose(m, choice.best);
-    if (!whole) return false;
     lock.lock();
     break;
   }

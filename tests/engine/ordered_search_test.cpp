@@ -335,6 +335,61 @@ TEST(OrderedSearch, AStoppedSearchKeepsTheLastIterationsChoiceOrAMoveItHasProved
   EXPECT_GT(midIteration, 1);
 }
 
+// Stops a search at a given keyboard check, as an accepted best move would,
+// and keeps the move shown then; records after which check each best move
+// was shown.
+struct StopAtCheck : NullHooks {
+  void CheckInterrupt(SearchState& s) {
+    if (++checks != stopAt) return;
+    s.searchAbort = true;
+    s.stopReason = StopReason::kAcceptBest;
+    shownAtStop = shown;
+  }
+  void ShowBestLine(const SearchState& s, int) {
+    shown = s.chosenMove;
+    if (checkBeforeShow.empty() || checkBeforeShow.back() != checks) {
+      checkBeforeShow.push_back(checks);
+    }
+  }
+  int checks = 0;
+  int stopAt = -1;
+  rules::Move shown{};
+  rules::Move shownAtStop{};
+  std::vector<int> checkBeforeShow;
+};
+
+// A search stopped while it shows a new best move, the line of play found
+// for it included (a tie searched again for its line, a node's moves
+// searched for the one of its value), plays the move that was on the screen
+// when it was stopped.
+TEST(OrderedSearch, AStopWhileANewBestMoveIsShownKeepsTheMoveShownThen) {
+  std::vector<Case> cases = Cases(5, 20000);
+  cases.erase(std::remove_if(cases.begin(), cases.end(),
+                             [](const Case& c) { return c.depthLimit > 0 && c.depthLimit < 4; }),
+              cases.end());
+  int stops = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(korvaldo::testing::Describe(c));
+    StopAtCheck whole;
+    // (Fresh tables for each search: the same search checks the keyboard alike.)
+    OrderedTables tables(14);
+    (void)Ordered(c, c.depthLimit, tables, whole);
+    // The last check before each show: in the search of the move, or in
+    // finding its line.
+    for (const int stopAt : whole.checkBeforeShow) {
+      if (stopAt < 1) continue;
+      StopAtCheck hooks;
+      hooks.stopAt = stopAt;
+      OrderedTables fresh(14);
+      const SearchState s = Ordered(c, c.depthLimit, fresh, hooks);
+      ASSERT_TRUE(s.searchAbort) << "stopped at check " << stopAt;
+      ASSERT_EQ(s.chosenMove, hooks.shownAtStop) << "stopped at check " << stopAt;
+      ++stops;
+    }
+  }
+  EXPECT_GT(stops, 20);
+}
+
 TEST(OrderedSearch, TablesKeptFromEarlierSearchesChangeNothingFound) {
   // The same positions searched with tables fresh and with tables used by
   // searches of other positions, and of the same position, before.
