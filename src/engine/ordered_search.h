@@ -144,11 +144,12 @@ class OrderedTables {
   // root), for the line of play shown. Kept by place, not by position: below
   // a node listed over the cap the value depends on the path.
   void KeepLine(std::uint64_t place, int value, int to, int punch) {
-    const std::uint64_t packed =
-        static_cast<std::uint64_t>(static_cast<std::uint16_t>(value)) |
-        static_cast<std::uint64_t>(static_cast<std::uint8_t>(to)) << 16 |
-        static_cast<std::uint64_t>(static_cast<std::uint8_t>(punch)) << 24 |
-        static_cast<std::uint64_t>(search_) << 48;
+    const auto byte = [](int v) {
+      return static_cast<std::uint64_t>(static_cast<std::uint8_t>(v));
+    };
+    const std::uint64_t packed = static_cast<std::uint64_t>(static_cast<std::uint16_t>(value)) |
+                                 byte(to) << 16 | byte(punch) << 24 |
+                                 static_cast<std::uint64_t>(search_) << 48;
     Slot& slot = lines_[static_cast<std::size_t>(place >> 20) & (lineCount_ - 1)];
     slot.data.store(packed, std::memory_order_relaxed);
     slot.check.store(place ^ packed, std::memory_order_relaxed);

@@ -539,7 +539,9 @@ bool OrderedSplit::RunSplit(Lead& lead, int p, int alpha, int beta, SearchState&
     }
   }
   CloseLocked(split);
-  if (bestK >= 0) lead.KeepLineAt(p, split.moves[static_cast<std::size_t>(bestK)], best, alpha, beta);
+  if (bestK >= 0) {
+    lead.KeepLineAt(p, split.moves[static_cast<std::size_t>(bestK)], best, alpha, beta);
+  }
   value = best;
   return true;
 }

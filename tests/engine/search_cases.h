@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "diagram.h"
+#include "engine/evaluate.h"
 #include "engine/fast_search.h"
 #include "engine/search.h"
-#include "engine/evaluate.h"
 #include "engine/search_pool.h"
 #include "random_game.h"
 #include "rules/apply.h"
@@ -188,7 +188,8 @@ inline int ExpectLineOfPlay(const Case& c, const engine::SearchState& s) {
     plies.sideAtPly[at] = side;
     value = engine::EvaluatePly(c.shape, plies, end, mobility);
   } else if (mobility[static_cast<std::size_t>(side)] >= 1) {
-    ADD_FAILURE() << "the line of " << length << " moves ends before the horizon and the game's end";
+    ADD_FAILURE() << "the line of " << length
+                  << " moves ends before the horizon and the game's end";
     return length;
   }
   EXPECT_EQ(length % 2 == 0 ? value : -value, s.chosenScore) << "line of " << length << " moves";
