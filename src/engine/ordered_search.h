@@ -8,13 +8,12 @@
 // decides between equal moves: the move listed first among those of the
 // highest value. So below the root the moves are tried likeliest first (the
 // best move found before in the position, killers, a history table, a cheap
-// static guess), with null windows; the root settles its ties with null-window
-// tests on the moves listed before the best. A leaf whose side's move count
-// shows that it cannot reach the window is not scored. The frontier children
-// of a node of height 2 are mostly cut off by a killer's punch square: that
-// is shown for all the node's moves to one destination at once, from leaves
-// that they share, and without the children's streams (a leaf at the cut-off
-// on enough destinations is listed whatever the order).
+// static guess), with null windows; the root settles its ties with tests on
+// the moves listed before the best, in a window around the best value. A leaf whose side's move
+// count shows that it cannot reach the window is not scored. The frontier children of a node of
+// height 2 are mostly cut off by a killer's punch square: that is shown for all the node's moves to
+// one destination at once, from leaves that they share, and without the children's streams (a leaf
+// at the cut-off on enough destinations is listed whatever the order).
 //
 // Values are kept in a table only where they are exact: the subtree that gave
 // one listed no node with more than 300 candidates (which of those are listed
@@ -664,13 +663,12 @@ class OrderedSearch {
       for (int index = choice.NextTie(0); index != 0; index = choice.NextTie(index)) {
         if (Stopped()) return;
         const Try m = RootMoves()[RootPlace(index)];
-        const int v = SearchRootMove(m, choice.best - 1, choice.best);
+        // (A window around the best value: a move that reaches it comes
+        // with its line of play.)
+        const int v = SearchRootMove(m, choice.best - 1, choice.best + 1);
         if (s_.searchAbort) return;
         if (v < choice.best) continue;
         choice.TakeTie(index);
-        // The test gives no line of play: the move again, with a window
-        // around its value, for one.
-        (void)SearchRootMove(m, choice.best - 1, choice.best + 1);
         Choose(m, choice.best);
         break;
       }
@@ -1784,13 +1782,28 @@ class OrderedSearch {
         }
       }
     }
+    if (w == kLossValue) {
+      // Every move of a lost node leads to a win for the other side: one
+      // whose line is kept, else the first.
+      out = moves[0];
+      for (int k = 0; k < n; ++k) {
+        if (v_.FindLine(ChildKey(key_[Ix(p)], moves[k].index), kept, to, punch) &&
+            kept == kWinValue) {
+          out = moves[k];
+          break;
+        }
+      }
+      return true;
+    }
     // The moves' values all reach w at the least (w is their highest):
-    // a window around w tells the moves of that value from the others.
+    // a window around w tells the moves of that value from the others (a
+    // loss is no value but at most a loss, which the table often holds).
+    const int child = -w;
     for (int k = 0; k < n; ++k) {
       const Try m = moves[k];
       EnterMove(p, m);
       bool capped = false;
-      const int v = -Node(p + 1, -w - 1, -w + 1, capped);
+      const int v = -Node(p + 1, std::max(child - 1, kLossValue), child + 1, capped);
       if (s_.searchAbort) return false;
       if (v == w) {
         out = m;

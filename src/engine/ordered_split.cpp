@@ -707,18 +707,20 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
   // listing order, each tested by itself (a ply down with every worker on
   // it, where the subtrees are deep enough). The first that reaches the best
   // ends the round, and a test that reaches it is a costly one: tests of the
-  // ties after it, made beside it, would be spent for nothing.
+  // ties after it, made beside it, would be spent for nothing. (Each test's
+  // window is around the best value: the one that reaches it comes with its
+  // line of play.)
   const int tie = choice.best - 1;
   for (int index = choice.NextTie(0); index != 0; index = choice.NextTie(index)) {
     const int k = lead.RootPlace(index);
     int v = 0;
     if (Splits(2, s.iterDepth)) {
-      if (!RootMoveBelow(lead, k, tie, tie + 1, s, observer, lock, v)) return false;
+      if (!RootMoveBelow(lead, k, tie, tie + 2, s, observer, lock, v)) return false;
     } else {
       Slot& slot = root.slots[static_cast<std::size_t>(k)];
-      while (slot.state != Slot::State::kDone || slot.alpha != tie || slot.beta != tie + 1) {
+      while (slot.state != Slot::State::kDone || slot.alpha != tie || slot.beta != tie + 2) {
         if (slot.state != Slot::State::kQueued && slot.state != Slot::State::kRunning) {
-          QueueLocked(root, k, tie, tie + 1);
+          QueueLocked(root, k, tie, tie + 2);
         }
         if (!WaitDone(slot, s, observer, lock)) return false;
       }
@@ -726,20 +728,9 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
     }
     if (v <= tie) continue;
     choice.TakeTie(index);
-    // The test gives no line of play: the move again, with a window around
-    // its value, for one (a stop then keeps the choice shown before).
-    const Try& m = root.moves[static_cast<std::size_t>(k)];
-    if (Splits(2, s.iterDepth)) {
-      if (!RootMoveBelow(lead, k, tie, tie + 2, s, observer, lock, v)) return false;
-      lock.unlock();
-    } else {
-      lock.unlock();
-      const std::int64_t before = s.evalCount;
-      (void)lead.SearchRootMove(m, tie, tie + 2);
-      leadEvals_ += s.evalCount - before;
-    }
+    lock.unlock();
     s.evalCount = leadEvals_ + crew_.WorkDone();
-    lead.Choose(m, choice.best);
+    lead.Choose(root.moves[static_cast<std::size_t>(k)], choice.best);
     lock.lock();
     break;
   }
