@@ -8,12 +8,13 @@
 // decides between equal moves: the move listed first among those of the
 // highest value. So below the root the moves are tried likeliest first (the
 // best move found before in the position, killers, a history table, a cheap
-// static guess), with null windows; the root settles its ties with tests on
-// the moves listed before the best, in a window around the best value. A leaf whose side's move
-// count shows that it cannot reach the window is not scored. The frontier children of a node of
-// height 2 are mostly cut off by a killer's punch square: that is shown for all the node's moves to
-// one destination at once, from leaves that they share, and without the children's streams (a leaf
-// at the cut-off on enough destinations is listed whatever the order).
+// static guess), with null windows; the root settles its ties with narrow
+// tests on the moves listed before the best. A leaf whose side's move count
+// shows that it cannot reach the window is not scored. The frontier children
+// of a node of height 2 are mostly cut off by a killer's punch square: that
+// is shown for all the node's moves to one destination at once, from leaves
+// that they share, and without the children's streams (a leaf at the cut-off
+// on enough destinations is listed whatever the order).
 //
 // Values are kept in a table only where they are exact: the subtree that gave
 // one listed no node with more than 300 candidates (which of those are listed

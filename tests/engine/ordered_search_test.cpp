@@ -359,9 +359,8 @@ struct StopAtCheck : NullHooks {
 };
 
 // A search stopped while it shows a new best move, the line of play found
-// for it included (a tie searched again for its line, a node's moves
-// searched for the one of its value), plays the move that was on the screen
-// when it was stopped.
+// for it included (a node's moves searched for the one of its value), plays
+// the move that was on the screen when it was stopped.
 TEST(OrderedSearch, AStopWhileANewBestMoveIsShownKeepsTheMoveShownThen) {
   std::vector<Case> cases = Cases(5, 20000);
   cases.erase(std::remove_if(cases.begin(), cases.end(),
