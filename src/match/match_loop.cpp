@@ -159,6 +159,7 @@ void PlayGame(MatchContext& m) {
 
     ScoreRealPosition(m);
     rules::CheckNoMoveLoss(g);
+    if (!g.gameOver) rules::CheckTurnLimit(g);
     if (g.gameOver) return;
 
     m.state.clocks.moveTime[static_cast<std::size_t>(g.sideToMove)] = 0;

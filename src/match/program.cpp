@@ -70,6 +70,7 @@ void Program::StartUp() {
   settings_.maxLevel = 9;
   settings_.thinkLimit = options_.thinkLimit;
   settings_.literalSearch = options_.literalSearch;
+  settings_.plainBoard = options_.plainBoard;
   const CommandLine commandLine = ParseCommandLine(options_.commandLine);
   settings_.mouseDisabled = commandLine.noMouse;
   const DisplayChoice display = DetectDisplay(commandLine, options_.monochromeAdapter);

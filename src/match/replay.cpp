@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 #include <string_view>
 
 #include "match/files.h"
+#include "match/record_stream.h"
 #include "match/status.h"
 #include "platform/data_file.h"
 #include "platform/key.h"
@@ -315,18 +317,27 @@ bool ReplayScreen::Run() {
 }  // namespace
 
 std::variant<ReplaySource, std::string> LoadReplay(const std::string& logFile, int game) {
-  const std::optional<std::string> text = ReadRecordFile(logFile, std::string::npos);
-  if (!text) return logFile + ": cannot be read";
-  std::vector<GameRecord> records = ReadGameRecords(*text);
-  if (records.empty()) return logFile + ": holds no recorded game";
-  if (game > static_cast<int>(records.size())) {
-    return logFile + ": holds " + std::to_string(records.size()) +
+  FoundGame found;
+  try {
+    found = FindRecordedGame(logFile, static_cast<std::size_t>(std::max(game, 0)));
+  } catch (const std::bad_alloc&) {
+    // Only the game asked for is held: that one game is larger than the memory.
+    return logFile + ": the game asked for does not fit in memory";
+  }
+  if (!found.problem.empty()) {
+    // What stands in a log's place is named ("is a directory"); a log that is
+    // missing or may not be read is simply one that cannot be read.
+    return logFile + ": " + (found.problem.rfind("is ", 0) == 0 ? found.problem : "cannot be read");
+  }
+  if (!found.record) {
+    if (found.count == 0) return logFile + ": holds no recorded game";
+    return logFile + ": holds " + std::to_string(found.count) +
            " recorded games; there is no game " + std::to_string(game);
   }
   ReplaySource source;
   source.logFile = logFile;
-  source.gameIndex = game > 0 ? game : static_cast<int>(records.size());
-  source.record = std::move(records[static_cast<std::size_t>(source.gameIndex - 1)]);
+  source.gameIndex = static_cast<int>(found.gameIndex);
+  source.record = std::move(*found.record);
   return source;
 }
 

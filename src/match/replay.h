@@ -23,8 +23,10 @@ struct ReplaySource {
   GameRecord record;
 };
 
-// Reads the log and picks its game `game` (from 1; 0: the last one); or says
-// why it cannot: the file cannot be read, holds no game, or not that many.
+// Reads the log as a stream and keeps its game `game` (from 1; 0: the last
+// one) only; or says why it cannot: the file cannot be read or is not a
+// regular file, holds no game, or not that many, or the game does not fit in
+// memory.
 [[nodiscard]] std::variant<ReplaySource, std::string> LoadReplay(const std::string& logFile,
                                                                  int game);
 

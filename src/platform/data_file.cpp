@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 namespace korvaldo::platform {
 
@@ -88,6 +89,16 @@ int OpenRegularFile(const std::string& path) {
     return -1;
   }
   return fd;
+}
+
+std::string ReadFailureText(const std::string& path, int error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    return std::string("cannot be opened (") + std::strerror(errno) + ")";
+  }
+  if (S_ISDIR(st.st_mode)) return "is a directory";
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
+  return std::string("cannot be read (") + std::strerror(error) + ")";
 }
 
 int SyncData(int fd) {
@@ -305,23 +316,29 @@ int RemoveStaleTemporaries(const std::string& folder, std::initializer_list<cons
   return removed;
 }
 
-namespace {
-
-// What stands in a lock file's place when it is not a regular file.
-std::string NotAFile(mode_t mode) {
+std::string NotAFile(unsigned mode) {
   if (S_ISDIR(mode)) return "is a directory";
   if (S_ISLNK(mode)) return "is a symbolic link";
   if (S_ISFIFO(mode)) return "is a FIFO";
   return "is not a regular file";
 }
 
-// A process id file's holder, when the file names one.
+namespace {
+
+// A process id file's holder, when the file names one. A number out of the
+// range of process ids names none: cast, it would become another id (-1
+// stands for every process), whose check would then keep the lock busy.
+// Above the system's largest id, but in range, the check finds no process.
 std::optional<pid_t> ProcessIdIn(const std::string& path) {
   const std::optional<std::string> text = ReadWholeFile(path);
   if (!text) return std::nullopt;
   char* end = nullptr;
+  errno = 0;
   const long pid = std::strtol(text->c_str(), &end, 10);
-  if (end == text->c_str() || pid <= 0 || (*end != '\n' && *end != '\0')) return std::nullopt;
+  if (end == text->c_str() || errno == ERANGE || pid <= 0 ||
+      pid > std::numeric_limits<pid_t>::max() || (*end != '\n' && *end != '\0')) {
+    return std::nullopt;
+  }
   return static_cast<pid_t>(pid);
 }
 

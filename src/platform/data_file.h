@@ -28,6 +28,12 @@ inline constexpr std::size_t kDataFileLimit = 64 * 1024;
 // FIFO or a device would block a reader or never end).
 [[nodiscard]] int OpenRegularFile(const std::string& path);
 
+// Why a file could not be read, for a message, from what stands at path and
+// the errno of the failed open or read: "is a directory", "is not a regular
+// file", "cannot be opened (No such file or directory)", "cannot be read
+// (Permission denied)".
+[[nodiscard]] std::string ReadFailureText(const std::string& path, int error);
+
 // Flushes the file's data to the disk itself: fdatasync where there is one;
 // on macOS F_FULLFSYNC, which also empties the drive's cache, or fsync where
 // the file system refuses it. 0, or -1 with errno.
@@ -61,6 +67,10 @@ bool AppendLine(const std::string& path, std::string_view line, std::string_view
 // regular file: ELOOP for a symbolic link, EISDIR for a directory, ENOTSUP
 // for anything else (a FIFO, a device, a socket).
 [[nodiscard]] int NotRegularError(unsigned mode);
+
+// What stands in a file's place when it is not a regular file: "is a
+// directory", "is a symbolic link", "is a FIFO", "is not a regular file".
+[[nodiscard]] std::string NotAFile(unsigned mode);
 
 // Why a write failed, in the game's capitals: "NO SPACE LEFT ON DEVICE",
 // "FILE TOO LARGE", "IS A DIRECTORY", "IS A SYMBOLIC LINK", "IS NOT A

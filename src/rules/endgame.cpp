@@ -43,6 +43,13 @@ void CheckNoMoveLoss(GameState& game) {
   }
 }
 
+void CheckTurnLimit(GameState& game) {
+  if (game.moveNumber >= kLastTurnNumber || game.roundNumber >= kLastTurnNumber) {
+    game.gameOver = true;
+    game.winner = 0;
+  }
+}
+
 void StartDrawCountdownState(GameState& game) {
   game.drawCountdownOn = true;
   game.drawRefuser = Opponent(game.sideToMove);

@@ -12,6 +12,11 @@ namespace korvaldo::rules {
 // The score that marks a side without any generated move.
 inline constexpr int kNoMoveScore = -32767;
 
+// The last number the saved game's 16-bit move and round counters hold. The
+// turn so numbered, by either counter, is not played: its move would count a
+// turn past the limit, so the game ends there as a draw.
+inline constexpr int kLastTurnNumber = 32767;
+
 // Stores position (all 7 x 9 cells) in the next slot of the ring.
 void RecordPosition(GameState& game, const Position& position);
 
@@ -26,6 +31,10 @@ void AdvanceTurn(GameState& game);
 // After the per-turn score update: a side whose score is kNoMoveScore loses.
 // When both sides are without moves, WHITE wins.
 void CheckNoMoveLoss(GameState& game);
+
+// As a turn begins: at the last turn number (kLastTurnNumber) the game ends
+// as a draw.
+void CheckTurnLimit(GameState& game);
 
 // The state part of a refused draw offer: the countdown runs, the opponent of
 // the side to move is the refuser, the draw is due ten rounds on, and WHITE's

@@ -268,28 +268,34 @@ TEST(ReplayScenario, AResumedRecordCountsOnFromItsSavedGameAndListsTheLineAsItSt
 TEST(ReplaySource, NamesALogItCannotUse) {
   TempDir dir;
   dir.Write("junk.log", "not a record\r\n");
-  dir.Write(
-      "one.log",
+  const std::string header =
       "GAME 2026-12-25 17:03:12  BOARD 4 X 6  ROOK OPTION NO  FLIP ROWS NO  WHITE KBD  BLACK CMP"
-      "  LEVEL 1  WHITE OPENS\r\n");
+      "  LEVEL 1  WHITE OPENS\r\n";
+  dir.Write("one.log", header);
+  dir.Write("two.log", header + "DRAW IN GAME NUMBER 1 IN 1 ROUND (TIME: 0 SEC)\r\n" + header);
   const struct {
     std::string file;
     int game;
     std::string error;  // empty: the game is loaded
+    int index = 0;      // the game loaded
   } kCases[] = {
       {dir.File("missing.log"), 0, dir.File("missing.log") + ": cannot be read"},
+      {dir.Path().string(), 0, dir.Path().string() + ": is a directory"},
+      {"/dev/zero", 0, "/dev/zero: is not a regular file"},
       {dir.File("junk.log"), 0, dir.File("junk.log") + ": holds no recorded game"},
       {dir.File("one.log"), 2,
        dir.File("one.log") + ": holds 1 recorded games; there is no game 2"},
-      {dir.File("one.log"), 1, ""},
-      {dir.File("one.log"), 0, ""},
+      {dir.File("one.log"), 1, "", 1},
+      {dir.File("one.log"), 0, "", 1},
+      {dir.File("two.log"), 1, "", 1},
+      {dir.File("two.log"), 0, "", 2},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.file + " game " + std::to_string(c.game));
     const auto loaded = match::LoadReplay(c.file, c.game);
     if (c.error.empty()) {
       ASSERT_TRUE(std::holds_alternative<match::ReplaySource>(loaded));
-      EXPECT_EQ(std::get<match::ReplaySource>(loaded).gameIndex, 1);
+      EXPECT_EQ(std::get<match::ReplaySource>(loaded).gameIndex, c.index);
       EXPECT_EQ(std::get<match::ReplaySource>(loaded).record.header.boardCols, 6);
     } else {
       ASSERT_TRUE(std::holds_alternative<std::string>(loaded));

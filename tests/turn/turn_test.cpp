@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -171,10 +172,12 @@ TEST(HintMove, TheColumnShowsTheOrderedLineOfPlayOrTheLiteralBestMoves) {
     ASSERT_TRUE(HintMove(t.w.ui, t.search, t.pool).has_value());
     const SearchState& s = t.search;
     EXPECT_EQ(s.lineOfPlay, !literal);
-    // The column as the last iteration showed it.
+    // The column as the last iteration showed it, as far as the side's half
+    // of the board holds it.
     ASSERT_GE(s.completedDepth, 4);
+    const int slots = std::min(s.completedDepth - 1, ui::MessageAreaLines(t.w.shape));
     bool ended = false;
-    for (int slot = 2; slot < s.completedDepth; ++slot) {
+    for (int slot = 2; slot <= slots; ++slot) {
       SCOPED_TRACE(::testing::Message() << "slot " << slot);
       ui::MessageAreaPos(t.w.ui, slot, rules::kWhite);
       const int row = t.w.screen.CursorRow();
