@@ -8,7 +8,7 @@
 // decides between equal moves: the move listed first among those of the
 // highest value. So below the root the moves are tried likeliest first (the
 // best move found before in the position, killers, a history table, a cheap
-// static guess), with null windows; the root settles its ties with narrow
+// static guess), with null windows; the root settles its ties with null-window
 // tests on the moves listed before the best. A leaf whose side's move count
 // shows that it cannot reach the window is not scored. The frontier children
 // of a node of height 2 are mostly cut off by a killer's punch square: that
@@ -664,9 +664,7 @@ class OrderedSearch {
       for (int index = choice.NextTie(0); index != 0; index = choice.NextTie(index)) {
         if (Stopped()) return;
         const Try m = RootMoves()[RootPlace(index)];
-        // (A window around the best value: a move that reaches it comes
-        // with its line of play.)
-        const int v = SearchRootMove(m, choice.best - 1, choice.best + 1);
+        const int v = SearchRootMove(m, choice.best - 1, choice.best);
         if (s_.searchAbort) return;
         if (v < choice.best) continue;
         choice.TakeTie(index);

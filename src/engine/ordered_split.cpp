@@ -707,20 +707,18 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
   // listing order, each tested by itself (a ply down with every worker on
   // it, where the subtrees are deep enough). The first that reaches the best
   // ends the round, and a test that reaches it is a costly one: tests of the
-  // ties after it, made beside it, would be spent for nothing. (Each test's
-  // window is around the best value: the one that reaches it comes with its
-  // line of play.)
+  // ties after it, made beside it, would be spent for nothing.
   const int tie = choice.best - 1;
   for (int index = choice.NextTie(0); index != 0; index = choice.NextTie(index)) {
     const int k = lead.RootPlace(index);
     int v = 0;
     if (Splits(2, s.iterDepth)) {
-      if (!RootMoveBelow(lead, k, tie, tie + 2, s, observer, lock, v)) return false;
+      if (!RootMoveBelow(lead, k, tie, tie + 1, s, observer, lock, v)) return false;
     } else {
       Slot& slot = root.slots[static_cast<std::size_t>(k)];
-      while (slot.state != Slot::State::kDone || slot.alpha != tie || slot.beta != tie + 2) {
+      while (slot.state != Slot::State::kDone || slot.alpha != tie || slot.beta != tie + 1) {
         if (slot.state != Slot::State::kQueued && slot.state != Slot::State::kRunning) {
-          QueueLocked(root, k, tie, tie + 2);
+          QueueLocked(root, k, tie, tie + 1);
         }
         if (!WaitDone(slot, s, observer, lock)) return false;
       }
