@@ -234,10 +234,13 @@ int RunTablesCommand(int argc, char** argv) {
     double game = 0;
     for (const double s : perGame[level]) game += s;
     game /= static_cast<double>(std::max<std::size_t>(1, perGame[level].size()));
-    std::printf("| %d | %s s | %s s | %s s | %d | %.1f min | %zu |\n", level,
+    char minutes[32];
+    std::snprintf(minutes, sizeof minutes, "%.1f min", game / 60.0);
+    const std::string perGameText = game < 60 ? Seconds(game) + " s" : minutes;
+    std::printf("| %d | %s s | %s s | %s s | %d | %s | %zu |\n", level,
                 Seconds(total / static_cast<double>(seconds.size())).c_str(),
                 Seconds(Percentile(seconds, 0.9)).c_str(), Seconds(longest.seconds).c_str(),
-                longest.move, game / 60.0, seconds.size());
+                longest.move, perGameText.c_str(), seconds.size());
   }
   return std::fflush(stdout) == 0 ? 0 : kExitBad;
 }

@@ -48,6 +48,9 @@ done
 bench="$(cd "$(dirname "$bench")" && pwd)/$(basename "$bench")"
 
 mkdir -p "$dir"
+# One run a folder: two would play the same games into the same files.
+exec 9>"$dir/lock"
+flock -n 9 || { echo "strength.sh: another run is using $dir" >&2; exit 2; }
 if [[ -n "$plan" ]]; then
   cp "$plan" "$dir/plan.new" && mv "$dir/plan.new" "$dir/plan"
 elif [[ ! -f "$dir/plan" ]]; then
@@ -94,9 +97,9 @@ play_one() {
   "$BENCH" match --white "$white" --black "$black" --games 1 --board "$board" "${args[@]}" \
     --threads 1 --seed "$g" --record "$base.log.part" --times "$base.times.part" >"$base.out.part" ||
     { echo "strength: $name game $g failed" >&2; return 1; }
-  mv "$base.log.part" "$base.log"
-  mv "$base.times.part" "$base.times"
-  mv "$base.out.part" "$base.out"  # last: the game counts from here on
+  # The result last: the game counts from then on.
+  mv "$base.log.part" "$base.log" && mv "$base.times.part" "$base.times" &&
+    mv "$base.out.part" "$base.out" || return 1
   local line elapsed=$(($(date +%s) - START))
   line="$(sed -n 1p "$base.out")"
   printf 'strength: %02d:%02d:%02d %s game %d (WHITE %d, BLACK %d): %s\n' \

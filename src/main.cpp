@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   options.threads = threads.threads;
   // KORVALDO_WAV is opened here, so that a name it cannot record into is
   // said on the shell; the file is emptied only once the game holds the
-  // folder's lock.
+  // folder's lock (a replay, which watches without it, at once).
   std::unique_ptr<platform::WavOutput> recorder;
   const std::optional<std::string> wav = Environment("KORVALDO_WAV");
   if (wav) {
@@ -138,19 +138,26 @@ int main(int argc, char** argv) {
   // One game at a time in a folder: a second one would overwrite the first
   // one's totals and saved game. It ends before it touches the terminal.
   // Where no lock file can be made (a read-only folder), the game plays on;
-  // where something else has the lock file's name, it does not start.
-  const platform::FolderLock lock(match::kLockFileName);
-  if (lock.GetState() == platform::FolderLock::State::Busy) {
+  // where something else has the lock file's name, it does not start. A
+  // replay writes nothing until the player plays on, and takes the lock then.
+  std::optional<platform::FolderLock> lock;
+  if (options.replay) {
+    options.folderLock.take = [&lock] { return match::TakeFolderLock(lock, match::kLockFileName); };
+    options.folderLock.release = [&lock] { lock.reset(); };
+  } else {
+    lock.emplace(match::kLockFileName);
+  }
+  if (lock && lock->GetState() == platform::FolderLock::State::Busy) {
     std::fprintf(stderr,
                  "korvaldo: a game of KORVALDO is already running in this folder; finish it "
                  "there, or play in another folder.\n");
     return 1;
   }
-  if (lock.GetState() == platform::FolderLock::State::Refused) {
+  if (lock && lock->GetState() == platform::FolderLock::State::Refused) {
     std::fprintf(stderr,
                  "korvaldo: %s %s; the game keeps its lock there, so that no second game plays "
                  "in this folder at the same time. Remove it, or play in another folder.\n",
-                 match::kLockFileName, lock.Problem().c_str());
+                 match::kLockFileName, lock->Problem().c_str());
     return 1;
   }
 

@@ -69,8 +69,12 @@ std::vector<std::string> TwoLines(const std::string& text) {
 
 class ReplayScreen {
  public:
-  ReplayScreen(MatchContext& m, const ReplaySource& source)
-      : m_(m), source_(source), replay_(ReplayGame(source.record)) {
+  ReplayScreen(MatchContext& m, const ReplaySource& source, const FolderLockHooks& lock)
+      : m_(m),
+        source_(source),
+        lock_(lock),
+        replay_(ReplayGame(source.record)),
+        flipRows_(m.ui.shape.flipRows) {
     const RecordHeader& h = source.record.header;
     moves_ = ReplayMoves(h, replay_.states);
     first_ = replay_.states.front().moveNumber - 1;
@@ -93,10 +97,14 @@ class ReplayScreen {
   }
   void Click(int row, int col);
   bool PlayOn();
+  bool PlayOnInFolder();
+  void Refuse(std::string text);
 
   MatchContext& m_;
   const ReplaySource& source_;
+  const FolderLockHooks& lock_;
   Replay replay_;
+  bool flipRows_;  // the orientation of the settings file
   std::vector<ReplayMove> moves_;
   int first_ = 0;  // the moves played before the record's first state
   int shown_ = 0;  // the state shown: after this many of the record's moves
@@ -149,11 +157,13 @@ void ReplayScreen::Draw() {
       PrintAt(m_, row, 1, lines[i]);
     }
   } else if (shown_ == Last() && source_.record.result) {
-    // The result, as the game showed it when the game ended.
-    const std::string& text = *source_.record.result;
-    const int winner = text.rfind("WHITE ", 0) == 0   ? rules::kWhite
-                       : text.rfind("BLACK ", 0) == 0 ? rules::kBlack
-                                                      : 0;
+    // The result, as the game showed it when the game ended; the record
+    // says whether the game was aborted, which the result does not.
+    const std::string& result = *source_.record.result;
+    const std::string text = (source_.record.aborted ? "ABORTED: " : "") + result;
+    const int winner = result.rfind("WHITE ", 0) == 0   ? rules::kWhite
+                       : result.rfind("BLACK ", 0) == 0 ? rules::kBlack
+                                                        : 0;
     Normal(m_);
     ui.screen.Locate(kResultRow, 1);
     ui.screen.Repeat(' ', platform::kScreenCols);
@@ -226,6 +236,17 @@ void ReplayScreen::Click(int row, int col) {
   if (i <= Last()) Go(i);
 }
 
+// Why P plays nothing on, on the message line of the side to move, with the
+// tone of a refusal; the next step of the replay redraws the line.
+void ReplayScreen::Refuse(std::string text) {
+  ui::Ui& ui = m_.ui;
+  const auto room = static_cast<std::size_t>(platform::kScreenCols + 1 -
+                                             ui::MessageLinePos(ui, ui.game.sideToMove).col);
+  text.resize(std::min(text.size(), room));
+  ui::ShowMessage(ui, ui.game.sideToMove, text, ui::MessageStyle::kBright);
+  ui::ToneThenRest(ui, 1000, 0.5);
+}
+
 bool ReplayScreen::PlayOn() {
   ui::Ui& ui = m_.ui;
   if (Faulty()) {
@@ -233,8 +254,36 @@ bool ReplayScreen::PlayOn() {
     ui::ToneThenRest(ui, 1000, 0.5);
     return false;
   }
+  if (shown_ == Last() && source_.record.result) {
+    // Its result is counted already.
+    Refuse("THIS GAME IS OVER: IT CANNOT BE PLAYED ON");
+    return false;
+  }
+  if (lock_.take) {
+    if (const std::optional<std::string> busy = lock_.take()) {
+      Refuse(*busy);
+      return false;
+    }
+  }
+  // The folder is this run's now: what a killed game left is put right
+  // before the game in progress is looked at.
+  TidyFolder(m_);
+  if (PlayOnInFolder()) return true;
+  if (lock_.release) lock_.release();
+  return false;
+}
+
+bool ReplayScreen::PlayOnInFolder() {
+  ui::Ui& ui = m_.ui;
   const std::string path = DataPath(m_.state, kSavedGameFileName);
-  if (platform::ReadWholeFile(path)) {
+  const SavedGame& game = replay_.states[static_cast<std::size_t>(shown_)];
+  const std::optional<std::string> inProgress = platform::ReadWholeFile(path);
+  // The game in progress is this one, at this move: the record's own
+  // unfinished game at its end. It goes on as it was saved, clocks and all.
+  SavedGame saved;
+  const bool resume =
+      inProgress && shown_ == Last() && ReadSavedGame(*inProgress, saved) && SameGame(saved, game);
+  if (inProgress && !resume) {
     ui::ShowMessage(ui, ui.game.sideToMove, kReplaceQuestion, ui::MessageStyle::kBright);
     ui::ToneThenRest(ui, 1900, 1);
     ui::WaitMusicDone(ui);
@@ -245,8 +294,18 @@ bool ReplayScreen::PlayOn() {
       return false;
     }
   }
-  const SavedGame& game = replay_.states[static_cast<std::size_t>(shown_)];
-  if (!platform::ReplaceFile(path, WriteSavedGame(game))) {
+  // The record's players, level and orientation go into the settings file
+  // before the game does, so that the game is never resumed without them.
+  const RecordHeader& h = source_.record.header;
+  const ui::Settings before = ui.settings;
+  ui.settings.playerKind = h.playerKind;
+  ui.settings.level = h.level;
+  ui.shape.flipRows = h.flipRows;
+  WriteSettings(m_);
+  if (!resume && !platform::ReplaceFile(path, WriteSavedGame(game))) {
+    ui.settings = before;
+    ui.shape.flipRows = flipRows_;
+    WriteSettings(m_);
     Draw();
     Normal(m_);
     ui.screen.Locate(kFaultRow, 1);
@@ -256,10 +315,6 @@ bool ReplayScreen::PlayOn() {
     Normal(m_);
     return false;
   }
-  const RecordHeader& h = source_.record.header;
-  ui.settings.playerKind = h.playerKind;
-  ui.settings.level = h.level;
-  ui.shape.flipRows = h.flipRows;
   m_.state.levelGiven = true;
   return true;
 }
@@ -370,12 +425,31 @@ std::vector<ReplayMove> ReplayMoves(const RecordHeader& header,
   return moves;
 }
 
-bool RunReplay(MatchContext& m, const ReplaySource& source) {
+std::optional<std::string> TakeFolderLock(std::optional<platform::FolderLock>& lock,
+                                          const std::string& path) {
+  lock.emplace(path);
+  std::string why;
+  switch (lock->GetState()) {
+    case platform::FolderLock::State::Held:
+    case platform::FolderLock::State::Unavailable:
+      return std::nullopt;
+    case platform::FolderLock::State::Busy:
+      why = "ANOTHER GAME IS RUNNING IN THIS FOLDER";
+      break;
+    case platform::FolderLock::State::Refused:
+      why = Upper(std::string(kLockFileName) + " " + lock->Problem());
+      break;
+  }
+  lock.reset();
+  return why;
+}
+
+bool RunReplay(MatchContext& m, const ReplaySource& source, const FolderLockHooks& lock) {
   // Leaving, or a request to terminate meanwhile, writes nothing: the
   // settings are kept out of it until the player plays on.
   const bool settingsLoaded = m.state.settingsLoaded;
   m.state.settingsLoaded = false;
-  ReplayScreen screen(m, source);
+  ReplayScreen screen(m, source, lock);
   const bool playOn = screen.Run();
   m.state.settingsLoaded = settingsLoaded;
   return playOn;

@@ -167,6 +167,30 @@ bool AppendLine(const std::string& path, std::string_view line, std::string_view
   return ok;
 }
 
+bool CutTail(const std::string& path, std::string_view tail) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<std::size_t>(st.st_size) >= tail.size();
+  const off_t keep = ok ? st.st_size - static_cast<off_t>(tail.size()) : 0;
+  if (ok) {
+    std::string end(tail.size(), '\0');
+    std::size_t got = 0;
+    while (got < end.size()) {
+      const ssize_t n =
+          ::pread(fd, end.data() + got, end.size() - got, keep + static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    ok = got == end.size() && end == tail;
+  }
+  ok = ok && ::ftruncate(fd, keep) == 0 && SyncData(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 std::optional<std::string> ReadTail(const std::string& path, std::size_t tailBytes) {
   const int fd = OpenRegularFile(path);
   if (fd < 0) return std::nullopt;
@@ -196,9 +220,10 @@ std::optional<std::string> ReadTail(const std::string& path, std::size_t tailByt
   return text;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  const int fd = OpenRegularFile(path);
-  if (fd < 0) return std::nullopt;
+namespace {
+
+// Reads the open file to its end, or to the limit, and closes it.
+std::optional<std::string> ReadAndClose(int fd) {
   std::string text;
   char buf[4096];
   bool cut = false;
@@ -223,6 +248,33 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     text.resize(end == std::string::npos ? 0 : end + 1);
   }
   return text;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) return std::nullopt;
+  return ReadAndClose(fd);
+}
+
+std::optional<std::string> ReadOwnFile(const std::string& path, int& refused) {
+  refused = 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    struct stat st {};
+    if (errno != ENOENT && ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      refused = NotRegularError(st.st_mode);
+    }
+    return std::nullopt;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    refused = NotRegularError(st.st_mode);
+    ::close(fd);
+    return std::nullopt;
+  }
+  return ReadAndClose(fd);
 }
 
 bool ReplaceFile(const std::string& path, std::string_view contents, const std::string& thenRemove,

@@ -23,6 +23,12 @@ inline constexpr std::size_t kDataFileLimit = 64 * 1024;
 // number is cut in two: what it holds there can still be read.
 [[nodiscard]] std::optional<std::string> ReadWholeFile(const std::string& path);
 
+// As ReadWholeFile, for a file only the game itself writes: a symbolic link
+// is not followed. When something other than a regular file stands at the
+// name, nothing is read and `refused` is the errno NotRegularError gives for
+// it; otherwise `refused` is 0.
+[[nodiscard]] std::optional<std::string> ReadOwnFile(const std::string& path, int& refused);
+
 // Opens an existing file for reading, without blocking on a FIFO: its
 // descriptor, or -1 when it is missing, unreadable or not a regular file (a
 // FIFO or a device would block a reader or never end).
@@ -51,6 +57,11 @@ bool AppendLine(const std::string& path, std::string_view line, std::string_view
 // line that starts within them; nothing when it is missing, unreadable or not
 // a regular file.
 [[nodiscard]] std::optional<std::string> ReadTail(const std::string& path, std::size_t tailBytes);
+
+// Cuts `tail` off the end of the file when the file ends with exactly those
+// bytes, and flushes it; false (the file as it was) otherwise, or when the
+// name is a symbolic link or not a regular file.
+bool CutTail(const std::string& path, std::string_view tail);
 
 // Replaces the file with contents. Refuses (false) when path is a symbolic
 // link or not a regular file; on any failure the previous file is unchanged

@@ -4,6 +4,8 @@
 // interface (ui/draw_countdown.h).
 #pragma once
 
+#include <optional>
+
 #include "rules/board.h"
 #include "rules/game_state.h"
 
@@ -19,6 +21,24 @@ inline constexpr int kLastTurnNumber = 32767;
 
 // Stores position (all 7 x 9 cells) in the next slot of the ring.
 void RecordPosition(GameState& game, const Position& position);
+
+// A move read back from the ring: its number in the game, its destination
+// and its punch square (0, 0 for a placement), in board coordinates.
+struct RingMove {
+  int moveNumber = 0;
+  int toRow = 0, toCol = 0;
+  int punchRow = 0, punchCol = 0;
+  friend bool operator==(const RingMove&, const RingMove&) = default;
+};
+
+// The last move side has played, read back from the ring as a turn begins
+// (the newest slot holds the position after move moveNumber - 1, and the
+// game began on an empty board): the difference of the positions before and
+// after it. Nothing when side has not moved yet, or when the ring does not
+// bear it out (a damaged saved game): its newest position is not the real
+// one, or the two positions do not differ by one move of side.
+[[nodiscard]] std::optional<RingMove> LastMoveInRing(const BoardShape& shape, const GameState& game,
+                                                     int side);
 
 // The next turn as it begins: the opponent is to move, the move counted, and
 // the round when it is the first side's turn again.

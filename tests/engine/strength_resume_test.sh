@@ -2,7 +2,8 @@
 # scripts/strength.sh: a run stopped in the middle (a game without its
 # result, a game cut short) is finished from what the folder holds, playing
 # only the games not finished and leaving the finished ones as they are; the
-# tables count every game once. A damaged result file is named, status 2.
+# tables count every game once. A second run on the same folder is
+# refused, and a damaged result file is named, status 2.
 #
 # Usage: strength_resume_test.sh STRENGTH.SH KORVALDO-BENCH
 set -uo pipefail
@@ -20,8 +21,8 @@ run() { "$STRENGTH" --dir "$DIR/s" --plan "$DIR/plan" --jobs 2 --bench "$BENCH" 
   fail "run $1 ended with status $?: $(cat "$DIR/$1.err")"; }
 # Every file of the folder but the ones named, with its inode, time and sum.
 fingerprint() {
-  (cd "$DIR/s" && find . -type f ! -name tables.md ! -name plan ! -path "$1*" ! -path "$2*" -printf '%p %i %T@\n' |
-    sort && find . -type f ! -name tables.md ! -name plan ! -path "$1*" ! -path "$2*" -print0 | sort -z |
+  (cd "$DIR/s" && find . -type f ! -name tables.md ! -name plan ! -name lock ! -path "$1*" ! -path "$2*" -printf '%p %i %T@\n' |
+    sort && find . -type f ! -name tables.md ! -name plan ! -name lock ! -path "$1*" ! -path "$2*" -print0 | sort -z |
     xargs -0 md5sum)
 }
 
@@ -54,10 +55,18 @@ sum() { grep -E "^\| $1 v " "$DIR/second.md" | sed -E 's/^[^|]*\|[^|]*\|[^|]*\|[
 (($(sum 3) == 2)) || fail "3 v 2 counts $(sum 3) games"
 grep -Eq '^\| 3 \| [-+0-9]+( or more| or less)? \| [^|]+ to [^|]+ \|$' "$DIR/second.md" || fail "no rating of level 3"
 for level in 1 2 3; do
-  grep -Eq "^\| $level \| [0-9.]+ s \| [0-9.]+ s \| [0-9.]+ s \| [0-9]+ \| [0-9.]+ min \| [0-9]+ \|$" "$DIR/second.md" ||
+  grep -Eq "^\| $level \| [0-9.]+ s \| [0-9.]+ s \| [0-9.]+ s \| [0-9]+ \| [0-9.]+ (s|min) \| [0-9]+ \|$" "$DIR/second.md" ||
     fail "no thinking times of level $level: $(cat "$DIR/second.md")"
 done
 cmp -s "$DIR/second.md" "$DIR/s/tables.md" || fail "tables.md is not what was printed"
+
+# A second run on a folder in use is refused.
+exec 8>"$DIR/s/lock"
+flock -n 8 || fail "cannot take the folder's lock"
+out="$("$STRENGTH" --dir "$DIR/s" --plan "$DIR/plan" --bench "$BENCH" 2>&1)"
+status=$?
+[[ $status == 2 && "$out" == "strength.sh: another run is using $DIR/s" ]] || fail "run beside a run: status $status, $out"
+exec 8>&-
 
 # A damaged result: named, status 2.
 echo junk >"$DIR/s/6x8-king-3v2/game-1.out"
