@@ -72,6 +72,10 @@ class OrderedTables {
         entries_[k].check.store(0, std::memory_order_relaxed);
         entries_[k].data.store(0, std::memory_order_relaxed);
       }
+      for (std::size_t k = 0; k < lineCount_; ++k) {
+        lines_[k].check.store(0, std::memory_order_relaxed);
+        lines_[k].data.store(0, std::memory_order_relaxed);
+      }
       search_ = 1;
     }
     for (auto& k : killers) k = {};
@@ -135,6 +139,34 @@ class OrderedTables {
     entries_[slot].check.store(key ^ packed, std::memory_order_relaxed);
   }
 
+  // The best move of a node whose value came out exact, by the node's place
+  // in the tree (its stream's key: the iteration and the path from the
+  // root), for the line of play shown. Kept by place, not by position: below
+  // a node listed over the cap the value depends on the path.
+  void KeepLine(std::uint64_t place, int value, int to, int punch) {
+    const auto byte = [](int v) {
+      return static_cast<std::uint64_t>(static_cast<std::uint8_t>(v));
+    };
+    const std::uint64_t packed = static_cast<std::uint64_t>(static_cast<std::uint16_t>(value)) |
+                                 byte(to) << 16 | byte(punch) << 24 |
+                                 static_cast<std::uint64_t>(search_) << 48;
+    Slot& slot = lines_[static_cast<std::size_t>(place >> 20) & (lineCount_ - 1)];
+    slot.data.store(packed, std::memory_order_relaxed);
+    slot.check.store(place ^ packed, std::memory_order_relaxed);
+  }
+  // The move and value kept for that place, if the table holds them.
+  [[nodiscard]] bool FindLine(std::uint64_t place, int& value, int& to, int& punch) const {
+    const Slot& slot = lines_[static_cast<std::size_t>(place >> 20) & (lineCount_ - 1)];
+    const std::uint64_t data = slot.data.load(std::memory_order_relaxed);
+    if ((slot.check.load(std::memory_order_relaxed) ^ data) != place || SearchOf(data) != search_) {
+      return false;
+    }
+    value = static_cast<std::int16_t>(data & 0xFFFF);
+    to = static_cast<std::int8_t>((data >> 16) & 0xFF);
+    punch = static_cast<std::int8_t>((data >> 24) & 0xFF);
+    return true;
+  }
+
   struct Killer {
     std::int8_t to = kNoSquare;
     std::int8_t punch = kNoSquare;
@@ -194,6 +226,8 @@ class OrderedTables {
   std::size_t size_;
   std::size_t used_;  // the mask of the entries the search keeps to
   std::unique_ptr<Slot[]> entries_;
+  std::size_t lineCount_;  // a power of two
+  std::unique_ptr<Slot[]> lines_;
   std::uint16_t search_ = 0;
 };
 
@@ -345,6 +379,7 @@ class OrderedSearch {
     BuildMasks(shape_, masks_);
     node_[0] = FromPosition(masks_, plies_.board[0]);
     for (int p = 0; p < rules::kPlies; ++p) side_[Ix(p)] = plies_.sideAtPly[Ix(p)];
+    s_.lineOfPlay = true;
     return LastIterationDepth(shape_, plies_.board[0], s_);
   }
   // The search's start in the tables: the values and moves of earlier
@@ -462,20 +497,38 @@ class OrderedSearch {
     v_.Store(PositionKey(node_[Ix(p)], side, shape_.rookOption), -1, 0, m.to, m.punch, true);
     if (cut) Reward(p, side, m.to, m.punch, s_.iterDepth - p + 1);
   }
+  // The best move m of the node at ply p, searched with the window (alpha,
+  // beta), which gave the node `value`: kept for the line of play when the
+  // value is exact (a win is, even at or above beta).
+  void KeepLineAt(int p, const Try& m, int value, int alpha, int beta) {
+    if (value > alpha && (value < beta || value == kWinValue)) {
+      v_.KeepLine(key_[Ix(p)], value, m.to, m.punch);
+    }
+  }
 
-  // Root move m, of value `value`, became the best: the best line, and the
-  // chosen move (except in the depth-1 iteration, unless it proved a win or
-  // a loss), shown.
+  // Root move m, of value `value`, became the best: the chosen move and its
+  // line of play (except in the depth-1 iteration, unless it proved a win or
+  // a loss), shown. The line is found first: a stop while it is (the user
+  // answering a question about the move shown) leaves the choice shown as
+  // it was.
   void Choose(const Try& m, int value) {
+    const int bestBefore = s_.plyBest[1];
+    const OrderedTables::Killer prevBefore = prevBest_;
+    const auto lineBefore = s_.bestLine;
     s_.plyBest[1] = value;
     prevBest_ = {m.to, m.punch};
     s_.bestLine[1] = MoveOf(rootFrom_, m.to, m.punch);
-    if (RootBestIsChosen(s_)) {
-      FillLine(m);
-      s_.chosenMove = s_.bestLine[1];
-      s_.chosenScore = value;
-      hooks_.ShowBestLine(s_, s_.iterDepth - 1);
+    if (!RootBestIsChosen(s_)) return;
+    FillLine(m, value);
+    if (s_.searchAbort) {
+      s_.plyBest[1] = bestBefore;
+      prevBest_ = prevBefore;
+      s_.bestLine = lineBefore;
+      return;
     }
+    s_.chosenMove = s_.bestLine[1];
+    s_.chosenScore = value;
+    hooks_.ShowBestLine(s_, s_.iterDepth - 1);
   }
 
  private:
@@ -634,12 +687,16 @@ class OrderedSearch {
 
   // A leaf, scored: both sides' moves counted.
   int Leaf(int p, const BitBoard& leaf) {
+    ++s_.evalCount;
+    hooks_.OnEvaluated(s_);
+    return LeafValue(p, leaf);
+  }
+  // The same, not counted.
+  int LeafValue(int p, const BitBoard& leaf) const {
     const int side = side_[Ix(p)];
     const int other = rules::Opponent(side);
     const int count = CountMoves(masks_, leaf, side);
     const int otherCount = count < 1 ? 0 : CountMoves(masks_, leaf, other);
-    ++s_.evalCount;
-    hooks_.OnEvaluated(s_);
     const int a = EvaluateSideBits(masks_, leaf, side, count);
     if (a == kLossValue) return a;
     const int v = EvaluateSideBits(masks_, leaf, other, otherCount);
@@ -786,6 +843,9 @@ class OrderedSearch {
                                                         : OrderedTables::Bound::kExact;
     v_.Store(key, capped ? -1 : height, best, bestMove.to, bestMove.punch, bestMove.to != kNoSquare,
              bound);
+    if (height > 1 && bestMove.to != kNoSquare) {
+      KeepLineAt(p, {bestMove.to, bestMove.punch, 0, 0}, best, alpha0, beta);
+    }
     return best;
   }
 
@@ -1670,21 +1730,86 @@ class OrderedSearch {
                            ColOf(punch));
   }
 
-  // The best line below the root move m, for the display: the best moves the
-  // table holds, followed from the position m leads to.
-  void FillLine(const Try& m) {
-    BitBoard b = node_[1];
-    MakeBitMove(b, side_[1], node_[1].piece[Ix(side_[1])], m.to, m.punch);
+  // The line of play below root move m, whose exact value for the root is
+  // `value`, for the display: each node's move that its value rests on. A
+  // node's move is the one kept for its place where its value came out
+  // exact; where none is (a value taken from the table, or from a test),
+  // the first of its moves that reaches the value searched with a window
+  // around it; at the last node above the horizon, a leaf of that value.
+  // The line ends at a game's end, at the horizon, or where a stop leaves it
+  // unknown.
+  void FillLine(const Try& m, int value) {
     for (int p = 2; p <= kMaxSearchDepth; ++p) s_.bestLine[Ix(p)].field[0] = 0;
+    EnterMove(1, m);
+    int w = -value;  // the value of the node at ply p for its side
     for (int p = 2; p <= s_.iterDepth; ++p) {
-      const int side = side_[Ix(p)];
-      OrderedTables::Entry e;
-      if (!v_.Find(PositionKey(b, side, shape_.rookOption), e) || !e.hasMove) break;
-      const int from = b.piece[Ix(side)];
-      if ((e.punch < 0) != (from < 0)) break;
-      s_.bestLine[Ix(p)] = MoveOf(from, e.to, e.punch);
-      MakeBitMove(b, side, from, e.to, e.punch);
+      Try next{};
+      if (!LineMoveAt(p, w, next)) break;
+      s_.bestLine[Ix(p)] = MoveOf(node_[Ix(p)].piece[Ix(side_[Ix(p)])], next.to, next.punch);
+      EnterMove(p, next);
+      w = -w;
     }
+  }
+  // The move of the node at ply p (made by EnterMove) that gives it its
+  // exact value w, with its listing index; false when the node has no move
+  // or it cannot be had.
+  bool LineMoveAt(int p, int w, Try& out) {
+    Try* moves = t_.tries[Ix(p)].data();
+    const int n = ListMovesAt(p, moves);
+    if (n < 1) return false;
+    const BitBoard& here = node_[Ix(p)];
+    const int side = side_[Ix(p)];
+    if (p == s_.iterDepth) {
+      for (int k = 0; k < n; ++k) {
+        BitBoard leaf = here;
+        MakeBitMove(leaf, side, here.piece[Ix(side)], moves[k].to, moves[k].punch);
+        if (-LeafValue(p + 1, leaf) == w) {
+          out = moves[k];
+          return true;
+        }
+      }
+      return false;
+    }
+    int kept = 0;
+    int to = kNoSquare;
+    int punch = kNoSquare;
+    if (v_.FindLine(key_[Ix(p)], kept, to, punch) && kept == w) {
+      for (int k = 0; k < n; ++k) {
+        if (moves[k].to == to && moves[k].punch == punch) {
+          out = moves[k];
+          return true;
+        }
+      }
+    }
+    if (w == kLossValue) {
+      // Every move of a lost node leads to a win for the other side: one
+      // whose line is kept, else the first.
+      out = moves[0];
+      for (int k = 0; k < n; ++k) {
+        if (v_.FindLine(ChildKey(key_[Ix(p)], moves[k].index), kept, to, punch) &&
+            kept == kWinValue) {
+          out = moves[k];
+          break;
+        }
+      }
+      return true;
+    }
+    // The moves' values all reach w at the least (w is their highest):
+    // a window around w tells the moves of that value from the others (a
+    // loss is no value but at most a loss, which the table often holds).
+    const int child = -w;
+    for (int k = 0; k < n; ++k) {
+      const Try m = moves[k];
+      EnterMove(p, m);
+      bool capped = false;
+      const int v = -Node(p + 1, std::max(child - 1, kLossValue), child + 1, capped);
+      if (s_.searchAbort) return false;
+      if (v == w) {
+        out = m;
+        return true;
+      }
+    }
+    return false;
   }
 
   const rules::BoardShape& shape_;

@@ -293,7 +293,11 @@ int OrderedSplit::RunNode(Worker& w, int p, int alpha, int beta) {
     }
   }
   if (w.state.searchAbort) return 0;
-  if (bestK >= 0) w.search.KeepBestAt(p, here.moves[static_cast<std::size_t>(bestK)], best >= beta);
+  if (bestK >= 0) {
+    const Try& m = here.moves[static_cast<std::size_t>(bestK)];
+    w.search.KeepBestAt(p, m, best >= beta);
+    w.search.KeepLineAt(p, m, best, alpha, beta);
+  }
   return best;
 }
 
@@ -459,6 +463,7 @@ bool OrderedSplit::RunSplit(Lead& lead, int p, int alpha, int beta, SearchState&
   std::unique_lock lock(crew_.Mutex());
   OpenLocked(split, n);
   int best = kLossValue;
+  int bestK = -1;
   int floor = alpha;
   for (int k = 0; k < n; ++k) {
     Slot& slot = split.slots[static_cast<std::size_t>(k)];
@@ -522,7 +527,10 @@ bool OrderedSplit::RunSplit(Lead& lead, int p, int alpha, int beta, SearchState&
         if (!WaitDone(slot, s, observer, lock)) return false;
       }
     }
-    if (v > best) best = v;
+    if (v > best) {
+      best = v;
+      bestK = k;
+    }
     if (best >= beta) break;
     if (best > floor) floor = best;
     if (k == 0) {
@@ -531,6 +539,9 @@ bool OrderedSplit::RunSplit(Lead& lead, int p, int alpha, int beta, SearchState&
     }
   }
   CloseLocked(split);
+  if (bestK >= 0) {
+    lead.KeepLineAt(p, split.moves[static_cast<std::size_t>(bestK)], best, alpha, beta);
+  }
   value = best;
   return true;
 }

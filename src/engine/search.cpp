@@ -36,6 +36,7 @@ int LastIterationDepth(const rules::BoardShape& shape, const rules::Position& bo
 
 void ClearSearchResult(SearchState& state) {
   for (rules::Move& m : state.bestLine) m.field[0] = 0;
+  state.lineOfPlay = false;
   state.chosenMove.field[0] = 0;
   state.chosenScore = 0;
 }

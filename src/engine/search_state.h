@@ -43,6 +43,9 @@ struct SearchState {
   std::array<int, kMaxSearchDepth + 2> plyValue{};  // plies 0..11
   std::array<int, kMaxSearchDepth + 1> plyTry{};
   std::array<rules::Move, kMaxSearchDepth + 1> bestLine{};
+  // Whether bestLine from ply 1 on is a line of play, which ends at its
+  // first unused move (the ordered search's); else each ply's latest best.
+  bool lineOfPlay = false;
 
   rules::Move chosenMove{};  // field 0 is 0 while no move has been chosen
   int chosenScore = 0;       // plyBest[1] when chosenMove was last written

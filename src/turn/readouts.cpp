@@ -89,12 +89,19 @@ void ShowBestLine(ui::Ui& ui, const SearchState& s, int lastPly) {
   const int side = ui.game.sideToMove;
   // The plies past what the side's half of the board holds are not shown.
   const int slots = std::min(lastPly, ui::MessageAreaLines(ui.shape));
+  bool ended = false;  // past the end of a line of play
   for (int slot = 1; slot <= slots; ++slot) {
     ui::MessageAreaPos(ui, slot, side);
     const int row = ui.screen.CursorRow();
+    const rules::Move& m = s.bestLine[static_cast<std::size_t>(slot)];
+    ended = ended || (slot > 1 && s.lineOfPlay && !m.InUse());
+    if (ended) {
+      Normal(ui);
+      ui.screen.Repeat(' ', kSlotWidth);
+      continue;
+    }
     ui::SetMessageColour(ui, side, ui::MessageStyle::kBright);
     if (slot == 1) ui.screen.Print(ui::Picture("BEST MOVE (#): ", {s.maxDepth - 1.0}));
-    const rules::Move& m = s.bestLine[static_cast<std::size_t>(slot)];
     std::string text = rules::MoveText(ui.shape, m.ToRow(), m.ToCol(), m.PunchRow(), m.PunchCol());
     if (slot == 1) {
       const int gain = GainOf(ui, s.plyBest[1]);

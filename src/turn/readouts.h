@@ -81,7 +81,8 @@ class LongThinkNotice {
 void ClearBestLine(ui::Ui& ui);
 // The best-move display for plies 1..lastPly: slot 1 reads
 // "BEST MOVE (maxDepth - 1): " with the root's move and its gain figure, the
-// later slots the rest of the best line.
+// later slots the rest of the best line; past the end of a line of play
+// (s.lineOfPlay) they are blank.
 void ShowBestLine(ui::Ui& ui, const SearchState& s, int lastPly);
 
 // The gain figure of the root's best value: the value less the side to

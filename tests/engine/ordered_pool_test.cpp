@@ -59,6 +59,26 @@ TEST(OrderedPool, EveryThreadCountChoosesWhatTheStraightforwardSearchChooses) {
   EXPECT_GT(deep, static_cast<int>(cases.size()) / 5);
 }
 
+// On several threads the line shown is a line of play of the chosen value
+// too, whichever thread found the values along it.
+TEST(OrderedPool, TheBestLineIsTheChosenMovesLineOfPlay) {
+  std::vector<Case> cases = korvaldo::testing::Cases(9, 60000);
+  for (const Case& c : korvaldo::testing::EndCases()) cases.push_back(c);
+  SearchObserver quiet;
+  for (const int threads : {2, 4}) {
+    SearchPool pool(threads);
+    int deep = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message()
+                   << korvaldo::testing::Describe(c) << ", " << threads << " threads");
+      const SearchState s = OnPool(pool, c, c.depthLimit, quiet);
+      deep += korvaldo::testing::ExpectLineOfPlay(c, s) >= 3;
+      if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_GT(deep, static_cast<int>(cases.size()) / 5);
+  }
+}
+
 // The pool has one set of workers for both searches: a literal search
 // between two ordered ones finds what it finds alone, to the evaluation, and
 // leaves nothing behind for the next ordered search.

@@ -41,6 +41,28 @@ SearchState Ordered(const Case& c, int depthLimit, OrderedTables& tables, Hooks&
   return s;
 }
 
+// The line shown beside the board is the chosen move's line of play, on the
+// cases of the tables above, capped at cheap depths: the ties, the tests
+// and the values taken from the table along it included.
+TEST(OrderedSearch, TheBestLineIsTheChosenMovesLineOfPlay) {
+  std::vector<Case> cases = Cases(2, 8000);
+  for (const Case& c : EndCases()) cases.push_back(c);
+  OrderedTables tables(16);
+  int lines = 0;
+  int deep = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(korvaldo::testing::Describe(c));
+    NullHooks hooks;
+    const SearchState s = Ordered(c, c.depthLimit, tables, hooks);
+    const int length = korvaldo::testing::ExpectLineOfPlay(c, s);
+    if (::testing::Test::HasFailure()) return;
+    lines += length > 0;
+    deep += length >= 3;
+  }
+  EXPECT_GT(lines, static_cast<int>(cases.size()) / 2);
+  EXPECT_GT(deep, static_cast<int>(cases.size()) / 5);
+}
+
 // Stops a search at its first keyboard check from a given evaluation count on.
 struct StopAtEvals : NullHooks {
   void CheckInterrupt(SearchState& s) {
@@ -311,6 +333,60 @@ TEST(OrderedSearch, AStoppedSearchKeepsTheLastIterationsChoiceOrAMoveItHasProved
   }
   EXPECT_GT(afterFirst, 4);
   EXPECT_GT(midIteration, 1);
+}
+
+// Stops a search at a given keyboard check, as an accepted best move would,
+// and keeps the move shown then; records after which check each best move
+// was shown.
+struct StopAtCheck : NullHooks {
+  void CheckInterrupt(SearchState& s) {
+    if (++checks != stopAt) return;
+    s.searchAbort = true;
+    s.stopReason = StopReason::kAcceptBest;
+    shownAtStop = shown;
+  }
+  void ShowBestLine(const SearchState& s, int) {
+    shown = s.chosenMove;
+    if (checkBeforeShow.empty() || checkBeforeShow.back() != checks) {
+      checkBeforeShow.push_back(checks);
+    }
+  }
+  int checks = 0;
+  int stopAt = -1;
+  rules::Move shown{};
+  rules::Move shownAtStop{};
+  std::vector<int> checkBeforeShow;
+};
+
+// A search stopped while it shows a new best move, the line of play found
+// for it included (a node's moves searched for the one of its value), plays
+// the move that was on the screen when it was stopped.
+TEST(OrderedSearch, AStopWhileANewBestMoveIsShownKeepsTheMoveShownThen) {
+  std::vector<Case> cases = Cases(5, 20000);
+  cases.erase(std::remove_if(cases.begin(), cases.end(),
+                             [](const Case& c) { return c.depthLimit > 0 && c.depthLimit < 4; }),
+              cases.end());
+  int stops = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(korvaldo::testing::Describe(c));
+    StopAtCheck whole;
+    // (Fresh tables for each search: the same search checks the keyboard alike.)
+    OrderedTables tables(14);
+    (void)Ordered(c, c.depthLimit, tables, whole);
+    // The last check before each show: in the search of the move, or in
+    // finding its line.
+    for (const int stopAt : whole.checkBeforeShow) {
+      if (stopAt < 1) continue;
+      StopAtCheck hooks;
+      hooks.stopAt = stopAt;
+      OrderedTables fresh(14);
+      const SearchState s = Ordered(c, c.depthLimit, fresh, hooks);
+      ASSERT_TRUE(s.searchAbort) << "stopped at check " << stopAt;
+      ASSERT_EQ(s.chosenMove, hooks.shownAtStop) << "stopped at check " << stopAt;
+      ++stops;
+    }
+  }
+  EXPECT_GT(stops, 20);
 }
 
 TEST(OrderedSearch, TablesKeptFromEarlierSearchesChangeNothingFound) {

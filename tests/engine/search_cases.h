@@ -17,11 +17,14 @@
 #include <vector>
 
 #include "diagram.h"
+#include "engine/evaluate.h"
 #include "engine/fast_search.h"
 #include "engine/search.h"
 #include "engine/search_pool.h"
 #include "random_game.h"
+#include "rules/apply.h"
 #include "rules/board.h"
+#include "rules/movegen.h"
 #include "straightforward_search.h"
 
 // The sanitizers make every search far slower: the tests then run fewer cases.
@@ -138,6 +141,59 @@ inline void ExpectSameResult(const engine::SearchState& a, const engine::SearchS
   ASSERT_EQ(b.completedDepth, a.completedDepth);
   ASSERT_FALSE(b.searchAbort);
   ASSERT_EQ(b.currentPly, 0);
+}
+
+// The best line of a whole search of the case, when it belongs to the
+// chosen move, is a line of play: each move legal in turn from the case's
+// position, no longer than the iteration it comes from, and ending at the
+// horizon or at a game's end (a side to move without a move), where the
+// value the search gives that position, seen from the root, is the chosen
+// value. Returns the line's length (0 when it is not the chosen move's).
+inline int ExpectLineOfPlay(const Case& c, const engine::SearchState& s) {
+  if (!s.chosenMove.InUse() || !(s.bestLine[1] == s.chosenMove)) return 0;
+  EXPECT_TRUE(s.lineOfPlay);
+  rules::Plies plies;
+  rules::LoadPosition(c.shape, plies, c.game.position, c.game.sideToMove);
+  rules::Rng rng(1);
+  int length = 0;
+  while (length < engine::kMaxSearchDepth &&
+         s.bestLine[static_cast<std::size_t>(length + 1)].InUse()) {
+    const int p = ++length;
+    const rules::Move& m = s.bestLine[static_cast<std::size_t>(p)];
+    rules::CopyPly(plies, p);
+    const int side = plies.sideAtPly[static_cast<std::size_t>(p)];
+    EXPECT_TRUE(rules::IsLegalMove(c.shape, plies.board[static_cast<std::size_t>(p)], side,
+                                   m.FromRow(), m.FromCol(), m.ToRow(), m.ToCol(), m.PunchRow(),
+                                   m.PunchCol()))
+        << "move " << p << " of the line";
+    if (::testing::Test::HasFailure()) return length;
+    rules::MakeMove(c.shape, plies.board[static_cast<std::size_t>(p)], side, m.FromRow(),
+                    m.FromCol(), m.ToRow(), m.ToCol(), m.PunchRow(), m.PunchCol());
+  }
+  EXPECT_LE(length, s.completedDepth);
+  // The position the line ends in, scored as the search scores a leaf.
+  const int end = length + 1;
+  const auto at = static_cast<std::size_t>(end);
+  rules::CopyPly(plies, end);
+  const int side = plies.sideAtPly[at];
+  const int other = rules::Opponent(side);
+  std::array<int, 3> mobility{};
+  mobility[static_cast<std::size_t>(side)] = rules::GenerateMoves(c.shape, plies, end, rng);
+  if (mobility[static_cast<std::size_t>(side)] < 1) plies.board[at].SetNoMoveFlag(side, 1);
+  int value = engine::kLossValue;
+  if (length == s.completedDepth) {
+    plies.sideAtPly[at] = other;
+    mobility[static_cast<std::size_t>(other)] = rules::GenerateMoves(c.shape, plies, end, rng);
+    if (mobility[static_cast<std::size_t>(other)] < 1) plies.board[at].SetNoMoveFlag(other, 1);
+    plies.sideAtPly[at] = side;
+    value = engine::EvaluatePly(c.shape, plies, end, mobility);
+  } else if (mobility[static_cast<std::size_t>(side)] >= 1) {
+    ADD_FAILURE() << "the line of " << length
+                  << " moves ends before the horizon and the game's end";
+    return length;
+  }
+  EXPECT_EQ(length % 2 == 0 ? value : -value, s.chosenScore) << "line of " << length << " moves";
+  return length;
 }
 
 // The root's listed moves of the case (300 at most).

@@ -117,6 +117,38 @@ TEST(BestLine, LaterSlotsRunAwayFromTheBoardBesideIt) {
   }
 }
 
+// A line of play (the ordered search's) is shown to its end, and the slots
+// past it are blank; each ply's latest best (the literal search's) is shown
+// in every slot, as it stands.
+TEST(BestLine, ALineOfPlayEndsInBlankSlotsTheLiteralColumnDoesNot) {
+  struct Case {
+    bool lineOfPlay;
+    const char* slot2;
+    const char* slot3;
+    const char* slot4;
+  };
+  // WHITE's slots 2 to 4 are rows 6 to 8 from column 1.
+  for (const Case c : {Case{true, "4,4 (6,6) ", "          ", "          "},
+                       Case{false, "4,4 (6,6) ", "0,0       ", "1,1 (2,2) "}}) {
+    World w;
+    for (const int row : {6, 7, 8}) {
+      w.screen.Locate(row, 1);
+      w.screen.Print("xxxxxxxxxx");
+    }
+    SearchState s;
+    s.maxDepth = 5;
+    s.lineOfPlay = c.lineOfPlay;
+    s.bestLine[1] = rules::Move::Of(1, 1, 2, 2, 3, 3);
+    s.bestLine[2] = rules::Move::Of(5, 5, 4, 4, 6, 6);
+    // Ply 3 unused; ply 4 left from a subtree searched before.
+    s.bestLine[4] = rules::Move::Of(2, 2, 1, 1, 2, 2);
+    ShowBestLine(w.ui, s, 4);
+    EXPECT_EQ(w.Row(6, 1, 10), c.slot2) << c.lineOfPlay;
+    EXPECT_EQ(w.Row(7, 1, 10), c.slot3) << c.lineOfPlay;
+    EXPECT_EQ(w.Row(8, 1, 10), c.slot4) << c.lineOfPlay;
+  }
+}
+
 // Both sides' columns stay on the screen after their searches, so each keeps
 // to the rows of its own half of the board: on every board size and in both
 // orientations the top side's column and the bottom side's share no row.

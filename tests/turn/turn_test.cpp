@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -158,6 +159,44 @@ TEST(HintMove, GivesTheComputersMoveWithoutPlayingItOrWaiting) {
   EXPECT_EQ(t.w.game.historyIndex, before.historyIndex);
   // Its read-outs are the computer's: the evaluations it counted.
   EXPECT_EQ(t.w.Row(ui::MessageLinePos(t.w.shape, rules::kWhite).row, 1, 6), "EVALS:");
+}
+
+// The column beside the board after a hint: the ordered search's line of
+// play, blank past its end; with the literal search every slot holds a
+// ply's best move, as it was when the root's best last changed.
+TEST(HintMove, TheColumnShowsTheOrderedLineOfPlayOrTheLiteralBestMoves) {
+  for (const bool literal : {false, true}) {
+    SCOPED_TRACE(literal ? "literal" : "ordered");
+    Turn t(kMiddle, 5);
+    t.w.settings.literalSearch = literal;
+    ASSERT_TRUE(HintMove(t.w.ui, t.search, t.pool).has_value());
+    const SearchState& s = t.search;
+    EXPECT_EQ(s.lineOfPlay, !literal);
+    // The column as the last iteration showed it, as far as the side's half
+    // of the board holds it.
+    ASSERT_GE(s.completedDepth, 4);
+    const int slots = std::min(s.completedDepth - 1, ui::MessageAreaLines(t.w.shape));
+    bool ended = false;
+    for (int slot = 2; slot <= slots; ++slot) {
+      SCOPED_TRACE(::testing::Message() << "slot " << slot);
+      ui::MessageAreaPos(t.w.ui, slot, rules::kWhite);
+      const int row = t.w.screen.CursorRow();
+      const int col = t.w.screen.CursorCol();
+      const std::string shown = t.w.Row(row, col, col + 9);
+      if (literal) {
+        EXPECT_NE(shown, std::string(10, ' '));
+        continue;
+      }
+      const rules::Move& m = s.bestLine[static_cast<std::size_t>(slot)];
+      ended = ended || !m.InUse();
+      std::string text =
+          ended ? "" : rules::MoveText(t.w.shape, m.ToRow(), m.ToCol(), m.PunchRow(), m.PunchCol());
+      text.resize(10, ' ');
+      EXPECT_EQ(shown, text);
+    }
+    // Here the line of play runs to the horizon.
+    EXPECT_FALSE(ended);
+  }
 }
 
 TEST(HintMove, StopsAsTheComputersSearchDoes) {
