@@ -432,6 +432,7 @@ run_lanes() {
   done
 }
 
+# label: soak
 test_sigkill_leaves_whole_files() {
   run_lanes 6 50 kill_trials lane || return 1
   local trials=${LANE_SUMS[0]} failures=${LANE_SUMS[1]} saving=${LANE_SUMS[2]} leftover=${LANE_SUMS[3]}
@@ -573,6 +574,7 @@ resume_lane() {
 
 # SIGKILL at random moments of a computer-only match, in lanes side by side:
 # after every kill the next start resumes the game with its totals intact.
+# label: soak
 test_sigkill_resumes_the_game() {
   run_lanes 7 75 resume_lane result || return 1
   local kills=${LANE_SUMS[0]} resumed=${LANE_SUMS[1]} failures=${LANE_SUMS[2]} games=${LANE_SUMS[3]}
@@ -765,23 +767,13 @@ test_no_sound_and_no_mouse() {
   echo "every run: $reference"
 }
 
-all_tests=(
-  read_only_directory
-  full_disk
-  file_size_limit
-  sigterm_saves_and_resumes
-  sighup_saves_and_resumes
-  sigquit_saves_and_resumes
-  ctrl_backslash_does_nothing
-  closed_terminal_saves_and_resumes
-  sigkill_leaves_whole_files
-  sigkill_resumes_the_game
-  two_games_in_one_folder
-  directory_as_lock_file
-  resize_mid_game
-  no_sound_and_no_mouse
-)
-(($# > 0)) && all_tests=("$@")
+# The cases named on the command line, or every test_ function above. CMake
+# makes a test of each test_ function too, labelled soak where the line above
+# it reads "# label: soak".
+all_tests=("$@")
+if ((${#all_tests[@]} == 0)); then
+  mapfile -t all_tests < <(declare -F | awk '{print $3}' | sed -n 's/^test_//p')
+fi
 
 status=0
 for name in "${all_tests[@]}"; do

@@ -505,23 +505,12 @@ test_unknown_option_is_refused() {
   done
 }
 
-all_tests=(
-  setup_move_and_quit
-  restart_resumes_the_game
-  click_places_a_piece
-  monochrome_without_colours
-  instructions_without_a_file
-  border_outside_the_screen
-  keys_wait_while_too_small
-  cursor_where_the_player_types
-  second_client_plays
-  think_limit_lets_level_nine_answer
-  unknown_option_is_refused
-  ctrl_c_ends_the_program_or_asks_to_quit
-  long_think_says_how_to_end_it
-  no_terminal_takes_no_lock
-)
-(($# > 0)) && all_tests=("$@")
+# The cases named on the command line, or every test_ function above (CMake
+# makes a test of each one too).
+all_tests=("$@")
+if ((${#all_tests[@]} == 0)); then
+  mapfile -t all_tests < <(declare -F | awk '{print $3}' | sed -n 's/^test_//p')
+fi
 
 failed=0
 for name in "${all_tests[@]}"; do
