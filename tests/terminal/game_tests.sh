@@ -192,28 +192,37 @@ test_cursor_where_the_player_types() {
 test_keys_wait_while_too_small() {
   fresh_files
   tt_shell s || return 1
-  tt_run s "$GAME" || return 1
+  tt_run_pid s "$TT_DIR/pid" "$GAME" || return 1
+  local pid from
+  pid="$(cat "$TT_DIR/pid")"
   # From here Space would start.
   tt_wait_for s 'PRESS SPACE BAR TO BEGIN' || return 1
   tt resize-window -t s -x 80 -y 24
   tt_wait_for s 'needs a terminal of 80 x 25' || return 1
+  # The key is read while the terminal is small, and only then does it fit.
+  from="$(tt_bytes_read "$pid")"
   tt send-keys -t s Space
-  sleep 0.5
+  tt_wait_read "$pid" "$from" 1 || return 1
   tt resize-window -t s -x 80 -y 25
   tt_wait_for s 'PRESS SPACE BAR TO BEGIN' || return 1
-  sleep 0.5
+  # Two turns of the spinner: the title screen still waits for its key.
+  tt_wait_change s 'PRESS SPACE BAR TO BEGIN' 5 || return 1
+  tt_wait_change s 'PRESS SPACE BAR TO BEGIN' 5 || return 1
   tt_screen s | grep -q 'NO\. OF BOARD' && { tt_fail "Space started the game unseen"; return 1; }
   tt send-keys -t s Space
-  tt_wait_for s 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || return 1
+  tt_wait_caret s 'NO\. OF BOARD ROWS \(4,5,6\)\? $' || return 1
   tt resize-window -t s -x 79 -y 25
   tt_wait_for s 'needs a terminal of 80 x 25' || return 1
+  from="$(tt_bytes_read "$pid")"
   tt send-keys -t s 4
-  sleep 0.5
+  tt_wait_read "$pid" "$from" 1 || return 1
   tt resize-window -t s -x 80 -y 25
-  tt_wait_for s 'NO\. OF BOARD ROWS' || return 1
-  sleep 0.8
-  tt_screen s | grep -Eq 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || { tt_fail "the question was answered unseen"; tt_dump s; return 1; }
-  tt_screen s | grep -q 'NO\. OF BOARD COLS' && { tt_fail "the columns were asked"; return 1; }
+  # The question still waits, and takes the next key as its answer: a 4
+  # kept from while it was hidden would have answered it.
+  tt_wait_caret s 'NO\. OF BOARD ROWS \(4,5,6\)\? $' || return 1
+  tt send-keys -t s 5
+  tt_wait_for s 'NO\. OF BOARD COLS \(6,7,8\)\? *$' || return 1
+  tt_screen s | grep -Eq 'NO\. OF BOARD ROWS \(4,5,6\)\? 5 *$' || { tt_fail "the question was answered unseen"; tt_dump s; return 1; }
   quit_game
 }
 
