@@ -14,17 +14,20 @@
 //   korvaldo-bench position LOGFILE --game N --move K
 //   korvaldo-bench match --white L --black L [--games N] [--board RxC] [--rook]
 //                        [--think S] [--threads N] [--seed N] [--record FILE]
+//                        [--times FILE]
+//   korvaldo-bench tables DIR
 //
-// The last plays the computer against itself (bench_match.h).
+// match plays the computer against itself (bench_match.h); tables makes the
+// strength tables from the matches scripts/strength.sh plays
+// (strength_tables.h). --help, alone or after a command, prints the usage on
+// standard output.
 //
-// A file that cannot be read, is damaged or holds a board size out of range
-// is reported on stderr; the other files are still processed and the exit
-// status is 2. A record that cannot be followed to the move asked for is
-// reported on stderr, with status 2; so are an option value out of range
-// (which is named), an output that cannot be written and a failure to get
-// memory. The record is read as a stream, one game at a time.
-#include <sys/stat.h>
-
+// A file that cannot be read, is not a regular file, is damaged or holds a
+// board size out of range is reported on stderr; the other files are still
+// processed and the exit status is 2. A record that cannot be followed to the
+// move asked for is reported on stderr, with status 2; so are an option value
+// out of range (which is named), an output that cannot be written and a
+// failure to get memory. The record is read as a stream, one game at a time.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -32,11 +35,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <new>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,9 +49,12 @@
 #include "engine/search_pool.h"
 #include "engine/thread_count.h"
 #include "match/game_record.h"
+#include "match/record_stream.h"
 #include "match/saved_game.h"
+#include "platform/data_file.h"
 #include "rules/board.h"
 #include "rules/movegen.h"
+#include "strength_tables.h"
 
 namespace {
 
@@ -61,20 +64,9 @@ using bench::ParseNumber;
 constexpr int kExitUsage = 2;
 constexpr int kExitBadFile = 2;
 
-void Usage() {
-  std::fputs(
-      "usage: korvaldo-bench scores FILE...\n"
-      "       korvaldo-bench moves [--seed N] FILE...\n"
-      "       korvaldo-bench search --level L [--seed N] [--depth D] [--threads N] [--literal] "
-      "FILE...\n"
-      "       korvaldo-bench position LOGFILE --game N --move K\n"
-      "       korvaldo-bench match --white L --black L [--games N] [--board RxC] [--rook]\n"
-      "                            [--think S] [--threads N] [--seed N] [--record FILE]\n",
-      stderr);
-}
-
 struct Options {
   std::string command;
+  bool help = false;  // --help: the command's usage, and nothing else
   int level = 0;
   std::uint64_t seed = 1;
   int depth = 0;
@@ -91,6 +83,11 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
   if (argc < 2) return std::nullopt;
   Options o;
   o.command = argv[1];
+  if (o.command == "--help") {
+    o.command.clear();
+    o.help = true;
+    return o;
+  }
   if (o.command != "scores" && o.command != "moves" && o.command != "search" &&
       o.command != "position") {
     error = "there is no command " + o.command;
@@ -98,6 +95,10 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
   }
   for (int i = 2; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--help") {
+      o.help = true;
+      return o;
+    }
     // The option's number, from lo to hi; what it is is said in the error.
     const auto value = [&](long long lo, long long hi,
                            const char* what) -> std::optional<long long> {
@@ -159,16 +160,18 @@ struct Game {
   int sideToMove = rules::kWhite;
 };
 
-// Reads a saved game; on failure says why on stderr, naming the file.
+// Reads a saved game; on failure says why on stderr, naming the file. Only
+// a regular file is read, and no more of it than any saved game takes, as the
+// game reads one: a FIFO, a device or a directory is refused.
 std::optional<Game> Load(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "korvaldo-bench: %s: cannot be opened\n", file.c_str());
+  std::optional<std::string> text = platform::ReadWholeFile(file);
+  if (!text) {
+    const std::string why = platform::ReadFailureText(file, errno);
+    std::fprintf(stderr, "korvaldo-bench: %s: %s\n", file.c_str(), why.c_str());
     return std::nullopt;
   }
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   match::SavedGame saved;
-  const bool whole = match::ReadSavedGame(std::move(text), saved);
+  const bool whole = match::ReadSavedGame(std::move(*text), saved);
   const bool sizeValid =
       saved.boardRows >= rules::kMinBoardRows && saved.boardRows <= rules::kMaxBoardRows &&
       saved.boardCols >= rules::kMinBoardCols && saved.boardCols <= rules::kMaxBoardCols;
@@ -244,77 +247,14 @@ void SearchFile(const std::string& file, const Game& g, const Options& o,
       f[2], f[3], f[4], f[5], f[6], s.chosenScore, s.plyBest[1], seconds, perSecond);
 }
 
-// A line of the record longer than this is read only as far as this; no
-// record line comes near it.
-constexpr std::size_t kLongestLine = 1 << 20;
-
-// Game N of the log, read as a stream: the records before it are dropped as
-// soon as they end, so that only the one asked for is held. Nothing when the
-// log holds fewer games; their number is then in `count`.
-struct Found {
-  std::optional<match::GameRecord> record;
-  std::size_t count = 0;
-};
-Found FindGame(std::FILE* in, std::size_t gameIndex) {
-  match::GameRecordReader reader;
-  std::vector<match::GameRecord>& records = reader.Records();
-  std::size_t dropped = 0;
-  Found found;
-  // One line to the reader; true once game N is whole.
-  const auto take = [&](std::string_view line) {
-    reader.ReadLine(line);
-    const std::size_t finished = reader.Finished();
-    if (dropped + finished >= gameIndex) {
-      found.record = std::move(records[gameIndex - dropped - 1]);
-      return true;
-    }
-    records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(finished));
-    dropped += finished;
-    return false;
-  };
-  std::string line;
-  std::vector<char> buffer(64 * 1024);
-  std::size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) {
-    for (std::size_t pos = 0; pos < n;) {
-      const void* nl = std::memchr(buffer.data() + pos, '\n', n - pos);
-      const std::size_t len =
-          nl != nullptr
-              ? static_cast<std::size_t>(static_cast<const char*>(nl) - buffer.data()) - pos
-              : n - pos;
-      line.append(buffer.data() + pos,
-                  std::min(len, kLongestLine - std::min(kLongestLine, line.size())));
-      pos += len;
-      if (nl == nullptr) continue;
-      ++pos;
-      if (take(line)) return found;
-      line.clear();
-    }
-  }
-  if (!line.empty() && take(line)) return found;
-  found.count = dropped + records.size();
-  if (gameIndex <= found.count) found.record = std::move(records[gameIndex - dropped - 1]);
-  return found;
-}
-
 // Writes the saved game of the moment after move K of game N of the log.
 int Position(const std::string& file, int gameIndex, int move) {
   const auto fail = [&](const std::string& why) {
     std::fprintf(stderr, "korvaldo-bench: %s: %s\n", file.c_str(), why.c_str());
     return kExitBadFile;
   };
-  std::FILE* in = std::fopen(file.c_str(), "rb");
-  if (in == nullptr) return fail(std::string("cannot be opened (") + std::strerror(errno) + ")");
-  struct stat st {};
-  if (::fstat(::fileno(in), &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::fclose(in);
-    return fail("is a directory");
-  }
-  Found found = FindGame(in, static_cast<std::size_t>(gameIndex));
-  const bool readFault = std::ferror(in) != 0;
-  const int readError = errno;
-  std::fclose(in);
-  if (readFault) return fail(std::string("cannot be read (") + std::strerror(readError) + ")");
+  const match::FoundGame found = match::FindRecordedGame(file, static_cast<std::size_t>(gameIndex));
+  if (!found.problem.empty()) return fail(found.problem);
   if (!found.record) {
     return fail("holds " + std::to_string(found.count) + " recorded games; there is no game " +
                 std::to_string(gameIndex));
@@ -347,14 +287,25 @@ int Position(const std::string& file, int gameIndex, int move) {
 
 int Main(int argc, char** argv) {
   if (argc >= 2 && std::string_view(argv[1]) == "match") {
-    return bench::RunMatchCommand(argc - 2, argv + 2, Usage);
+    return bench::RunMatchCommand(argc - 2, argv + 2);
+  }
+  if (argc >= 2 && std::string_view(argv[1]) == "tables") {
+    if (std::find(argv + 2, argv + argc, std::string_view("--help")) != argv + argc) {
+      bench::PrintUsage(stdout, "tables", true);
+      return std::fflush(stdout) == 0 ? 0 : kExitBadFile;
+    }
+    return bench::RunTablesCommand(argc - 2, argv + 2);
   }
   std::string error;
   const std::optional<Options> options = ParseArgs(argc, argv, error);
   if (!options) {
     if (!error.empty()) std::fprintf(stderr, "korvaldo-bench: %s\n", error.c_str());
-    Usage();
+    bench::PrintUsage(stderr, argc >= 2 ? argv[1] : "", false);
     return kExitUsage;
+  }
+  if (options->help) {
+    bench::PrintUsage(stdout, options->command, true);
+    return std::fflush(stdout) == 0 ? 0 : kExitBadFile;
   }
   if (options->command == "position") {
     return Position(options->files[0], options->game, options->move);

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +40,8 @@ struct MatchOptions {
   int threads = 0;     // 0: the environment's
   std::uint64_t seed = 1;
   std::string record;  // empty: none
+  std::string times;   // empty: none
+  bool help = false;   // --help: the usage, and no match
 };
 
 // Says what is wrong with the arguments.
@@ -57,6 +61,10 @@ std::optional<MatchOptions> ParseMatchArgs(int argc, char** argv) {
       const std::optional<std::string_view> t = text();
       return t ? ParseNumber(*t, lo, hi) : std::nullopt;
     };
+    if (arg == "--help") {
+      o.help = true;
+      return o;
+    }
     if (arg == "--white" || arg == "--black") {
       const auto v = number(1, 9);
       if (!v) return fail(std::string(arg) + " takes a level from 1 to 9");
@@ -90,12 +98,24 @@ std::optional<MatchOptions> ParseMatchArgs(int argc, char** argv) {
       const std::optional<std::string_view> t = text();
       if (!t || t->empty()) return fail("--record takes the name of a file");
       o.record = std::string(*t);
+    } else if (arg == "--times") {
+      const std::optional<std::string_view> t = text();
+      if (!t || t->empty()) return fail("--times takes the name of a file");
+      o.times = std::string(*t);
     } else {
       return fail("unknown argument \"" + std::string(arg) + "\"");
     }
   }
   if (o.level[1] == 0 || o.level[2] == 0) return fail("both --white and --black are needed");
   return o;
+}
+
+// Flushes standard output; false, with the reason on stderr, when what was
+// printed cannot be written (a full disk, a closed output).
+bool OutputWritten() {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return true;
+  std::fprintf(stderr, "korvaldo-bench match: cannot write the output: %s\n", std::strerror(errno));
+  return false;
 }
 
 using SteadyClock = std::chrono::steady_clock;
@@ -162,6 +182,42 @@ struct GameOutcome {
   double longest = 0;
 };
 
+// The thinking time of every move, a line each, for the strength tables.
+class TimesFile {
+ public:
+  explicit TimesFile(const std::string& path)
+      : file_(path.empty() ? nullptr : std::fopen(path.c_str(), "a")), path_(path) {
+    if (!path.empty() && file_ == nullptr) Fail();
+  }
+  ~TimesFile() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  TimesFile(const TimesFile&) = delete;
+  TimesFile& operator=(const TimesFile&) = delete;
+
+  // False (with a message) once a line could not be written.
+  bool Write(int game, int move, int side, int level, double seconds) {
+    if (file_ == nullptr) return !failed_;
+    if (std::fprintf(file_, "game=%d move=%d side=%s level=%d think_s=%.6f\n", game, move,
+                     side == rules::kWhite ? "WHITE" : "BLACK", level, seconds) < 0 ||
+        std::fflush(file_) != 0) {
+      Fail();
+    }
+    return !failed_;
+  }
+  bool Failed() const { return failed_; }
+
+ private:
+  void Fail() {
+    if (!failed_)
+      std::fprintf(stderr, "korvaldo-bench match: %s: cannot be written\n", path_.c_str());
+    failed_ = true;
+  }
+  std::FILE* file_;
+  std::string path_;
+  bool failed_ = false;
+};
+
 class Recorder {
  public:
   explicit Recorder(std::string path) : path_(std::move(path)) {}
@@ -184,7 +240,8 @@ class Recorder {
 std::optional<GameOutcome> PlayOneGame(const MatchOptions& o, int gameNumber, int firstSide,
                                        engine::SearchPool& pool, rules::Plies& plies,
                                        rules::Rng& rng, engine::SearchState& s,
-                                       std::array<SideTimes, 3>& times, Recorder& recorder) {
+                                       std::array<SideTimes, 3>& times, Recorder& recorder,
+                                       TimesFile& timesFile) {
   match::RecordHeader header;
   header.dateTime = platform::SystemClock().DateTimeText();
   header.boardRows = o.shape.rows;
@@ -218,6 +275,10 @@ std::optional<GameOutcome> PlayOneGame(const MatchOptions& o, int gameNumber, in
     t.total += seconds;
     t.longest = std::max(t.longest, seconds);
     out.longest = std::max(out.longest, seconds);
+    if (!timesFile.Write(gameNumber, g.moveNumber, side, o.level[static_cast<std::size_t>(side)],
+                         seconds)) {
+      return std::nullopt;
+    }
     if (!m.InUse()) {
       // No listed move although the score found one: cannot happen; the
       // side loses rather than the match running on.
@@ -254,30 +315,37 @@ const char* SideName(int side) {
 
 }  // namespace
 
-int RunMatchCommand(int argc, char** argv, void (*usage)()) {
+int RunMatchCommand(int argc, char** argv) {
   const std::optional<MatchOptions> parsed = ParseMatchArgs(argc, argv);
   if (!parsed) {
-    usage();
+    PrintUsage(stderr, "match", false);
     return kExitUsage;
   }
   const MatchOptions& o = *parsed;
+  if (o.help) {
+    PrintUsage(stdout, "match", true);
+    return OutputWritten() ? 0 : kExitUsage;
+  }
   engine::SearchPool pool(o.threads > 0 ? o.threads : ThreadsFromEnvironment());
   const auto plies = std::make_unique<rules::Plies>();
   rules::Rng rng(o.seed);
   engine::SearchState s;
   Recorder recorder(o.record);
+  TimesFile timesFile(o.times);
+  if (timesFile.Failed()) return kExitUsage;
   std::array<SideTimes, 3> times{};
   std::array<int, 3> results{};  // [0] draws, [1] WHITE wins, [2] BLACK wins
 
   for (int n = 1; n <= o.games; ++n) {
     const int first = n % 2 == 1 ? rules::kWhite : rules::kBlack;
     const std::optional<GameOutcome> game =
-        PlayOneGame(o, n, first, pool, *plies, rng, s, times, recorder);
+        PlayOneGame(o, n, first, pool, *plies, rng, s, times, recorder, timesFile);
     if (!game) return kExitUsage;
     ++results[static_cast<std::size_t>(game->winner)];
     std::printf("game=%d opens=%s winner=%s rounds=%d moves=%d longest_think_s=%.3f\n", n,
                 SideName(first), SideName(game->winner), game->rounds, game->moves, game->longest);
-    std::fflush(stdout);
+    // No game more is played for an output that takes nothing.
+    if (!OutputWritten()) return kExitUsage;
   }
   std::printf("summary games=%d white_level=%d black_level=%d wins=%d draws=%d losses=%d\n",
               o.games, o.level[1], o.level[2], results[1], results[0], results[2]);
@@ -287,7 +355,7 @@ int RunMatchCommand(int argc, char** argv, void (*usage)()) {
                 side == rules::kWhite ? "white" : "black", o.level[static_cast<std::size_t>(side)],
                 t.moves, t.moves > 0 ? t.total / t.moves : 0.0, t.longest);
   }
-  return std::fflush(stdout) == 0 ? 0 : kExitUsage;
+  return OutputWritten() ? 0 : kExitUsage;
 }
 
 }  // namespace korvaldo::bench

@@ -3,6 +3,7 @@
 //
 //   korvaldo-bench match --white L --black L [--games N] [--board RxC] [--rook]
 //                        [--think S] [--threads N] [--seed N] [--record FILE]
+//                        [--times FILE]
 //
 // WHITE plays at level --white, BLACK at --black; the side that opens
 // alternates, WHITE opening the first game. Each game is played as the game
@@ -13,14 +14,17 @@
 // wins, the draws and WHITE's losses, and each side's mean and longest
 // thinking time per move (wall-clock seconds). --record appends the games to
 // FILE in the format of KORVALDO.LOG (the header's level is WHITE's), so
-// that they can be replayed. The same seed plays the same games, unless a
-// thinking-time limit cuts a search short.
+// that they can be replayed; --times appends each move's thinking time to
+// FILE, a line "game=N move=K side=WHITE level=L think_s=S" each. The same seed plays the same
+// games, unless a thinking-time limit cuts a search short.
 #pragma once
 
 namespace korvaldo::bench {
 
-// The arguments after "match"; usage() prints the command's usage. The exit
-// status: 0, or 2 for a bad argument or a record that cannot be written.
-int RunMatchCommand(int argc, char** argv, void (*usage)());
+// The arguments after "match"; --help among them prints the command's usage
+// on standard output instead. The exit status: 0, or 2 for a bad argument, a
+// record that cannot be written or an output that cannot be written (the
+// match stops at the first line that cannot be, and says why).
+int RunMatchCommand(int argc, char** argv);
 
 }  // namespace korvaldo::bench

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and starts it in the current
-# folder (where it keeps its data files). Arguments go to the game. The build
-# says nothing unless it fails; then its output is shown.
+# folder (where it keeps its data files). Arguments go to the game. The first
+# build says that it is building; otherwise the build says nothing unless it
+# fails, and then its output is shown.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 game="$here/../build/src/korvaldo"

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,20 @@ void ReportProgramFault(const char* message) {
   std::fprintf(stderr, "korvaldo: internal error: %s\n", message);
 }
 
+// What a recording that a write failure cut short holds, for the shell.
+std::string RecordingCut(const std::string& path, const korvaldo::platform::WavOutput& recording) {
+  const std::string intro = "the recording into KORVALDO_WAV=\"" + path + "\" ";
+  const std::string reason = std::strerror(recording.Failure());
+  if (recording.HeaderFailed()) {
+    return intro + "could not be given its sizes when it was closed (" + reason +
+           "): its header gives none of the sound it holds.";
+  }
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.2f", recording.SecondsRecorded());
+  return intro + "stopped short (" + reason + "): the file holds the first " + seconds +
+         " seconds of the sound.";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +105,7 @@ int main(int argc, char** argv) {
   options.commandLine = std::move(arguments.commandLine);
   options.thinkLimit = arguments.thinkLimit;
   options.literalSearch = arguments.literalSearch;
+  options.plainBoard = arguments.plainBoard;
   options.seed = SeedFromEnvironment();
   const korvaldo::engine::ThreadCount threads = korvaldo::engine::ThreadsFromEnvironment();
   if (!threads.error.empty()) {
@@ -97,6 +113,21 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.threads = threads.threads;
+  // KORVALDO_WAV is opened here, so that a name it cannot record into is
+  // said on the shell; the file is emptied only once the game holds the
+  // folder's lock (a replay, which watches without it, at once).
+  std::unique_ptr<platform::WavOutput> recorder;
+  const std::optional<std::string> wav = Environment("KORVALDO_WAV");
+  if (wav) {
+    recorder = std::make_unique<platform::WavOutput>(*wav);
+    if (!recorder->IsOpen()) {
+      std::fprintf(stderr,
+                   "korvaldo: KORVALDO_WAV=\"%s\" %s; the sound is recorded into a regular file, "
+                   "or a new one.\n",
+                   wav->c_str(), recorder->Problem().c_str());
+      return 2;
+    }
+  }
 
   // The lock is taken only by a game that has a terminal to play on.
   if (const std::optional<std::string> problem = platform::TerminalUnusable()) {
@@ -107,20 +138,33 @@ int main(int argc, char** argv) {
   // One game at a time in a folder: a second one would overwrite the first
   // one's totals and saved game. It ends before it touches the terminal.
   // Where no lock file can be made (a read-only folder), the game plays on;
-  // where something else has the lock file's name, it does not start.
-  const platform::FolderLock lock(match::kLockFileName);
-  if (lock.GetState() == platform::FolderLock::State::Busy) {
+  // where something else has the lock file's name, it does not start. A
+  // replay writes nothing until the player plays on, and takes the lock then.
+  std::optional<platform::FolderLock> lock;
+  if (options.replay) {
+    options.folderLock.take = [&lock] { return match::TakeFolderLock(lock, match::kLockFileName); };
+    options.folderLock.release = [&lock] { lock.reset(); };
+  } else {
+    lock.emplace(match::kLockFileName);
+  }
+  if (lock && lock->GetState() == platform::FolderLock::State::Busy) {
     std::fprintf(stderr,
                  "korvaldo: a game of KORVALDO is already running in this folder; finish it "
                  "there, or play in another folder.\n");
     return 1;
   }
-  if (lock.GetState() == platform::FolderLock::State::Refused) {
+  if (lock && lock->GetState() == platform::FolderLock::State::Refused) {
     std::fprintf(stderr,
                  "korvaldo: %s %s; the game keeps its lock there, so that no second game plays "
                  "in this folder at the same time. Remove it, or play in another folder.\n",
-                 match::kLockFileName, lock.Problem().c_str());
+                 match::kLockFileName, lock->Problem().c_str());
     return 1;
+  }
+
+  if (recorder && !recorder->Start()) {
+    std::fprintf(stderr, "korvaldo: KORVALDO_WAV=\"%s\" %s.\n", wav->c_str(),
+                 recorder->Problem().c_str());
+    return 2;
   }
 
   std::setlocale(LC_ALL, "");
@@ -138,16 +182,23 @@ int main(int argc, char** argv) {
   options.monochromeAdapter = !terminal.ShowsColours() || Environment("NO_COLOR").has_value();
 
   int status = 0;
+  std::string recordingCut;  // how a recording that stopped short ended
   {
     auto program = std::make_unique<match::Program>(terminal, clock, options);
     program->Sound().AddOutput(platform::OpenSdlSound());
-    if (const std::optional<std::string> wav = Environment("KORVALDO_WAV")) {
-      if (auto recorder = platform::OpenWavRecorder(*wav)) {
-        program->Sound().AddOutput(std::move(recorder));
-      }
-    }
+    platform::WavOutput* recording = recorder.get();
+    if (recorder) program->Sound().AddOutput(std::move(recorder));
     status = program->Run();
+    if (recording != nullptr) {
+      recording->Close();
+      if (recording->Failure() != 0) recordingCut = RecordingCut(*wav, *recording);
+    }
   }
   terminal.Close();
+  // Said once the terminal is the shell's again, with the whole file name,
+  // which no message line of the game has room for.
+  if (!recordingCut.empty()) {
+    std::fprintf(stderr, "korvaldo: %s\n", recordingCut.c_str());
+  }
   return status;
 }

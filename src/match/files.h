@@ -54,12 +54,29 @@ void WriteGameOver(MatchContext& m);
 // At start-up, before the saved game and the totals are read: a
 // marker left by a kill finishes its game's end (the result into the record
 // unless it is there already, the totals, the saved game removed), so the
-// finished game is neither resumed nor counted twice.
+// finished game is neither resumed nor counted twice. Only a marker that is
+// a regular file, whole, whose totals are those of KORVALDO.SCR with its one
+// result counted (or those already) is trusted; a damaged one is removed and
+// said, and the saved game and the totals stay; anything else at its name is
+// left there and said.
 void FinishInterruptedGameOver(MatchContext& m);
 
 // Removes the temporaries that replacements of the three files left behind
 // when their game was killed in the middle of a write.
 void RemoveStaleTemporaries(MatchContext& m);
+
+// The saved game is what a restart resumes, so the record follows it: the
+// lines of the log's unfinished last record logged after the saved game was
+// last written (a move, a refused draw offer or a take-back, which a kill
+// cut off before the next turn saved them) are cut off the log, and so is a
+// last record of a header alone when there is no saved game (a kill before
+// the game's first save). The game then goes on in its one record.
+void DropUnsavedRecordLines(MatchContext& m);
+
+// What the run that holds the folder's lock does first, before it reads the
+// files: the stale temporaries removed, an interrupted end of a game
+// finished, the record made to agree with the saved game.
+void TidyFolder(MatchContext& m);
 
 // KORVALDO.SET over the settings and the board orientation.
 void ReadSettings(MatchContext& m);

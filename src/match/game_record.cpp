@@ -13,4 +13,8 @@ std::optional<std::string> ReadRecordFile(const std::string& path, std::size_t t
   return platform::ReadTail(path, tailBytes);
 }
 
+bool DropRecordLines(const std::string& path, std::string_view lines) {
+  return platform::CutTail(path, lines);
+}
+
 }  // namespace korvaldo::match

@@ -27,4 +27,8 @@ bool AppendRecordLine(const std::string& path, std::string_view line);
 [[nodiscard]] std::optional<std::string> ReadRecordFile(const std::string& path,
                                                         std::size_t tailBytes);
 
+// Cuts the log's last lines off, when the log ends with exactly `lines` (whole
+// lines, as ReadRecordFile gave them); false, and the log as it was, otherwise.
+bool DropRecordLines(const std::string& path, std::string_view lines);
+
 }  // namespace korvaldo::match

@@ -238,11 +238,14 @@ void AskLevel(MatchContext& m) {
   ui::Settings& s = m.ui.settings;
   platform::TextScreen& screen = m.ui.screen;
   for (;;) {
-    // 1-4: the question, with its beep.
+    // 1-4: the question after its beep. Keys typed before it shows are
+    // dropped; whatever is typed once it shows counts.
     screen.SetColour(s.palette.yellow, s.bgColour);
     screen.Locate(1, 1);
     screen.Repeat(' ', platform::kScreenCols);
     ui::ToneThenRest(m.ui, 432, 0.5);
+    ui::WaitMusicDone(m.ui);
+    m.ui.console.DiscardKeys();
     screen.Locate(1, 1);
     std::string question = "DIFFICULTY LEVEL (";
     for (int k = 1; k <= s.maxLevel; ++k) {
@@ -253,8 +256,6 @@ void AskLevel(MatchContext& m) {
     screen.Print(question);
     const int row = screen.CursorRow();
     const int col = screen.CursorCol();
-    ui::WaitMusicDone(m.ui);
-    m.ui.console.DiscardKeys();
 
     // 5: a key, or a click on one of the digits of the question.
     std::optional<platform::ScopedCursor> caret(std::in_place, screen, true);

@@ -17,6 +17,7 @@
 #include "platform/key.h"
 #include "rules/endgame.h"
 #include "rules/text.h"
+#include "ui/apply_move.h"
 #include "ui/board_view.h"
 #include "ui/draw_countdown.h"
 #include "ui/message.h"
@@ -104,7 +105,11 @@ void StartGame(MatchContext& m) {
   if (!resuming) g.gamePosition = rules::Position{};
   // A resumed game keeps the history it was given.
   if (!resuming) m.state.takeBack.Clear();
+  ui.session.movesShown.clear();
   ui::RedrawBoard(ui, g.gamePosition);
+  // A resumed game (or one played on from a replay) shows each side's last
+  // move, as a game in progress does.
+  if (resuming) ui::ShowLastMoves(ui);
 
   con.EnableKey(kF7, false);
   con.EnableKey(kF8, false);
@@ -134,6 +139,7 @@ void StartGame(MatchContext& m) {
   g.gameOver = false;
   m.state.resultCounted = false;
   m.state.resultRecorded = false;
+  m.state.gameAborted = false;
   RecordGameStart(m);
 }
 
@@ -159,6 +165,7 @@ void PlayGame(MatchContext& m) {
 
     ScoreRealPosition(m);
     rules::CheckNoMoveLoss(g);
+    if (!g.gameOver) rules::CheckTurnLimit(g);
     if (g.gameOver) return;
 
     m.state.clocks.moveTime[static_cast<std::size_t>(g.sideToMove)] = 0;
@@ -206,7 +213,9 @@ TurnOutcome PlayTurn(MatchContext& m) {
           // A quit confirmed meanwhile is acted on at the start of the next turn.
           return TurnOutcome::kMoved;
         case ui::HumanOutcome::kGameOver:
+          return TurnOutcome::kGameOver;
         case ui::HumanOutcome::kAborted:
+          m.state.gameAborted = true;
           return TurnOutcome::kGameOver;
         case ui::HumanOutcome::kQuit:
           return TurnOutcome::kQuit;  // a quit during the entry leaves at once
@@ -230,6 +239,7 @@ TurnOutcome PlayTurn(MatchContext& m) {
         ui::ClearMessage(ui, g.sideToMove);
         g.gameOver = true;
         g.winner = 0;
+        m.state.gameAborted = true;
         return TurnOutcome::kGameOver;
       case turn::ComputerOutcome::kQuit:
         return g.gameOver ? TurnOutcome::kGameOver : TurnOutcome::kQuit;
@@ -266,9 +276,11 @@ void EndOfGame(MatchContext& m) {
 void WaitForNextGame(MatchContext& m) {
   ui::Ui& ui = m.ui;
   platform::Console& con = ui.console;
-  ShowNextGamePrompt(m);
+  // Keys typed before the prompt shows (while the end of the game's music
+  // plays) are dropped; a key typed once it shows counts.
   ui::WaitMusicDone(ui);
   con.DiscardKeys();
+  ShowNextGamePrompt(m);
   const double start = con.Now();
   float remaining = static_cast<float>(kNextGameWait);
   while (remaining > 0 && !con.KeyWaiting()) {
@@ -320,7 +332,9 @@ void QuitPrompt(MatchContext& m) {
     ui.settings.diagLevel = (ui.settings.diagLevel + 1) % 3;
     key = platform::Key::Char('N');
   }
-  if (key.Is('Y') || key.Is('Q') || key.Is(static_cast<char>(platform::kEsc))) {
+  // Ctrl-C, which opens the box as F1 does, confirms it too.
+  if (key.Is('Y') || key.Is('Q') || key.Is(static_cast<char>(platform::kEsc)) ||
+      key.Is(static_cast<char>(platform::kCtrlC))) {
     screen.Print("Y");
     screen.SetColour(31, s.bgColour);
     screen.Locate(1, 77);

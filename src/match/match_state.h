@@ -39,12 +39,15 @@ struct MatchState {
   bool resultCounted = false;
   // The game's result is in the record (cleared as every game begins).
   bool resultRecorded = false;
+  // The game was aborted ("!" answered yes): a draw that the record marks
+  // as aborted (cleared as every game begins).
+  bool gameAborted = false;
   // The game in progress before each of its moves, for taking them back.
   TakeBackHistory takeBack;
-  // The saved game, the totals, the settings and the record: the last write
-  // of the file failed and that was noted (a failure is said once, until a
-  // write of that file works again).
-  std::array<bool, 4> writeFailureNoted{};
+  // The saved game, the totals, the settings, the record and the end-of-game
+  // marker: the last write of the file failed and that was noted (a failure
+  // is said once, until a write of that file works again).
+  std::array<bool, 5> writeFailureNoted{};
   // The failures noted and not yet said on the screen.
   std::vector<std::string> writeNotices;
   // The last save of the game in progress failed.

@@ -38,7 +38,7 @@ int Program::Run() {
   });
   try {
     StartUp();
-    if (options_.replay && !RunReplay(context_, *options_.replay)) {
+    if (options_.replay && !RunReplay(context_, *options_.replay, options_.folderLock)) {
       console_.Refresh();
       return 0;
     }
@@ -70,6 +70,7 @@ void Program::StartUp() {
   settings_.maxLevel = 9;
   settings_.thinkLimit = options_.thinkLimit;
   settings_.literalSearch = options_.literalSearch;
+  settings_.plainBoard = options_.plainBoard;
   const CommandLine commandLine = ParseCommandLine(options_.commandLine);
   settings_.mouseDisabled = commandLine.noMouse;
   const DisplayChoice display = DetectDisplay(commandLine, options_.monochromeAdapter);
@@ -88,11 +89,11 @@ void Program::StartUp() {
   console_.EnableTick(false);
 
   // 12. The defaults, then the settings file over them, once the files a
-  // killed run left half-written are cleared away.
-  RemoveStaleTemporaries(context_);
-  // A game whose end a kill interrupted is finished, never resumed (nor
-  // taken for a game in progress by a replay).
-  FinishInterruptedGameOver(context_);
+  // killed run left half-written are put right: a game whose end a kill
+  // interrupted is finished, never resumed. A replay only watches, without
+  // the folder's lock: it leaves the files to the game that may be running
+  // there, until the player plays on.
+  if (!options_.replay) TidyFolder(context_);
   SetDefaults(settings_, shape_, game_, rng_);
   ReadSettings(context_);
   match_.settingsLoaded = true;

@@ -34,9 +34,12 @@ struct ProgramOptions {
   std::string dataDir;                // where the data files live; empty: the current directory
   int thinkLimit = 0;                 // seconds the computer may think per move; 0: no limit
   bool literalSearch = false;         // the search in the listing's order, not the ordered one
+  bool plainBoard = false;            // the board without its row and column numbers
   int threads = 1;                    // threads the computer's search runs on
-  // A recorded game to watch before anything is played; P plays on from it.
+  // A recorded game to watch before anything is played; P plays on from it,
+  // once it has the folder's lock.
   std::optional<ReplaySource> replay;
+  FolderLockHooks folderLock;
 };
 
 // The exit status after a request to terminate (SIGTERM, SIGHUP, SIGQUIT, the terminal gone).

@@ -256,6 +256,10 @@ std::string ResumedLine(std::string_view dateTime) {
   return "RESUMED " + std::string(dateTime) + kLineEnd;
 }
 
+std::string AbortedLine() {
+  return std::string("ABORTED") + kLineEnd;
+}
+
 std::string ResultLine(std::string_view resultText) {
   return std::string(resultText) + kLineEnd;
 }
@@ -299,6 +303,8 @@ void GameRecordReader::ReadLine(std::string_view line) {
   if (IsResult(line)) {
     records_.back().result = std::string(line);
     open_ = false;
+  } else if (tokens.size() == 1 && tokens[0] == "ABORTED") {
+    records_.back().aborted = true;
   } else if (std::optional<RecordEntry> e = ParseEntry(tokens)) {
     e->line = lineNumber_;
     records_.back().entries.push_back(*e);

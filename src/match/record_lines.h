@@ -13,6 +13,8 @@
 //   RESUMED 2026-12-26 09:00:01
 //   BLACK WINS GAME NUMBER 1 IN 9 ROUNDS (TIME: 95 SEC)
 //
+// An aborted game's result, a draw, comes after a line ABORTED.
+//
 // Moves are in the notation shown on the screen (display rows); the header
 // says whether the rows were flipped, so the replay finds the board squares.
 // A resumed game whose record the log does not end with begins a new record,
@@ -64,6 +66,8 @@ struct RecordHeader {
 // "2 MOVES TAKEN BACK", "1 MOVE TAKEN BACK".
 [[nodiscard]] std::string TakeBackLine(int count);
 [[nodiscard]] std::string ResumedLine(std::string_view dateTime);
+// Just before the result of a game that was aborted.
+[[nodiscard]] std::string AbortedLine();
 // The result as the screen shows it.
 [[nodiscard]] std::string ResultLine(std::string_view resultText);
 // That text: "WHITE WINS GAME NUMBER 3 IN 12 ROUNDS (TIME: 345 SEC)", "DRAW
@@ -89,6 +93,7 @@ struct GameRecord {
   RecordHeader header;
   std::vector<RecordEntry> entries;
   std::optional<std::string> result;
+  bool aborted = false;  // the game was aborted (its result is a draw)
 };
 
 // Every record in the text, in order. Lines that are not record lines (a

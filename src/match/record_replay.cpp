@@ -1,6 +1,7 @@
 // A recorded game played again with the rules.
 #include "match/record_replay.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "rules/apply.h"
@@ -41,8 +42,9 @@ std::optional<std::string> PlayMove(const rules::BoardShape& shape, rules::Plies
            std::to_string(game.moveNumber) + " ROUND " + std::to_string(game.roundNumber) +
            " with " + kSideName[game.sideToMove] + " to move";
   }
-  // The counters are 16-bit fields of the saved game.
-  if (game.moveNumber >= 32767 || game.roundNumber >= 32767) {
+  // The counters are 16-bit fields of the saved game: the game is drawn at
+  // their last number, where no move is played.
+  if (game.moveNumber >= rules::kLastTurnNumber || game.roundNumber >= rules::kLastTurnNumber) {
     return std::string("the move number runs past its field");
   }
   // The notation counts display rows; the board keeps its own.
@@ -73,8 +75,10 @@ std::optional<std::string> PlayMove(const rules::BoardShape& shape, rules::Plies
   g.gamePosition = board;
   rules::RecordPosition(g, g.gamePosition);
   rules::AdvanceTurn(g);
-  clocks.sideTime[static_cast<std::size_t>(e.side)] += e.seconds;
-  clocks.gameTime += e.seconds;
+  // The clocks stop at their limit, as the game's clocks do.
+  double& sideTime = clocks.sideTime[static_cast<std::size_t>(e.side)];
+  sideTime = std::min(sideTime + e.seconds, kMaxClock);
+  clocks.gameTime = std::min(clocks.gameTime + e.seconds, kMaxClock);
   game = SaveGameState(g, kept, clocks);
   return std::nullopt;
 }

@@ -18,8 +18,9 @@ namespace korvaldo::match {
 // turn begins (its counters already counted). A resumed record starts from its
 // saved game, so states[0] is that. A take-back drops the states it undoes;
 // the clocks keep the time already used. The clocks are the sums of the
-// recorded move times. When a line does not follow from the game so far, the
-// replay stops there: `error` says why and the states are those before it.
+// recorded move times, stopped at kMaxClock as the game stops them. When a
+// line does not follow from the game so far, the replay stops there: `error`
+// says why and the states are those before it.
 struct Replay {
   std::vector<SavedGame> states;
   std::string error;

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 #include <string_view>
 
 #include "match/files.h"
+#include "match/record_stream.h"
 #include "match/status.h"
 #include "platform/data_file.h"
 #include "platform/key.h"
@@ -67,8 +69,12 @@ std::vector<std::string> TwoLines(const std::string& text) {
 
 class ReplayScreen {
  public:
-  ReplayScreen(MatchContext& m, const ReplaySource& source)
-      : m_(m), source_(source), replay_(ReplayGame(source.record)) {
+  ReplayScreen(MatchContext& m, const ReplaySource& source, const FolderLockHooks& lock)
+      : m_(m),
+        source_(source),
+        lock_(lock),
+        replay_(ReplayGame(source.record)),
+        flipRows_(m.ui.shape.flipRows) {
     const RecordHeader& h = source.record.header;
     moves_ = ReplayMoves(h, replay_.states);
     first_ = replay_.states.front().moveNumber - 1;
@@ -91,10 +97,14 @@ class ReplayScreen {
   }
   void Click(int row, int col);
   bool PlayOn();
+  bool PlayOnInFolder();
+  void Refuse(std::string text);
 
   MatchContext& m_;
   const ReplaySource& source_;
+  const FolderLockHooks& lock_;
   Replay replay_;
+  bool flipRows_;  // the orientation of the settings file
   std::vector<ReplayMove> moves_;
   int first_ = 0;  // the moves played before the record's first state
   int shown_ = 0;  // the state shown: after this many of the record's moves
@@ -147,11 +157,13 @@ void ReplayScreen::Draw() {
       PrintAt(m_, row, 1, lines[i]);
     }
   } else if (shown_ == Last() && source_.record.result) {
-    // The result, as the game showed it when the game ended.
-    const std::string& text = *source_.record.result;
-    const int winner = text.rfind("WHITE ", 0) == 0   ? rules::kWhite
-                       : text.rfind("BLACK ", 0) == 0 ? rules::kBlack
-                                                      : 0;
+    // The result, as the game showed it when the game ended; the record
+    // says whether the game was aborted, which the result does not.
+    const std::string& result = *source_.record.result;
+    const std::string text = (source_.record.aborted ? "ABORTED: " : "") + result;
+    const int winner = result.rfind("WHITE ", 0) == 0   ? rules::kWhite
+                       : result.rfind("BLACK ", 0) == 0 ? rules::kBlack
+                                                        : 0;
     Normal(m_);
     ui.screen.Locate(kResultRow, 1);
     ui.screen.Repeat(' ', platform::kScreenCols);
@@ -224,6 +236,17 @@ void ReplayScreen::Click(int row, int col) {
   if (i <= Last()) Go(i);
 }
 
+// Why P plays nothing on, on the message line of the side to move, with the
+// tone of a refusal; the next step of the replay redraws the line.
+void ReplayScreen::Refuse(std::string text) {
+  ui::Ui& ui = m_.ui;
+  const auto room = static_cast<std::size_t>(platform::kScreenCols + 1 -
+                                             ui::MessageLinePos(ui, ui.game.sideToMove).col);
+  text.resize(std::min(text.size(), room));
+  ui::ShowMessage(ui, ui.game.sideToMove, text, ui::MessageStyle::kBright);
+  ui::ToneThenRest(ui, 1000, 0.5);
+}
+
 bool ReplayScreen::PlayOn() {
   ui::Ui& ui = m_.ui;
   if (Faulty()) {
@@ -231,8 +254,36 @@ bool ReplayScreen::PlayOn() {
     ui::ToneThenRest(ui, 1000, 0.5);
     return false;
   }
+  if (shown_ == Last() && source_.record.result) {
+    // Its result is counted already.
+    Refuse("THIS GAME IS OVER: IT CANNOT BE PLAYED ON");
+    return false;
+  }
+  if (lock_.take) {
+    if (const std::optional<std::string> busy = lock_.take()) {
+      Refuse(*busy);
+      return false;
+    }
+  }
+  // The folder is this run's now: what a killed game left is put right
+  // before the game in progress is looked at.
+  TidyFolder(m_);
+  if (PlayOnInFolder()) return true;
+  if (lock_.release) lock_.release();
+  return false;
+}
+
+bool ReplayScreen::PlayOnInFolder() {
+  ui::Ui& ui = m_.ui;
   const std::string path = DataPath(m_.state, kSavedGameFileName);
-  if (platform::ReadWholeFile(path)) {
+  const SavedGame& game = replay_.states[static_cast<std::size_t>(shown_)];
+  const std::optional<std::string> inProgress = platform::ReadWholeFile(path);
+  // The game in progress is this one, at this move: the record's own
+  // unfinished game at its end. It goes on as it was saved, clocks and all.
+  SavedGame saved;
+  const bool resume =
+      inProgress && shown_ == Last() && ReadSavedGame(*inProgress, saved) && SameGame(saved, game);
+  if (inProgress && !resume) {
     ui::ShowMessage(ui, ui.game.sideToMove, kReplaceQuestion, ui::MessageStyle::kBright);
     ui::ToneThenRest(ui, 1900, 1);
     ui::WaitMusicDone(ui);
@@ -243,8 +294,18 @@ bool ReplayScreen::PlayOn() {
       return false;
     }
   }
-  const SavedGame& game = replay_.states[static_cast<std::size_t>(shown_)];
-  if (!platform::ReplaceFile(path, WriteSavedGame(game))) {
+  // The record's players, level and orientation go into the settings file
+  // before the game does, so that the game is never resumed without them.
+  const RecordHeader& h = source_.record.header;
+  const ui::Settings before = ui.settings;
+  ui.settings.playerKind = h.playerKind;
+  ui.settings.level = h.level;
+  ui.shape.flipRows = h.flipRows;
+  WriteSettings(m_);
+  if (!resume && !platform::ReplaceFile(path, WriteSavedGame(game))) {
+    ui.settings = before;
+    ui.shape.flipRows = flipRows_;
+    WriteSettings(m_);
     Draw();
     Normal(m_);
     ui.screen.Locate(kFaultRow, 1);
@@ -254,10 +315,6 @@ bool ReplayScreen::PlayOn() {
     Normal(m_);
     return false;
   }
-  const RecordHeader& h = source_.record.header;
-  ui.settings.playerKind = h.playerKind;
-  ui.settings.level = h.level;
-  ui.shape.flipRows = h.flipRows;
   m_.state.levelGiven = true;
   return true;
 }
@@ -315,18 +372,27 @@ bool ReplayScreen::Run() {
 }  // namespace
 
 std::variant<ReplaySource, std::string> LoadReplay(const std::string& logFile, int game) {
-  const std::optional<std::string> text = ReadRecordFile(logFile, std::string::npos);
-  if (!text) return logFile + ": cannot be read";
-  std::vector<GameRecord> records = ReadGameRecords(*text);
-  if (records.empty()) return logFile + ": holds no recorded game";
-  if (game > static_cast<int>(records.size())) {
-    return logFile + ": holds " + std::to_string(records.size()) +
+  FoundGame found;
+  try {
+    found = FindRecordedGame(logFile, static_cast<std::size_t>(std::max(game, 0)));
+  } catch (const std::bad_alloc&) {
+    // Only the game asked for is held: that one game is larger than the memory.
+    return logFile + ": the game asked for does not fit in memory";
+  }
+  if (!found.problem.empty()) {
+    // What stands in a log's place is named ("is a directory"); a log that is
+    // missing or may not be read is simply one that cannot be read.
+    return logFile + ": " + (found.problem.rfind("is ", 0) == 0 ? found.problem : "cannot be read");
+  }
+  if (!found.record) {
+    if (found.count == 0) return logFile + ": holds no recorded game";
+    return logFile + ": holds " + std::to_string(found.count) +
            " recorded games; there is no game " + std::to_string(game);
   }
   ReplaySource source;
   source.logFile = logFile;
-  source.gameIndex = game > 0 ? game : static_cast<int>(records.size());
-  source.record = std::move(records[static_cast<std::size_t>(source.gameIndex - 1)]);
+  source.gameIndex = static_cast<int>(found.gameIndex);
+  source.record = std::move(*found.record);
   return source;
 }
 
@@ -359,12 +425,31 @@ std::vector<ReplayMove> ReplayMoves(const RecordHeader& header,
   return moves;
 }
 
-bool RunReplay(MatchContext& m, const ReplaySource& source) {
+std::optional<std::string> TakeFolderLock(std::optional<platform::FolderLock>& lock,
+                                          const std::string& path) {
+  lock.emplace(path);
+  std::string why;
+  switch (lock->GetState()) {
+    case platform::FolderLock::State::Held:
+    case platform::FolderLock::State::Unavailable:
+      return std::nullopt;
+    case platform::FolderLock::State::Busy:
+      why = "ANOTHER GAME IS RUNNING IN THIS FOLDER";
+      break;
+    case platform::FolderLock::State::Refused:
+      why = Upper(std::string(kLockFileName) + " " + lock->Problem());
+      break;
+  }
+  lock.reset();
+  return why;
+}
+
+bool RunReplay(MatchContext& m, const ReplaySource& source, const FolderLockHooks& lock) {
   // Leaving, or a request to terminate meanwhile, writes nothing: the
   // settings are kept out of it until the player plays on.
   const bool settingsLoaded = m.state.settingsLoaded;
   m.state.settingsLoaded = false;
-  ReplayScreen screen(m, source);
+  ReplayScreen screen(m, source, lock);
   const bool playOn = screen.Run();
   m.state.settingsLoaded = settingsLoaded;
   return playOn;

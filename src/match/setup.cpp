@@ -73,13 +73,15 @@ bool AskYesNoAt(ui::Ui& ui, std::string_view text, int row) {
 
 int AskDigit(ui::Ui& ui, std::string_view text, int row, int lowest, int highest) {
   ui::MouseHide(ui);
+  // Keys typed before the question shows are dropped; whatever is typed
+  // once it shows counts.
+  ui.console.DiscardKeys();
   BlankRow(ui, row);
   ui.screen.Locate(row, 1);
   ui.screen.Print(text);
   const int r0 = ui.screen.CursorRow();
   const int c0 = ui.screen.CursorCol();
   std::optional<platform::ScopedCursor> caret(std::in_place, ui.screen, true);
-  ui.console.DiscardKeys();
   std::string answer;
   while (!rules::InRangeText(answer, lowest, highest)) {
     answer = ui.console.ReadKey().Text();

@@ -85,6 +85,12 @@ std::string TakeLiteralSearch(Arguments& a, std::string_view) {
   return {};
 }
 
+// The board without the row and column numbers in its edge squares.
+std::string TakePlainBoard(Arguments& a, std::string_view) {
+  a.plainBoard = true;
+  return {};
+}
+
 std::string TakeGame(Arguments& a, std::string_view value) {
   const std::optional<int> game = ParseGameNumber(value);
   if (!game) return "--game N takes the place of a game in the log, from 1";
@@ -102,6 +108,7 @@ const std::vector<LongOption>& LongOptions() {
       {"--replay", OptionValue::OptionalNextWord, TakeReplay},
       {"--game", OptionValue::NextWord, TakeGame},
       {"--literal-search", OptionValue::None, TakeLiteralSearch},
+      {"--plain-board", OptionValue::None, TakePlainBoard},
   };
   return options;
 }

@@ -44,7 +44,7 @@ struct ReplayRequest {
 // that is not an option or an option's value, joined by blanks), whether the
 // help was asked for, the thinking-time limit in seconds (0: none) and the
 // replay asked for, and whether the literal search was asked for; error says why the arguments were
-// refused, and is empty otherwise.
+// refused, and is empty otherwise. plainBoard: the board without its numbers.
 struct Arguments {
   std::string commandLine;
   bool help = false;
@@ -52,6 +52,7 @@ struct Arguments {
   std::optional<ReplayRequest> replay;
   int replayGame = 0;  // --game N as given, which goes into replay
   bool literalSearch = false;
+  bool plainBoard = false;
   std::string error;
 };
 

@@ -4,8 +4,8 @@
 #include <cassert>
 
 #include "match/match_state.h"
+#include "ui/apply_move.h"
 #include "ui/board_view.h"
-#include "ui/message.h"
 
 namespace korvaldo::match {
 
@@ -48,9 +48,8 @@ int TakeBackMoves(MatchContext& m) {
   g.gameOver = false;
   g.winner = 0;
   g.drawOffered = false;
-  ui::ClearMessage(ui, rules::kWhite);
-  ui::ClearMessage(ui, rules::kBlack);
   ui::RedrawBoard(ui, g.gamePosition);
+  ui::ShowLastMoves(ui);
   return taken;
 }
 

@@ -49,7 +49,8 @@ void SeedTakeBack(MatchContext& m, std::vector<SavedGame> before);
 // computer side to move, the move before it too. Everything the moves changed
 // comes back from the history (the position, the side to move, the counters,
 // the repetition ring, the draw countdown) except the clocks, which keep the
-// time used; the board is drawn again and both message lines are cleared.
+// time used; the board is drawn again and each message line shows its side's
+// last move before the moves taken back.
 // The match totals are not touched. The turn of the side now to move then
 // starts again, without counting it (the caller). Returns how many moves were
 // taken back: 0 when there was nothing to take back (CanTakeBack).

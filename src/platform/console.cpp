@@ -98,13 +98,15 @@ void Console::Deliver(const InputEvent& event) {
       break;
     case InputEvent::Kind::Interrupt:
       // Ctrl-C asks to quit the way F1 does, when F1 may act. While the quit
-      // question is open it waits for its answer; anywhere else (the title
-      // screen, the instructions, between two games' set-ups) there is no
-      // question to ask, and Ctrl-C ends the program as a request to
-      // terminate does.
+      // question is open it is a key of its own, which answers it; anywhere
+      // else (the title screen, the instructions, between two games'
+      // set-ups) there is no question to ask, and Ctrl-C ends the program as
+      // a request to terminate does.
       if (traps_[1].enabled) {
         RunTrapped(1);
-      } else if (!traps_[1].running) {
+      } else if (traps_[1].running) {
+        keys_.push_back(Key::Char(kCtrlC));
+      } else {
         Terminate();
       }
       break;

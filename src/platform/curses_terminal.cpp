@@ -190,10 +190,12 @@ void CursesTerminal::State::Reenter() {
 
 void CursesTerminal::State::DrawTooSmall(int rows, int cols) const {
   erase();
-  const std::array<std::string, 2> lines_ = {
+  // Keys are not the game's while this shows; Ctrl-C still ends it.
+  const std::array<std::string, 3> lines_ = {
       "KORVALDO needs a terminal of " + std::to_string(kScreenCols) + " x " +
           std::to_string(kScreenRows) + ".",
       "This one is " + std::to_string(cols) + " x " + std::to_string(rows) + ".",
+      "CTRL-C QUITS",
   };
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const int y = std::clamp(rows / 2 - 1 + static_cast<int>(i), 0, std::max(rows - 1, 0));

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 namespace korvaldo::platform {
 
@@ -90,6 +91,16 @@ int OpenRegularFile(const std::string& path) {
   return fd;
 }
 
+std::string ReadFailureText(const std::string& path, int error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    return std::string("cannot be opened (") + std::strerror(errno) + ")";
+  }
+  if (S_ISDIR(st.st_mode)) return "is a directory";
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
+  return std::string("cannot be read (") + std::strerror(error) + ")";
+}
+
 int SyncData(int fd) {
 #if defined(__APPLE__)
   // fsync leaves the data in the drive's cache there; a file system that
@@ -156,6 +167,30 @@ bool AppendLine(const std::string& path, std::string_view line, std::string_view
   return ok;
 }
 
+bool CutTail(const std::string& path, std::string_view tail) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<std::size_t>(st.st_size) >= tail.size();
+  const off_t keep = ok ? st.st_size - static_cast<off_t>(tail.size()) : 0;
+  if (ok) {
+    std::string end(tail.size(), '\0');
+    std::size_t got = 0;
+    while (got < end.size()) {
+      const ssize_t n =
+          ::pread(fd, end.data() + got, end.size() - got, keep + static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    ok = got == end.size() && end == tail;
+  }
+  ok = ok && ::ftruncate(fd, keep) == 0 && SyncData(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 std::optional<std::string> ReadTail(const std::string& path, std::size_t tailBytes) {
   const int fd = OpenRegularFile(path);
   if (fd < 0) return std::nullopt;
@@ -185,9 +220,10 @@ std::optional<std::string> ReadTail(const std::string& path, std::size_t tailByt
   return text;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  const int fd = OpenRegularFile(path);
-  if (fd < 0) return std::nullopt;
+namespace {
+
+// Reads the open file to its end, or to the limit, and closes it.
+std::optional<std::string> ReadAndClose(int fd) {
   std::string text;
   char buf[4096];
   bool cut = false;
@@ -212,6 +248,33 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     text.resize(end == std::string::npos ? 0 : end + 1);
   }
   return text;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) return std::nullopt;
+  return ReadAndClose(fd);
+}
+
+std::optional<std::string> ReadOwnFile(const std::string& path, int& refused) {
+  refused = 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    struct stat st {};
+    if (errno != ENOENT && ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      refused = NotRegularError(st.st_mode);
+    }
+    return std::nullopt;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    refused = NotRegularError(st.st_mode);
+    ::close(fd);
+    return std::nullopt;
+  }
+  return ReadAndClose(fd);
 }
 
 bool ReplaceFile(const std::string& path, std::string_view contents, const std::string& thenRemove,
@@ -305,23 +368,29 @@ int RemoveStaleTemporaries(const std::string& folder, std::initializer_list<cons
   return removed;
 }
 
-namespace {
-
-// What stands in a lock file's place when it is not a regular file.
-std::string NotAFile(mode_t mode) {
+std::string NotAFile(unsigned mode) {
   if (S_ISDIR(mode)) return "is a directory";
   if (S_ISLNK(mode)) return "is a symbolic link";
   if (S_ISFIFO(mode)) return "is a FIFO";
   return "is not a regular file";
 }
 
-// A process id file's holder, when the file names one.
+namespace {
+
+// A process id file's holder, when the file names one. A number out of the
+// range of process ids names none: cast, it would become another id (-1
+// stands for every process), whose check would then keep the lock busy.
+// Above the system's largest id, but in range, the check finds no process.
 std::optional<pid_t> ProcessIdIn(const std::string& path) {
   const std::optional<std::string> text = ReadWholeFile(path);
   if (!text) return std::nullopt;
   char* end = nullptr;
+  errno = 0;
   const long pid = std::strtol(text->c_str(), &end, 10);
-  if (end == text->c_str() || pid <= 0 || (*end != '\n' && *end != '\0')) return std::nullopt;
+  if (end == text->c_str() || errno == ERANGE || pid <= 0 ||
+      pid > std::numeric_limits<pid_t>::max() || (*end != '\n' && *end != '\0')) {
+    return std::nullopt;
+  }
   return static_cast<pid_t>(pid);
 }
 

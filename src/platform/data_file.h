@@ -23,10 +23,22 @@ inline constexpr std::size_t kDataFileLimit = 64 * 1024;
 // number is cut in two: what it holds there can still be read.
 [[nodiscard]] std::optional<std::string> ReadWholeFile(const std::string& path);
 
+// As ReadWholeFile, for a file only the game itself writes: a symbolic link
+// is not followed. When something other than a regular file stands at the
+// name, nothing is read and `refused` is the errno NotRegularError gives for
+// it; otherwise `refused` is 0.
+[[nodiscard]] std::optional<std::string> ReadOwnFile(const std::string& path, int& refused);
+
 // Opens an existing file for reading, without blocking on a FIFO: its
 // descriptor, or -1 when it is missing, unreadable or not a regular file (a
 // FIFO or a device would block a reader or never end).
 [[nodiscard]] int OpenRegularFile(const std::string& path);
+
+// Why a file could not be read, for a message, from what stands at path and
+// the errno of the failed open or read: "is a directory", "is not a regular
+// file", "cannot be opened (No such file or directory)", "cannot be read
+// (Permission denied)".
+[[nodiscard]] std::string ReadFailureText(const std::string& path, int error);
 
 // Flushes the file's data to the disk itself: fdatasync where there is one;
 // on macOS F_FULLFSYNC, which also empties the drive's cache, or fsync where
@@ -46,6 +58,11 @@ bool AppendLine(const std::string& path, std::string_view line, std::string_view
 // a regular file.
 [[nodiscard]] std::optional<std::string> ReadTail(const std::string& path, std::size_t tailBytes);
 
+// Cuts `tail` off the end of the file when the file ends with exactly those
+// bytes, and flushes it; false (the file as it was) otherwise, or when the
+// name is a symbolic link or not a regular file.
+bool CutTail(const std::string& path, std::string_view tail);
+
 // Replaces the file with contents. Refuses (false) when path is a symbolic
 // link or not a regular file; on any failure the previous file is unchanged
 // and errno says why (NotRegularError for what stands in the file's place).
@@ -61,6 +78,10 @@ bool AppendLine(const std::string& path, std::string_view line, std::string_view
 // regular file: ELOOP for a symbolic link, EISDIR for a directory, ENOTSUP
 // for anything else (a FIFO, a device, a socket).
 [[nodiscard]] int NotRegularError(unsigned mode);
+
+// What stands in a file's place when it is not a regular file: "is a
+// directory", "is a symbolic link", "is a FIFO", "is not a regular file".
+[[nodiscard]] std::string NotAFile(unsigned mode);
 
 // Why a write failed, in the game's capitals: "NO SPACE LEFT ON DEVICE",
 // "FILE TOO LARGE", "IS A DIRECTORY", "IS A SYMBOLIC LINK", "IS NOT A

@@ -19,6 +19,7 @@ inline constexpr std::uint8_t kPageUp = 73;
 }  // namespace scan
 
 inline constexpr std::uint8_t kEsc = 27;
+inline constexpr std::uint8_t kCtrlC = 3;
 inline constexpr std::uint8_t kCtrlD = 4;
 
 struct Key {

@@ -2,8 +2,16 @@
 // order. The sizes in the header are written when the file is closed.
 #include "platform/wav_output.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <limits>
+
+#include "platform/data_file.h"
 
 namespace korvaldo::platform {
 
@@ -45,24 +53,74 @@ std::array<std::uint8_t, kHeaderBytes> Header(std::uint32_t dataBytes) {
   return h;
 }
 
+// Writes data at offset: the bytes written, all of them unless errno says
+// why not.
+std::size_t WriteAt(int fd, const std::uint8_t* data, std::size_t size, off_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
 }  // namespace
 
-WavOutput::WavOutput(const std::string& path) {
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) return;
-  const auto header = Header(0);
-  if (std::fwrite(header.data(), 1, header.size(), file_) != header.size()) {
-    std::fclose(file_);
-    file_ = nullptr;
+WavOutput::WavOutput(const std::string& path) : path_(path) {
+  // Looked at first, so that what is not a file is named as what it is.
+  struct stat st {};
+  const bool existed = ::stat(path.c_str(), &st) == 0;
+  if (existed && !S_ISREG(st.st_mode)) {
+    problem_ = NotAFile(st.st_mode);
+    return;
   }
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd_ < 0) {
+    const int error = errno;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      problem_ = NotAFile(st.st_mode);
+    } else {
+      problem_ = std::string("cannot be opened (") + std::strerror(error) + ")";
+    }
+    return;
+  }
+  // Something put in its place meanwhile.
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    problem_ = NotAFile(st.st_mode);
+    ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+  created_ = !existed;
 }
 
 WavOutput::~WavOutput() {
+  // A file made for a recording that never began (the game did not start) goes again.
+  if (fd_ >= 0 && !started_ && created_) ::unlink(path_.c_str());
   Close();
 }
 
+bool WavOutput::Start() {
+  if (fd_ < 0) return false;
+  const auto header = Header(0);
+  if (::ftruncate(fd_, 0) != 0 || WriteAt(fd_, header.data(), header.size(), 0) != header.size()) {
+    problem_ = std::string("cannot be written (") + std::strerror(errno) + ")";
+    ::close(fd_);
+    fd_ = -1;
+    if (created_) ::unlink(path_.c_str());
+    return false;
+  }
+  started_ = true;
+  return true;
+}
+
 void WavOutput::Note(double hz, double seconds) {
-  if (!file_ || stopped_) return;
+  if (!started_ || failure_ != 0) return;
   scratch_.clear();
   wave_.Note(hz, seconds, scratch_);
   Append(scratch_);
@@ -77,30 +135,36 @@ void WavOutput::Append(const std::vector<std::int16_t>& samples) {
   std::vector<std::uint8_t> bytes;
   bytes.reserve(samples.size() * 2);
   for (std::int16_t s : samples) {
-    if (dataBytes_ + bytes.size() + 2 > kMaxDataBytes) break;
+    if (dataBytes_ + bytes.size() + 2 > kMaxDataBytes) {
+      failure_ = EFBIG;
+      break;
+    }
     const auto u = static_cast<std::uint16_t>(s);
     bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
     bytes.push_back(static_cast<std::uint8_t>(u >> 8));
   }
-  if (bytes.empty()) return;
-  const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file_);
-  dataBytes_ += static_cast<std::uint32_t>(written & ~std::size_t{1});
-  // A full disk: keep what was written and record nothing more.
-  if (written != bytes.size()) stopped_ = true;
+  const std::size_t done = WriteAt(fd_, bytes.data(), bytes.size(), kHeaderBytes + dataBytes_);
+  // A full disk: the file keeps what was written, and records nothing more.
+  if (done != bytes.size()) failure_ = errno;
+  dataBytes_ += static_cast<std::uint32_t>(done & ~std::size_t{1});
 }
 
 void WavOutput::Close() {
-  if (!file_) return;
-  const auto header = Header(dataBytes_);
-  if (std::fseek(file_, 0, SEEK_SET) == 0) std::fwrite(header.data(), 1, header.size(), file_);
-  std::fclose(file_);
-  file_ = nullptr;
+  if (fd_ < 0) return;
+  if (started_) {
+    const auto header = Header(dataBytes_);
+    if (WriteAt(fd_, header.data(), header.size(), 0) != header.size()) {
+      headerFailed_ = true;
+      if (failure_ == 0) failure_ = errno;
+    }
+  }
+  if (::close(fd_) != 0 && started_ && failure_ == 0) failure_ = errno;
+  fd_ = -1;
+  started_ = false;
 }
 
-std::unique_ptr<SoundOutput> OpenWavRecorder(const std::string& path) {
-  auto out = std::make_unique<WavOutput>(path);
-  if (!out->IsOpen()) return nullptr;
-  return out;
+double WavOutput::SecondsRecorded() const {
+  return dataBytes_ / 2.0 / SquareWave::kRate;
 }
 
 }  // namespace korvaldo::platform

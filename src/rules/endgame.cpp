@@ -11,6 +11,50 @@ void RecordPosition(GameState& game, const Position& position) {
   game.positionHistory[static_cast<std::size_t>(game.historyIndex)] = position;
 }
 
+std::optional<RingMove> LastMoveInRing(const BoardShape& shape, const GameState& game, int side) {
+  const int played = game.moveNumber - 1;
+  // The opponent of the side to move made the last move, side made the one before.
+  const int k = side == game.sideToMove ? played - 1 : played;
+  if (k < 1) return std::nullopt;
+  if (game.historyIndex < 1 || game.historyIndex > kHistorySlots) return std::nullopt;
+  // The position after move j, j from k - 1 to played; after move 0 the board is empty.
+  const auto after = [&](int j) -> Position {
+    if (j == 0) return Position{};
+    int slot = game.historyIndex - (played - j);
+    if (slot < 1) slot += kHistorySlots;
+    return game.positionHistory[static_cast<std::size_t>(slot)];
+  };
+  if (after(played) != game.gamePosition) return std::nullopt;
+  const Position before = after(k - 1);
+  const Position now = after(k);
+  const int other = Opponent(side);
+  if (before.PieceRow(other) != now.PieceRow(other) ||
+      before.PieceCol(other) != now.PieceCol(other)) {
+    return std::nullopt;
+  }
+  RingMove m;
+  m.moveNumber = k;
+  m.toRow = now.PieceRow(side);
+  m.toCol = now.PieceCol(side);
+  if (!IsOnBoard(shape, m.toRow, m.toCol) ||
+      (m.toRow == before.PieceRow(side) && m.toCol == before.PieceCol(side))) {
+    return std::nullopt;
+  }
+  int punched = 0;
+  for (int r = 1; r <= shape.rows; ++r) {
+    for (int c = 1; c <= shape.cols; ++c) {
+      if (now.at(r, c) == cellHole && before.at(r, c) != cellHole) {
+        ++punched;
+        m.punchRow = r;
+        m.punchCol = c;
+      }
+    }
+  }
+  const bool placement = !IsOnBoard(shape, before.PieceRow(side), before.PieceCol(side));
+  if (punched != (placement ? 0 : 1)) return std::nullopt;
+  return m;
+}
+
 void AdvanceTurn(GameState& game) {
   game.sideToMove = Opponent(game.sideToMove);
   ++game.moveNumber;
@@ -40,6 +84,13 @@ void CheckNoMoveLoss(GameState& game) {
       game.gameOver = true;
       game.winner = Opponent(side);  // both without moves: BLACK's check runs last, WHITE wins
     }
+  }
+}
+
+void CheckTurnLimit(GameState& game) {
+  if (game.moveNumber >= kLastTurnNumber || game.roundNumber >= kLastTurnNumber) {
+    game.gameOver = true;
+    game.winner = 0;
   }
 }
 

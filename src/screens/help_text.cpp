@@ -4,7 +4,7 @@
 namespace korvaldo::screens {
 
 std::string HelpText() {
-  return R"(Usage: korvaldo [LETTERS] [--think=SECONDS] [--literal-search]
+  return R"(Usage: korvaldo [LETTERS] [--think=SECONDS] [--literal-search] [--plain-board]
        korvaldo [LETTERS] --replay [LOGFILE] [--game N]
        korvaldo --help
 
@@ -25,6 +25,9 @@ Letters count anywhere on the command line, in either case:
   --literal-search the computer tries its moves in the order they are
                    listed, as it did before it tried the likeliest first:
                    the same moves, many more positions scored (EVALS)
+  --plain-board    the board without the numbers in its edge squares (by
+                   default each empty square of the left column shows its
+                   row, and of the bottom row its column, as they are typed)
   --replay [LOGFILE] [--game N]
                    watch game N (from 1) of the record LOGFILE on the game's
                    screen; by default KORVALDO.LOG here, and its last game

@@ -3,6 +3,8 @@
 #include "screens/instructions.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -12,6 +14,9 @@
 
 #ifndef KORVALDO_DATADIR
 #define KORVALDO_DATADIR "."
+#endif
+#ifndef KORVALDO_BIN_TO_DATADIR
+#define KORVALDO_BIN_TO_DATADIR "."
 #endif
 
 namespace korvaldo::screens {
@@ -217,8 +222,23 @@ std::string DocReader::Next() {
 // ---------------------------------------------------------------------------
 // The viewer.
 
-std::string InstalledDocPath() {
+std::string InstalledDocPathFor(const std::string& program) {
+  // The data folder lies where the install put it beside the programs'
+  // folder, under whatever prefix it was installed to.
+  std::error_code error;
+  if (!program.empty()) {
+    const std::filesystem::path beside =
+        (std::filesystem::path(program).parent_path() / KORVALDO_BIN_TO_DATADIR / "KORVALDO.DOC")
+            .lexically_normal();
+    if (std::filesystem::is_regular_file(beside, error)) return beside.string();
+  }
   return KORVALDO_DATADIR "/KORVALDO.DOC";
+}
+
+std::string InstalledDocPath() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return InstalledDocPathFor(error ? std::string() : program.string());
 }
 
 namespace {

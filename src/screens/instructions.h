@@ -103,7 +103,12 @@ class DocReader {
   std::size_t len_ = 0;
 };
 
-// The installed copy of the instructions.
+// The installed copy of the instructions, for the program at the path given
+// (empty: unknown): beside it where the install puts the data (the programs
+// in PREFIX/bin, the instructions in PREFIX/share/korvaldo) when it is
+// there, else where the build was configured to install it.
+[[nodiscard]] std::string InstalledDocPathFor(const std::string& program);
+// The same for this program.
 [[nodiscard]] std::string InstalledDocPath();
 // The instructions as they were when the program was built.
 [[nodiscard]] std::string_view BuiltInDoc();

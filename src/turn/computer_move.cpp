@@ -21,6 +21,7 @@ using namespace korvaldo::engine;
 
 namespace {
 constexpr std::string_view kAcceptQuestion = "ACCEPT CURRENT BEST MOVE (Y/N)? ";
+constexpr std::string_view kShowQuestion = "SHOW THE BEST MOVE SO FAR (Y/N)? ";
 constexpr std::string_view kAbortTune = "MBMLT255L64O3G#GF#FEDC";
 
 // The turn's hooks for the search on several threads, called on this thread
@@ -48,7 +49,7 @@ class TurnObserver final : public SearchObserver {
 };
 }  // namespace
 
-void CheckInterrupt(ui::Ui& ui, SearchState& s) {
+void CheckInterrupt(ui::Ui& ui, SearchState& s, Think think) {
   if (ui.session.quitRequested) {
     s.stopReason = StopReason::kQuit;
     s.searchAbort = true;
@@ -59,13 +60,23 @@ void CheckInterrupt(ui::Ui& ui, SearchState& s) {
   if (key.IsChar() && key.code == platform::kEsc) {
     s.stopReason = StopReason::kEsc;
     if (s.chosenMove.InUse()) {
-      // The question goes to the line of the side that is not thinking.
+      // The question goes to the line of the side that is not thinking. A
+      // hint's question is taken down again: that line keeps what it showed
+      // (the other side's last move, or the notice of a long think).
       const int other = rules::Opponent(ui.game.sideToMove);
-      ui::ShowMessage(ui, other, kAcceptQuestion, ui::MessageStyle::kBright);
+      const ui::ScreenPos at = ui::MessageLinePos(ui, other);
+      ui::LineBuffers line;
+      if (think == Think::kHint) ui::SaveRestoreLine(ui, at.row, at.col, line, 1);
+      ui::ShowMessage(ui, other, think == Think::kHint ? kShowQuestion : kAcceptQuestion,
+                      ui::MessageStyle::kBright);
       ui::ToneThenRest(ui, 1900, 1);
       ui::WaitMusicDone(ui);
       if (ui::AskYesNo(ui, true) == 'Y') s.stopReason = StopReason::kAcceptBest;
-      ui::ShowMessage(ui, other, "", ui::MessageStyle::kBright);
+      if (think == Think::kHint) {
+        ui::SaveRestoreLine(ui, at.row, at.col, line, 2);
+      } else {
+        ui::ShowMessage(ui, other, "", ui::MessageStyle::kBright);
+      }
       if (ui.session.quitRequested) {
         // The quit ended the question; it is acted on at once.
         s.stopReason = StopReason::kQuit;
@@ -105,9 +116,9 @@ namespace {
 // trace is on (the trace follows the literal one-thread search). Either
 // search, with a pool of several threads and no trace, runs on its workers
 // while this thread keeps the events going; on one thread the ordered search
-// uses the pool's table. A long think shows notice on the other
-// side's line.
-void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, std::string_view notice,
+// uses the pool's table. A long think says on the other side's line how
+// to end it (think: the computer's move, or a hint).
+void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, Think think,
                         SearchPool& pool) {
   s.searchAbort = false;
   ClearSearchResult(s);
@@ -115,8 +126,9 @@ void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, std::stri
   rules::LoadPosition(ui.shape, ui.plies, ui.game.gamePosition, ui.game.sideToMove);
   const double deadline =
       ui.settings.thinkLimit > 0 ? thinkStart + ui.settings.thinkLimit : platform::kForever;
-  TurnHooks hooks(ui, deadline);
-  LongThinkNotice longThink(ui, thinkStart, notice);
+  TurnHooks hooks(ui, deadline, think);
+  LongThinkNotice longThink(ui, thinkStart,
+                            think == Think::kHint ? kLongHintNotice : kLongThinkNotice);
   hooks.SetNotice(&longThink);
   PacedHooks paced(ui, hooks, s);
   {
@@ -183,7 +195,7 @@ ComputerOutcome ComputerMove(ui::Ui& ui, SearchState& s, SearchPool& pool) {
   // The minimum thinking time runs on the monotonic clock: a wait measured on
   // the time of day would end at once across midnight.
   const double thinkStart = ui.console.Now();
-  SearchRealPosition(ui, s, thinkStart, kLongThinkNotice, pool);
+  SearchRealPosition(ui, s, thinkStart, Think::kMove, pool);
   const bool timeUp = s.searchAbort && s.stopReason == StopReason::kTimeLimit;
   if (s.searchAbort && s.stopReason != StopReason::kAcceptBest && !timeUp) return StopOutcome(s);
 
@@ -211,7 +223,7 @@ ComputerOutcome ComputerMove(ui::Ui& ui, SearchState& s, SearchPool& pool) {
 }
 
 std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s, SearchPool& pool) {
-  SearchRealPosition(ui, s, ui.console.Now(), kLongHintNotice, pool);
+  SearchRealPosition(ui, s, ui.console.Now(), Think::kHint, pool);
   if (s.searchAbort && s.stopReason != StopReason::kAcceptBest &&
       s.stopReason != StopReason::kTimeLimit) {
     return std::nullopt;

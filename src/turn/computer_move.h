@@ -53,11 +53,14 @@ ComputerOutcome ComputerMove(ui::Ui& ui, SearchState& s, SearchPool& pool);
 // Esc with no best move accepted, the game aborted, or a quit confirmed).
 [[nodiscard]] std::optional<rules::Move> HintMove(ui::Ui& ui, SearchState& s, SearchPool& pool);
 
+// What the search thinks for: the computer's own move, or a hint.
+enum class Think { kMove, kHint };
+
 // Called by the search at the first move it tries and every fourth after: a
 // confirmed quit stops it; of the keyboard, Esc stops it (offering the best
-// move so far when there is one), "!" asks whether to abort the game; any
-// other key is dropped.
-void CheckInterrupt(ui::Ui& ui, SearchState& s);
+// move so far when there is one: to play it, or for a hint to show it), "!"
+// asks whether to abort the game; any other key is dropped.
+void CheckInterrupt(ui::Ui& ui, SearchState& s, Think think = Think::kMove);
 
 // The thinking-time limit, checked with the keyboard: from the deadline
 // (monotonic seconds) on, a search that has a best move stops with it

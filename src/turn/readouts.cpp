@@ -1,6 +1,7 @@
 // The read-outs of the computer's thinking.
 #include "turn/readouts.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -70,7 +71,8 @@ void ClearBestLine(ui::Ui& ui) {
   // Slot 1 is the message line, which holds the thinking notice the turn has
   // just written: it stays there until the first best move replaces it.
   const int side = ui.game.sideToMove;
-  for (int slot = 2; slot <= kBestSlots; ++slot) {
+  const int slots = std::min(kBestSlots, ui::MessageAreaLines(ui.shape));
+  for (int slot = 2; slot <= slots; ++slot) {
     ui::MessageAreaPos(ui, slot, side);
     Normal(ui);
     ui.screen.Repeat(' ', kSlotWidth);
@@ -85,7 +87,9 @@ int GainOf(const ui::Ui& ui, int rootValue) {
 
 void ShowBestLine(ui::Ui& ui, const SearchState& s, int lastPly) {
   const int side = ui.game.sideToMove;
-  for (int slot = 1; slot <= lastPly; ++slot) {
+  // The plies past what the side's half of the board holds are not shown.
+  const int slots = std::min(lastPly, ui::MessageAreaLines(ui.shape));
+  for (int slot = 1; slot <= slots; ++slot) {
     ui::MessageAreaPos(ui, slot, side);
     const int row = ui.screen.CursorRow();
     ui::SetMessageColour(ui, side, ui::MessageStyle::kBright);

@@ -23,9 +23,10 @@ class TurnHooks {
   static constexpr int kCallsPerPump = 256;
 
   // deadline: the monotonic time from which the thinking-time limit stops
-  // the search at its best move so far (kForever: no limit).
-  explicit TurnHooks(ui::Ui& ui, double deadline = platform::kForever)
-      : ui_(ui), evals_(ui), deadline_(deadline) {}
+  // the search at its best move so far (kForever: no limit); think: what
+  // the search is for, which the Esc question asks after.
+  explicit TurnHooks(ui::Ui& ui, double deadline = platform::kForever, Think think = Think::kMove)
+      : ui_(ui), evals_(ui), deadline_(deadline), think_(think) {}
 
   // The notice of a long think, checked with the events (none: no notice).
   void SetNotice(LongThinkNotice* notice) { notice_ = notice; }
@@ -37,7 +38,7 @@ class TurnHooks {
   }
   void CheckInterrupt(SearchState& s) {
     if (notice_ != nullptr) notice_->Check();
-    turn::CheckInterrupt(ui_, s);
+    turn::CheckInterrupt(ui_, s, think_);
     if (!s.searchAbort) CheckThinkingTime(ui_, s, deadline_);
   }
   [[nodiscard]] double Deadline() const { return deadline_; }
@@ -68,6 +69,7 @@ class TurnHooks {
   ui::Ui& ui_;
   EvalReadout evals_;
   double deadline_;
+  Think think_;
   LongThinkNotice* notice_ = nullptr;
   // The events are pumped every few milliseconds, or after so many calls.
   PollGate gate_{kPumpInterval, 1, kCallsPerPump};

@@ -55,6 +55,25 @@ void FillLine(Ui& ui, int line, int left, std::uint8_t ch) {
   ui.screen.Repeat(ch, 5);
 }
 
+// The numbers a player types, in the corners of the edge squares: the display
+// row in the top-left corner of each square of the left column, the column in
+// the bottom-right corner of each square of the bottom display row. Drawn in
+// the square's own colours (black on a light square, 7 on black on a dark one), and
+// only on an empty square, so a piece and a hole look as they always do. The
+// cursor and the current colours are left alone.
+void DrawCoordinates(Ui& ui, int row, int col, int top, int left) {
+  const ui::Settings& s = ui.settings;
+  if (s.plainBoard) return;
+  const bool light = (row % 2) == (col % 2);
+  const std::uint8_t attr = light ? platform::MakeAttribute(s.palette.black, s.lightSquareColour)
+                                  : platform::MakeAttribute(s.palette.white, s.palette.black);
+  const int displayRow = rules::DisplayRowOf(ui.shape, row);
+  const int displayCol = rules::DisplayColOf(col);
+  const auto digit = [](int n) { return static_cast<std::uint8_t>('0' + n); };
+  if (displayCol == 1) ui.screen.SetCell(top, left, {digit(displayRow), attr});
+  if (displayRow == ui.shape.rows) ui.screen.SetCell(top + 2, left + 4, {digit(displayCol), attr});
+}
+
 }  // namespace
 
 int DrawSquare(Ui& ui, const rules::Position& grid, int row, int col) {
@@ -68,6 +87,7 @@ int DrawSquare(Ui& ui, const rules::Position& grid, int row, int col) {
   if (magnitude == 0) {
     const std::uint8_t fill = SetSquareColours(ui, row, col, code);
     for (int line = top; line <= top + 2; ++line) FillLine(ui, line, left, fill);
+    DrawCoordinates(ui, row, col, top, left);
   } else if (magnitude == 1 || magnitude == 2) {
     const std::uint8_t fill = SetSquareColours(ui, row, col, code);
     FillLine(ui, top, left, fill);

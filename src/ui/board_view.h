@@ -23,6 +23,9 @@ void DrawBoard(Ui& ui, const rules::Position& grid);
 void RedrawBoard(Ui& ui, const rules::Position& grid);
 // Draws the square at board (row, col) and returns its cell code. Codes other
 // than 0, +-1, +-2 and +-100 draw nothing. Leaves the colours at 7 on bgColour.
+// Unless settings.plainBoard is set, an empty square of the left column shows
+// its display row in its top-left corner, and an empty square of the bottom
+// display row its column in its bottom-right corner.
 int DrawSquare(Ui& ui, const rules::Position& grid, int row, int col);
 
 // Blanks the status line (row 2) and leaves the cursor at its start.

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/sound.h"
@@ -48,6 +50,10 @@ struct Session {
   // move, or nothing when its search was stopped (an abort confirmed meanwhile
   // has then ended the game). None set: "H" is ignored.
   std::function<std::optional<rules::Move>()> hint;
+  // Each move of the game in progress as its side's message line showed it
+  // when it was played (a computer move with its gain figure), by move
+  // number; written by ApplyMove, emptied as every game begins.
+  std::vector<std::string> movesShown;
 };
 
 struct Ui {

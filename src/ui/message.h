@@ -43,6 +43,14 @@ void ClearMessage(Ui& ui, int side);
 // from column 1 when the message line is above the board, otherwise upwards
 // from column 12.
 ScreenPos MessageAreaPos(Ui& ui, int k, int side);
+// How many lines of a side's area (the message line counted) keep to the
+// side's own half of the board's lines, so that the two sides' areas never
+// share a row: line k >= 2 stands on the board's line k + 1 counted from the
+// side's edge, and a half is 3 x boardRows / 2 lines, rounded down. 5 on 4
+// rows, 6 on 5 rows, 8 on 6 rows.
+[[nodiscard]] constexpr int MessageAreaLines(const rules::BoardShape& shape) {
+  return 3 * shape.rows / 2 - 1;
+}
 
 // Waits for "Y" or "N" by key (either case) or by a click on the Y or N of a
 // question ending in "(Y/N)? " just before the cursor; echoes "YES" or "NO" (or

@@ -203,10 +203,15 @@ Pick ReadSquare(Ui& ui, EntryLine& e, bool squareBefore) {
           false};
 }
 
-// Writes the prompt and sounds its beep; keys typed and clicks made before it
-// are dropped.
+// Sounds the prompt's beep, then writes the prompt: keys typed and clicks
+// made before it shows (during the beep, too) are dropped, and whatever is
+// typed once it shows counts.
 void Prompt(Ui& ui, EntryLine& e) {
   ClearMessage(ui, e.side);
+  ToneThenRest(ui, 100, 0.5);
+  WaitMusicDone(ui);
+  ui.console.DiscardKeys();
+  MouseDiscardReports(ui);
   e.line = MessageLinePos(ui, e.side);
   ui.screen.Locate(e.line.row, e.line.col);
   SetMessageColour(ui, e.side, MessageStyle::kBright);
@@ -214,10 +219,6 @@ void Prompt(Ui& ui, EntryLine& e) {
   e.inputStartCol = e.echoCol = ui.screen.CursorCol();
   ui.screen.SetColour(7, ui.settings.bgColour);
   ui.screen.Repeat(' ', platform::kScreenCols + 1 - ui.screen.CursorCol());
-  ToneThenRest(ui, 100, 0.5);
-  WaitMusicDone(ui);
-  ui.console.DiscardKeys();
-  MouseDiscardReports(ui);
 }
 
 // The rules of one pick, checked the moment it is made.

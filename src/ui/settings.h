@@ -30,6 +30,7 @@ struct Settings {
   float moveDelay = 1.0f;      // seconds, 0.1..9.9
   int thinkLimit = 0;          // seconds the computer may think per move, 1..3600; 0: no limit
   bool literalSearch = false;  // the computer searches in the listing's order (--literal-search)
+  bool plainBoard = false;     // the board without its row and column numbers (--plain-board)
   int diagLevel = 0;           // 0..2
   Palette palette{};
   int bgColour = 1;

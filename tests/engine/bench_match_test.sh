@@ -2,8 +2,8 @@
 # korvaldo-bench match: a short match on a 4 x 6 board played twice with one
 # seed (on one thread and on two) gives the same games, move for move, and a
 # second seed other games; every recorded game replays to the move count its
-# line gives and ends with the result it gives; bad arguments get a message
-# and status 2.
+# line gives and ends with the result it gives; an output that cannot be
+# written stops the match at once; bad arguments get a message and status 2.
 #
 # Usage: bench_match_test.sh KORVALDO-BENCH
 set -uo pipefail
@@ -54,6 +54,17 @@ while read -r line; do
   [[ "$result" == "$winner WINS GAME NUMBER $n IN $rounds ROUND"* ]] ||
     fail "game $n: result line '$result', game line '$line'"
 done < <(grep '^game=' "$DIR/a.out")
+
+# An output that takes nothing stops the match at its first line, with the
+# reason and status 2: the record holds the one game played.
+"$BENCH" match --white 1 --black 1 --games 20 --board 4x6 --record "$DIR/full.log" \
+  > /dev/full 2> "$DIR/full.err"
+status=$?
+[[ $status == 2 ]] || fail "a match to a full device ended with status $status"
+grep -qx 'korvaldo-bench match: cannot write the output: No space left on device' "$DIR/full.err" ||
+  fail "a match to a full device said: $(cat "$DIR/full.err")"
+[[ "$(tr -d '\r' < "$DIR/full.log" | grep -c '^GAME ')" == 1 ]] ||
+  fail "a match to a full device played on: $(grep -c '^GAME ' "$DIR/full.log") games"
 
 # Bad arguments: the message, and status 2.
 while IFS='|' read -r args message; do

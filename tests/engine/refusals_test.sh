@@ -12,6 +12,11 @@ GAME="$(absolute "$1")" BENCH="$(absolute "$2")" RECORD="$(absolute "$3")" POSIT
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/korvaldo-refusals.XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
 mkdir "$WORK/a-directory"
+mkfifo "$WORK/a-fifo"
+# A FIFO or a device read as a file would block or never end: a case is cut
+# off after this long where the system can.
+guard=()
+command -v timeout >/dev/null && guard=(timeout 30)
 
 # name | environment | program | arguments | message (an extended regex) | status
 cases=(
@@ -23,6 +28,15 @@ cases=(
   "level 10|-|bench|search --level 10 $POSITION|--level takes a level from 1 to 9; \"10\" is not one|2"
   "unknown option|-|bench|position $RECORD --game 1 --move 1 --depth 3|the position command has no option --depth|2"
   "a directory as the record|-|bench|position $WORK/a-directory --game 1 --move 0|a-directory: is a directory|2"
+  "a FIFO as the record|-|bench|position $WORK/a-fifo --game 1 --move 0|a-fifo: is not a regular file|2"
+  "a device as the record|-|bench|position /dev/zero --game 1 --move 0|/dev/zero: is not a regular file|2"
+  "a directory to moves|-|bench|moves $WORK/a-directory $POSITION|a-directory: is a directory$|2"
+  "a directory to search|-|bench|search --level 1 $WORK/a-directory $POSITION|a-directory: is a directory$|2"
+  "a FIFO to search|-|bench|search --level 1 $WORK/a-fifo|a-fifo: is not a regular file$|2"
+  "a directory to replay|-|game|--replay $WORK/a-directory|a-directory: is a directory$|2"
+  "a FIFO to replay|-|game|--replay $WORK/a-fifo|a-fifo: is not a regular file$|2"
+  "seed past 2^63|-|bench|moves --seed 9999999999999999999 $POSITION|--seed takes a seed from 0 to 999999999999999999; \"9999999999999999999\" is not one|2"
+  "match seed past 2^63|-|bench|match --white 1 --black 1 --seed 9999999999999999999|--seed takes a number from 0 to 999999999999999999|2"
   "output to a full device|-|bench|position $RECORD --game 2 --move 32 >/dev/full|cannot write the output: No space left on device|2"
   "scores to a full device|-|bench|scores $POSITION >/dev/full|cannot write the output: No space left on device|2"
 )
@@ -42,7 +56,7 @@ for c in "${cases[@]}"; do
   envs=()
   [[ "$env" != - ]] && envs=("$env")
   # The game is run without a terminal: a refusal comes before it needs one.
-  err="$(cd "$WORK" && eval "env \"\${envs[@]}\" \"$exe\" $args" 2>&1 >/dev/null </dev/null)"
+  err="$(cd "$WORK" && eval "\"\${guard[@]}\" env \"\${envs[@]}\" \"$exe\" $args" 2>&1 >/dev/null </dev/null)"
   got=$?
   if ((got != status)) || ! grep -Eq -- "$message" <<<"$err"; then
     echo "FAIL $name: status $got (expected $status), said: $err" >&2

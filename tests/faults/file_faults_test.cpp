@@ -429,5 +429,145 @@ TEST(FileFaults, TotalsStopAtTheMostTheMatchLineShows) {
   EXPECT_EQ(back, (match::MatchTally{32767, 9999, 9999}));
 }
 
+// KORVALDO.END, beside a game in progress and totals of 3 12 4, that is not
+// what the end of a game writes: damaged, counting its result twice or for
+// another side, cut short, or not a regular file. It is not trusted: the
+// game is resumed, the totals stay, the record gets no result, and the start
+// says so. A damaged file is removed; anything else is left where it is.
+TEST(FileFaults, AMarkerThatIsNotAGamesEndIsRefusedAndTheSavedGameKept) {
+  const std::string whiteWins = "WHITE WINS GAME NUMBER 1 IN 9 ROUNDS (TIME: 80 SEC)\r\n";
+  const std::string whole = match::WriteScoreFile({3, 13, 4}) + whiteWins;
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> make;
+    const char* notice;
+  };
+  const auto file = [](std::string text) {
+    return [text](const TempDir& dir) { dir.Write("KORVALDO.END", text); };
+  };
+  constexpr const char* kDamaged = "DAMAGED KORVALDO.END IGNORED AND REMOVED";
+  const Case cases[] = {
+      {"totals alone", file(match::WriteScoreFile({0, 9, 0})), kDamaged},
+      {"a junk result", file(match::WriteScoreFile({3, 13, 4}) + "JUNK\r\n"), kDamaged},
+      {"negative totals", file(" -1            -1            -1 \r\n" + whiteWins), kDamaged},
+      {"counted twice", file(match::WriteScoreFile({3, 14, 4}) + whiteWins), kDamaged},
+      {"counted for BLACK", file(match::WriteScoreFile({3, 12, 5}) + whiteWins), kDamaged},
+      {"cut short", file(whole.substr(0, whole.size() - 2)), kDamaged},
+      {"more after it", file(whole + whiteWins), kDamaged},
+      {"a symbolic link to the totals",
+       [](const TempDir& dir) {
+         std::filesystem::create_symlink("KORVALDO.SCR", dir.Path() / "KORVALDO.END");
+       },
+       "KORVALDO.END IS A SYMBOLIC LINK; REMOVE IT"},
+      {"a directory",
+       [](const TempDir& dir) { std::filesystem::create_directory(dir.Path() / "KORVALDO.END"); },
+       "KORVALDO.END IS A DIRECTORY; REMOVE IT"},
+      {"a FIFO",
+       [](const TempDir& dir) { ASSERT_EQ(::mkfifo(dir.File("KORVALDO.END").c_str(), 0644), 0); },
+       "KORVALDO.END IS NOT A REGULAR FILE; REMOVE IT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scenario s;
+    s.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);
+    s.Dir().Write("KORVALDO.SCR", kTotals);
+    s.Dir().Write("KORVALDO.TMP", GameInProgress());
+    c.make(s.Dir());
+    const bool regular = std::string_view(c.notice) == kDamaged;
+    Appearances seen({c.notice});
+    s.onCreate = [&](match::Program&) { seen.Watch(s.Terminal()); };
+    int resumedAt = 0;
+    s.onLook = [&] {
+      if (!s.Program().Session().clockRunning) return true;
+      resumedAt = s.Program().Game().moveNumber;
+      EXPECT_EQ(s.Program().Match().matchTally, (match::MatchTally{3, 12, 4}));
+      Quit(s);
+      return false;
+    };
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(resumedAt, 5);  // the saved game's move
+    EXPECT_EQ(seen.Count(0), 1);
+    EXPECT_EQ(s.Dir().Read("KORVALDO.SCR"), kTotals);
+    EXPECT_EQ(s.Dir().Read("KORVALDO.LOG").find("WINS"), std::string::npos);
+    EXPECT_EQ(s.Dir().Exists("KORVALDO.END"), !regular);
+    match::SavedGame saved;
+    EXPECT_TRUE(match::ReadSavedGame(s.Dir().Read("KORVALDO.TMP"), saved));
+  }
+}
+
+// A marker the end of a game wrote, beside the saved game of that game: each
+// result counted over the totals of KORVALDO.SCR, at a total's cap too, or
+// with the totals already written. The start finishes that game's end.
+TEST(FileFaults, AMarkerOfAGamesEndIsTrustedInEachOfItsForms) {
+  const struct Case {
+    const char* name;
+    match::MatchTally before, after;
+    const char* result;
+  } cases[] = {
+      {"WHITE wins", {3, 12, 4}, {3, 13, 4}, "WHITE WINS GAME NUMBER 2 IN 9 ROUNDS (TIME: 80 SEC)"},
+      {"a draw in one round",
+       {3, 12, 4},
+       {4, 12, 4},
+       "DRAW IN GAME NUMBER 1 IN 1 ROUND (TIME: 0 SEC)"},
+      {"BLACK at the cap",
+       {3, 12, 9999},
+       {3, 12, 9999},
+       "BLACK WINS GAME NUMBER 12 IN 10 ROUNDS (TIME: 3600 SEC)"},
+      {"the totals already written",
+       {3, 13, 4},
+       {3, 13, 4},
+       "WHITE WINS GAME NUMBER 2 IN 9 ROUNDS (TIME: 80 SEC)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scenario s;
+    s.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);
+    s.Dir().Write("KORVALDO.SCR", match::WriteScoreFile(c.before));
+    s.Dir().Write("KORVALDO.TMP", GameInProgress());
+    s.Dir().Write("KORVALDO.END", match::WriteScoreFile(c.after) + c.result + "\r\n");
+    bool newGame = false;
+    s.onLook = [&] {
+      if (s.RowStarts(5, "NO. OF BOARD ROWS")) newGame = true;
+      if (!s.Program().Session().clockRunning) return true;
+      EXPECT_EQ(s.Program().Match().matchTally, c.after);
+      Quit(s);
+      return false;
+    };
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_TRUE(newGame);
+    EXPECT_FALSE(s.Dir().Exists("KORVALDO.END"));
+    EXPECT_EQ(s.Dir().Read("KORVALDO.SCR"), match::WriteScoreFile(c.after));
+  }
+}
+
+// A directory or a FIFO at the marker's name: every game's end, which cannot
+// mark itself there, says so.
+TEST(FileFaults, AMarkerThatCannotBeWrittenIsSaidAtTheEndOfAGame) {
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "directory");
+    Scenario s;
+    s.Dir().Write("KORVALDO.SET", kComputerOnly);
+    const std::string marker = s.Dir().File("KORVALDO.END");
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(marker.c_str(), 0644), 0);
+    } else {
+      std::filesystem::create_directory(marker);
+    }
+    const std::string notice = std::string("CANNOT WRITE KORVALDO.END: ") +
+                               (fifo ? "IS NOT A REGULAR FILE" : "IS A DIRECTORY");
+    Appearances seen({notice});
+    s.onCreate = [&](match::Program&) { seen.Watch(s.Terminal()); };
+    s.onNextGamePrompt = [&] {
+      Quit(s);
+      return false;
+    };
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(seen.Count(0), 1);
+    EXPECT_EQ(s.Program().Match().matchTally[0] + s.Program().Match().matchTally[1] +
+                  s.Program().Match().matchTally[2],
+              1);
+  }
+}
+
 }  // namespace
 }  // namespace korvaldo::testing

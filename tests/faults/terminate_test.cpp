@@ -522,5 +522,91 @@ TEST(Kill, AtAnyMomentOfAGameTheNextRunResumesTheTurnInProgress) {
   }
 }
 
+// Plays WHITE against the computer on a 4 x 6 board until the game reaches
+// `quitAt`, and quits there.
+void PlayUntil(Scenario& s, int quitAt) {
+  s.onLook = [&s, quitAt] {
+    if (!s.Program().Session().clockRunning || s.Program().Game().moveNumber < quitAt) return true;
+    Quit(s);
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+}
+
+// A kill after a line of the game is logged and before the next turn saves
+// the game: the log holds a move, a refused draw offer or a take-back that
+// the saved game does not, or a new game's header with no game saved under
+// it. The next run keeps one record for the game: it drops those lines and
+// goes on in the record, whose replay is the saved game as it resumed it.
+TEST(Kill, AfterALineIsLoggedTheGameKeepsOneRecordThatAgreesWithTheSavedGame) {
+  std::string log, tmp;
+  std::vector<match::SavedGame> states;
+  {
+    Scenario first;
+    first.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);
+    PlayUntil(first, 6);
+    log = first.Dir().Read("KORVALDO.LOG");
+    tmp = first.Dir().Read("KORVALDO.TMP");
+    const std::vector<match::GameRecord> records = match::ReadGameRecords(log);
+    ASSERT_EQ(records.size(), 1u);
+    states = match::ReplayGame(records[0]).states;
+  }
+  ASSERT_GE(states.size(), 6u);  // at least five moves are in the record
+  const std::size_t lastMove = states.size() - 1;
+  match::SavedGame quit;
+  ASSERT_TRUE(match::ReadSavedGame(tmp, quit));
+  match::RecordHeader nextGame;
+  nextGame.dateTime = "2026-12-25 10:00:00";
+  nextGame.boardRows = 4;
+  nextGame.boardCols = 6;
+  const std::string result = "DRAW IN GAME NUMBER 1 IN 3 ROUNDS (TIME: 9 SEC)\r\n";
+  const struct Case {
+    const char* name;
+    std::string log;   // as the kill left it; the saved game is the turn's start
+    std::string tmp;   // empty: none
+    std::size_t kept;  // the bytes of the log the next run keeps
+  } cases[] = {
+      {"the move of the turn", log, match::WriteSavedGame(states[lastMove - 1]),
+       log.rfind("MOVE " + std::to_string(lastMove) + " ")},
+      {"a refused draw offer", log + match::DrawRefusedLine(quit.roundNumber, quit.sideToMove), tmp,
+       log.size()},
+      {"a take-back", log + match::TakeBackLine(2), tmp, log.size()},
+      {"the next game's header", log + result + match::HeaderLine(nextGame), "",
+       log.size() + result.size()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scenario s;
+    s.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);
+    s.Dir().Write("KORVALDO.LOG", c.log);
+    if (!c.tmp.empty()) s.Dir().Write("KORVALDO.TMP", c.tmp);
+    PlayUntil(s, static_cast<int>(lastMove) + 3);
+
+    const std::string now = s.Dir().Read("KORVALDO.LOG");
+    EXPECT_EQ(now.substr(0, c.kept), c.log.substr(0, c.kept));
+    const std::vector<match::GameRecord> records = match::ReadGameRecords(now);
+    if (c.tmp.empty()) {
+      // The first game and the new one, each with its moves.
+      ASSERT_EQ(records.size(), 2u) << now;
+      EXPECT_FALSE(records[1].entries.empty()) << now;
+      continue;
+    }
+    ASSERT_EQ(records.size(), 1u) << now;
+    const match::GameRecord& record = records.back();
+    EXPECT_FALSE(record.header.from) << now;
+    const match::Replay replay = match::ReplayGame(record);
+    ASSERT_EQ(replay.error, "") << now;
+    const std::optional<match::SavedGame> saved = SavedGameIn(s);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_TRUE(match::SameGame(replay.states.back(), *saved));
+    // Each move is in the record once: none was played again after it.
+    for (int move = 1; move < saved->moveNumber; ++move) {
+      EXPECT_EQ(RecordLinesStarting(s, "MOVE " + std::to_string(move) + " "), 1)
+          << "move " << move << "\n"
+          << now;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvaldo::testing

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -269,6 +270,60 @@ TEST(DataFile, AProcessIdLockFileIsHeldByOneAndTakenOverWhenStale) {
   const timespec old[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 60, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
   EXPECT_EQ(FolderLock(path, kPid).GetState(), FolderLock::State::Held);
+}
+
+// The log's unsaved lines are cut off only when the file still ends with
+// exactly them; a symbolic link or anything else at the name is left alone.
+TEST(DataFile, CutTailCutsOnlyTheBytesTheFileEndsWith) {
+  TempDir dir;
+  const std::string text = "GAME\r\nMOVE 1\r\nMOVE 2\r\n";
+  const struct {
+    const char* tail;
+    bool cut;
+  } cases[] = {
+      {"MOVE 2\r\n", true},
+      {"MOVE 1\r\nMOVE 2\r\n", true},
+      {"", true},
+      {"MOVE 3\r\n", false},
+      {"MOVE 1\r\n", false},
+      {"X\r\nGAME\r\nMOVE 1\r\nMOVE 2\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tail);
+    dir.Write("KORVALDO.LOG", text);
+    EXPECT_EQ(CutTail(dir.File("KORVALDO.LOG"), c.tail), c.cut);
+    EXPECT_EQ(dir.Read("KORVALDO.LOG"),
+              c.cut ? text.substr(0, text.size() - std::string_view(c.tail).size()) : text);
+  }
+  std::filesystem::create_symlink("KORVALDO.LOG", dir.File("link"));
+  EXPECT_FALSE(CutTail(dir.File("link"), "MOVE 2\r\n"));
+  EXPECT_EQ(dir.Read("KORVALDO.LOG"), text);
+  EXPECT_FALSE(CutTail(dir.File("missing"), ""));
+}
+
+// A file only the game writes is read only as a regular file: a symbolic
+// link is not followed, and what stands in the file's place is named.
+TEST(DataFile, ReadOwnFileNamesWhatIsNotARegularFile) {
+  TempDir dir;
+  dir.Write("KORVALDO.SCR", " 1 \r\n");
+  std::filesystem::create_symlink("KORVALDO.SCR", dir.File("link"));
+  std::filesystem::create_directory(dir.File("directory"));
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0644), 0);
+  const struct {
+    const char* name;
+    std::optional<std::string> text;
+    int refused;
+  } cases[] = {
+      {"KORVALDO.SCR", " 1 \r\n", 0},  {"missing", std::nullopt, 0},
+      {"link", std::nullopt, ELOOP},   {"directory", std::nullopt, EISDIR},
+      {"fifo", std::nullopt, ENOTSUP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int refused = -1;
+    EXPECT_EQ(ReadOwnFile(dir.File(c.name), refused), c.text);
+    EXPECT_EQ(refused, c.refused);
+  }
 }
 
 TEST(DataFile, RemoveTakesAwayTheFileAndAcceptsAMissingOne) {

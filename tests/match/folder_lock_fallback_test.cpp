@@ -69,5 +69,32 @@ TEST(FolderLockFallBack, WithoutAdvisoryLocksTheLockFileHoldsTheProcessId) {
   EXPECT_EQ(dir.Read("KORVALDO.LCK"), "");
 }
 
+// A lock file left holding a number that no process can have is stale like
+// one whose process is gone: it is taken over, whatever the number would
+// wrap to (-1 signals every process, 1 is init).
+TEST(FolderLockFallBack, ANumberThatIsNoProcessIdIsAStaleLock) {
+  TempDir dir;
+  const std::string path = dir.File("KORVALDO.LCK");
+  const char* const numbers[] = {
+      "99999999999999999999\n",  // past the range of a long
+      "4294967297\n",            // 2^32 + 1
+      "2147483648\n",            // one past the largest int
+      "-1\n",
+      "0\n",
+      "12abc\n",
+  };
+  noFlock = true;
+  for (const char* number : numbers) {
+    SCOPED_TRACE(number);
+    dir.Write("KORVALDO.LCK", number);
+    const timespec old[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    const FolderLock lock(path);
+    EXPECT_EQ(lock.GetState(), FolderLock::State::Held);
+    EXPECT_EQ(dir.Read("KORVALDO.LCK"), std::to_string(::getpid()) + "\n");
+  }
+  noFlock = false;
+}
+
 }  // namespace
 }  // namespace korvaldo::platform

@@ -1,7 +1,8 @@
 // The record of every game: the lines as written and read back, the replay of
 // a record with the rules (moves, a refused draw, a take-back, a resumption),
-// the faults that stop a replay, lines cut short and foreign lines, the
-// match of a resumed game with its record, and the appending to the file.
+// the clocks stopped at their limit, the faults that stop a replay, lines cut
+// short and foreign lines, the match of a resumed game with its record, and
+// the appending to the file.
 #include "match/game_record.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,28 @@ TEST(GameRecordReplay, StopsAtALineThatDoesNotFollowAndKeepsTheStatesBefore) {
 
 // Every line of a record cut after any of its characters but the last is
 // read as no line at all: the record holds what came before it.
+TEST(GameRecordReplay, TheClocksStopAtTheirLimitAsTheGamesDo) {
+  const std::string log = std::string(kHeader) + "MOVE 1  ROUND 1  WHITE  2,3  180000 SEC\r\n" +
+                          "MOVE 2  ROUND 1  BLACK  3,4  999999999 SEC\r\n" +
+                          "MOVE 3  ROUND 2  WHITE  2,2 (1,1)  180001 SEC\r\n";
+  const std::vector<GameRecord> records = ReadGameRecords(log);
+  ASSERT_EQ(records.size(), 1u);
+  const Replay replay = ReplayGame(records[0]);
+  EXPECT_EQ(replay.error, "");
+  ASSERT_EQ(replay.states.size(), 4u);
+  EXPECT_EQ(replay.states[1].sideTime[1], 180000);
+  EXPECT_EQ(replay.states[2].sideTime[2], kMaxClock);
+  EXPECT_EQ(replay.states[3].sideTime[1], kMaxClock);
+  EXPECT_EQ(replay.states[3].gameTime, kMaxClock);
+  // Every moment is a saved game that reads back whole, as P and the
+  // analysis command write it.
+  for (const SavedGame& state : replay.states) {
+    SavedGame back;
+    EXPECT_TRUE(ReadSavedGame(WriteSavedGame(state), back));
+    EXPECT_EQ(back, state);
+  }
+}
+
 TEST(GameRecordReader, ALineCutShortIsNeverReadAsAnotherLine) {
   const std::vector<GameRecord> whole = ReadGameRecords(Lines(0, kGameLines.size()));
   ASSERT_EQ(whole.size(), 1u);

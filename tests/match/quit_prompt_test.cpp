@@ -108,6 +108,21 @@ TEST(QuitPrompt, YesDuringAGameOnlyAsksTheGameToStop) {
   }
 }
 
+// Ctrl-C opens the box as F1 does; pressed again in the box, it confirms.
+TEST(QuitPrompt, CtrlCInTheBoxConfirmsTheQuit) {
+  MatchWorld w;
+  w.session.clockRunning = true;
+  RegisterKeyHandlers(w.m);
+  w.console.EnableAllKeys(true);
+  w.terminal.Event(platform::InputEvent::Kind::Interrupt)
+      .Wait(kAfterTone)
+      .Event(platform::InputEvent::Kind::Interrupt)
+      .Type("a", kAfterTone);
+  EXPECT_EQ(w.console.WaitKey(), Key::Char('a'));
+  EXPECT_TRUE(w.session.quitRequested);
+  EXPECT_EQ(w.Row(1, 77, 80), "QUIT");
+}
+
 TEST(QuitPrompt, YesBetweenGamesRunsTheQuitSequence) {
   testing::TempDir dir;
   MatchWorld w;

@@ -61,6 +61,7 @@ TEST(StartUp, OptionsAreTakenOutOfTheLettersAndUnknownOnesAreRefused) {
     bool help;
     std::string error;  // "": accepted; otherwise the start of the message
     bool literal = false;
+    bool plainBoard = false;
   };
   const std::string unknown = "unknown option ";
   const Case cases[] = {
@@ -94,6 +95,9 @@ TEST(StartUp, OptionsAreTakenOutOfTheLettersAndUnknownOnesAreRefused) {
       {{"s", "--literal-search", "--think=9"}, {}, "s", 9, false, "", true},
       {{"--literal-search"}, "bad", "", 0, false, "KORVALDO_THINK takes", true},
       {{"--literal-search=yes"}, {}, "", 0, false, "option '--literal-search' takes no value"},
+      // Not scanned for letters either: its "d" would switch the mouse off.
+      {{"s", "--plain-board", "c"}, {}, "s c", 0, false, "", false, true},
+      {{"--plain-board=no"}, {}, "", 0, false, "option '--plain-board' takes no value"},
   };
   for (const Case& c : cases) {
     const Arguments a = ReadArguments(c.words, c.environment);
@@ -108,6 +112,7 @@ TEST(StartUp, OptionsAreTakenOutOfTheLettersAndUnknownOnesAreRefused) {
       EXPECT_EQ(a.error.substr(0, c.error.size()), c.error) << name;
     }
     EXPECT_EQ(a.literalSearch, c.literal) << name;
+    EXPECT_EQ(a.plainBoard, c.plainBoard) << name;
   }
 }
 

@@ -108,8 +108,8 @@ TEST(Console, WritersBetweenStepsKeepTheCursorAndColoursOfTheWorkTheyInterrupt) 
 }
 
 // Ctrl-C opens the quit question where F1 may act; while that question is
-// open it does nothing more; anywhere else it ends the program as a request
-// to terminate does.
+// open it is the key that answers it; anywhere else it ends the program as a
+// request to terminate does.
 TEST(Console, CtrlCIsF1WhereF1ActsAndOtherwiseARequestToTerminate) {
   struct Case {
     const char* name;
@@ -125,24 +125,22 @@ TEST(Console, CtrlCIsF1WhereF1ActsAndOtherwiseARequestToTerminate) {
   for (const Case& c : cases) {
     ConsoleWorld w;
     int f1 = 0, terminated = 0;
+    Key answer;
     w.console.SetKeyHandler(1, [&] {
       ++f1;
       if (!c.insideF1) return;
       w.console.EnableKey(1, false);
-      (void)w.console.WaitKey();  // the answer, after Ctrl-C
+      answer = w.console.WaitKey();
       w.console.EnableKey(1, true);
     });
     w.console.SetTerminateHandler([&] { ++terminated; });
     w.console.EnableKey(1, c.f1Enabled);
-    if (c.insideF1) {
-      w.terminal.Function(1).Event(InputEvent::Kind::Interrupt).Type("n", 0.1);
-    } else {
-      w.terminal.Event(InputEvent::Kind::Interrupt);
-    }
-    w.terminal.Type("a");
+    if (c.insideF1) w.terminal.Function(1);
+    w.terminal.Event(InputEvent::Kind::Interrupt).Type("a");
     EXPECT_EQ(w.console.WaitKey(), Key::Char('a')) << c.name;
     EXPECT_EQ(f1, c.f1Runs) << c.name;
     EXPECT_EQ(terminated, c.terminations) << c.name;
+    EXPECT_EQ(answer, c.insideF1 ? Key::Char(platform::kCtrlC) : Key::None()) << c.name;
   }
 }
 

@@ -3,9 +3,13 @@
 #include "platform/wav_output.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +71,7 @@ TEST_F(WavFile, HeaderDescribesSixteenBitMonoAndIsFixedUpWhenTheRecorderGoes) {
   {
     WavOutput out(path);
     ASSERT_TRUE(out.IsOpen());
+    ASSERT_TRUE(out.Start());
     out.Note(440, 0.5);
   }  // destroyed without an explicit Close
   const auto b = Read(path);
@@ -93,6 +98,7 @@ TEST_F(WavFile, RecordsWhatTheQueuePlaysWithItsRestsAndGaps) {
   VirtualClock clock;
   auto recorder = std::make_unique<WavOutput>(path);
   WavOutput* wav = recorder.get();
+  ASSERT_TRUE(wav->Start());
   Sound sound(clock);
   sound.AddOutput(std::move(recorder));
   sound.Tone(1000, 0.1 * kTicksPerSecond);  // 0.1 s
@@ -112,9 +118,91 @@ TEST_F(WavFile, RecordsWhatTheQueuePlaysWithItsRestsAndGaps) {
   EXPECT_GT(s[13230], 0);  // after the gap the wave starts afresh
 }
 
-TEST_F(WavFile, AFileThatCannotBeCreatedGivesNoRecorder) {
-  EXPECT_EQ(OpenWavRecorder(Path("no-such-dir/x.wav")), nullptr);
-  EXPECT_NE(OpenWavRecorder(Path("x.wav")), nullptr);
+// Only a regular file, or a new one, takes a recording; anything else is
+// refused at once, saying what it is, and a FIFO without a reader does not
+// hold the opening up. What a file holds stays until the recording starts,
+// and a file made for a recording that never starts goes again.
+TEST_F(WavFile, OnlyARegularFileOrANewOneIsOpenedAndNothingChangesBeforeTheStart) {
+  std::filesystem::create_directory(Path("adir"));
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  std::ofstream(Path("old.wav")) << "old sound";
+  std::filesystem::create_symlink(Path("old.wav"), Path("link.wav"));
+  struct Case {
+    std::string path;
+    const char* problem;  // empty: opened
+  } const cases[] = {
+      {Path("no-such-dir/x.wav"), "cannot be opened (No such file or directory)"},
+      {Path("adir"), "is a directory"},
+      {Path("fifo"), "is a FIFO"},
+      {"/dev/full", "is not a regular file"},
+      {"/dev/null", "is not a regular file"},
+      {Path("new.wav"), ""},
+      {Path("old.wav"), ""},
+      {Path("link.wav"), ""},
+  };
+  ::alarm(10);  // a blocking open ends the test instead of hanging it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const WavOutput out(c.path);
+    EXPECT_EQ(out.IsOpen(), *c.problem == '\0');
+    EXPECT_EQ(out.Problem(), c.problem);
+  }
+  ::alarm(0);
+  EXPECT_FALSE(std::filesystem::exists(Path("new.wav")));
+  const auto old = Read(Path("old.wav"));
+  EXPECT_EQ(std::string(old.begin(), old.end()), "old sound");
+
+  WavOutput kept(Path("link.wav"));
+  ASSERT_TRUE(kept.Start());
+  kept.Close();
+  EXPECT_EQ(Read(Path("old.wav")).size(), 44u);  // emptied, through the link
+  EXPECT_EQ(kept.Failure(), 0);
+  if (::geteuid() != 0) {  // root writes it all the same
+    std::filesystem::permissions(Path("old.wav"), std::filesystem::perms::owner_read);
+    EXPECT_EQ(WavOutput(Path("old.wav")).Problem(), "cannot be opened (Permission denied)");
+  }
+}
+
+// A write that fails part-way, as on a full disk (here a file size limit):
+// the recording stops, the failure and what the file holds are told, and the
+// header gives the sound the file holds. A header that cannot be written
+// refuses the start.
+TEST_F(WavFile, AFailedWriteStopsTheRecordingAndSaysHowMuchItHolds) {
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto limitTo = [&](rlim_t bytes) {
+    rlimit small = saved;
+    small.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+  };
+  limitTo(44 + 8820);  // 0.1 s of sound
+  WavOutput out(Path("cut.wav"));
+  const bool started = out.Start();
+  out.Note(440, 0.5);
+  out.Note(880, 0.5);
+  out.Close();
+  limitTo(40);
+  WavOutput tooSmall(Path("header.wav"));
+  const bool headerStarted = tooSmall.Start();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &previous, nullptr);
+
+  ASSERT_TRUE(started);
+  EXPECT_EQ(out.Failure(), EFBIG);
+  EXPECT_FALSE(out.HeaderFailed());
+  EXPECT_DOUBLE_EQ(out.SecondsRecorded(), 0.1);
+  const auto b = Read(Path("cut.wav"));
+  ASSERT_EQ(b.size(), 44u + 8820u);
+  EXPECT_EQ(U32(b, 4), 36u + 8820u);
+  EXPECT_EQ(U32(b, 40), 8820u);
+
+  EXPECT_FALSE(headerStarted);
+  EXPECT_FALSE(tooSmall.IsOpen());
+  EXPECT_EQ(tooSmall.Problem(), "cannot be written (File too large)");
 }
 
 }  // namespace

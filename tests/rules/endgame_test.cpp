@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+
+#include "rules/apply.h"
+#include "rules/movegen.h"
+
 namespace korvaldo::rules {
 namespace {
 
@@ -76,6 +82,39 @@ TEST(Ring, EmptyOrCorruptIndexFindsNothingAndRecordingRestartsAtSlotOne) {
 
 // The next turn: the opponent moves, the move is counted, and the round only
 // when the first side is to move again, whichever side opened.
+// A game of random legal moves recorded into the ring, past its wrap: as
+// every turn begins, each side's last move reads back as it was played
+// (nothing before its first); a ring whose newest position is not the real
+// one reads back nothing.
+TEST(Ring, EachSidesLastMoveReadsBackAsEveryTurnBegins) {
+  const BoardShape shape{6, 8, false, false};
+  GameState g;
+  g.moveNumber = g.roundNumber = 1;
+  Rng rng(7);
+  Plies plies;
+  std::array<std::optional<RingMove>, 3> played{};  // [1], [2]
+  int moves = 0;
+  for (; moves < 14; ++moves) {
+    for (const int side : {kWhite, kBlack}) {
+      EXPECT_EQ(LastMoveInRing(shape, g, side), played[static_cast<std::size_t>(side)])
+          << "move " << g.moveNumber << " side " << side;
+    }
+    SetUpPlies(shape, plies, g.gamePosition, g.sideToMove);
+    if (GenerateMoves(shape, plies, 1, rng) == 0) break;
+    const Move m = plies.moveList[1][1];
+    MakeMove(shape, plies.board[1], g.sideToMove, m.FromRow(), m.FromCol(), m.ToRow(), m.ToCol(),
+             m.PunchRow(), m.PunchCol());
+    g.gamePosition = plies.board[1];
+    RecordPosition(g, g.gamePosition);
+    played[static_cast<std::size_t>(g.sideToMove)] =
+        RingMove{g.moveNumber, m.ToRow(), m.ToCol(), m.PunchRow(), m.PunchCol()};
+    AdvanceTurn(g);
+  }
+  EXPECT_GT(moves, kHistorySlots + 1) << "the game must go past the ring's wrap";
+  g.gamePosition = g.positionHistory[1];  // a damaged saved game
+  EXPECT_EQ(LastMoveInRing(shape, g, kWhite), std::nullopt);
+}
+
 TEST(AdvanceTurn, CountsTheMoveAndTheRoundOfTheSideThatOpened) {
   struct Case {
     int firstSide, sideToMove, moveNumber, roundNumber;

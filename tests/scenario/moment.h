@@ -1,7 +1,8 @@
 // The game at one moment of a whole run, as far as taking a move back or
 // asking for a hint must leave or bring it back: every field of the game but
-// the clocks, the scores, and the screen (the turn line, and the rows of the
-// board with the scores left of it and the draw countdown panel right of it).
+// the clocks, the scores, and the screen (the turn line, the rows of the
+// board with the scores left of it and the draw countdown panel right of it,
+// and the message line of the side not to move, which shows its last move).
 #pragma once
 
 #include <array>
@@ -39,6 +40,8 @@ inline Moment MomentOf(Scenario& s) {
   const int top = ui::ScreenRowOf(p.Shape(), 1);
   const int bottom = ui::ScreenRowOf(p.Shape(), p.Shape().rows) + 2;
   for (int row = top; row <= bottom; ++row) m.screen.push_back(s.Row(row, 22, 80));
+  const ui::ScreenPos line = ui::MessageLinePos(p.Shape(), rules::Opponent(p.Game().sideToMove));
+  m.screen.push_back(s.Row(line.row, line.col));
   return m;
 }
 

@@ -6,9 +6,11 @@
 
 #include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "match/game_record.h"
+#include "match/replay.h"
 #include "match/saved_game.h"
 #include "platform/key.h"
 #include "scenario.h"
@@ -81,6 +83,7 @@ TEST(RecordScenario, AWholeMatchReadsBackIntoThePositionsOfItsGames) {
     EXPECT_EQ(record.header.playerKind, (std::array<int, 3>{0, 2, 2}));
     EXPECT_EQ(record.header.firstSide, end.firstSide);
     EXPECT_EQ(record.result, results[game]);
+    EXPECT_FALSE(record.aborted);
 
     const match::Replay replay = match::ReplayGame(record);
     EXPECT_EQ(replay.error, "");
@@ -150,6 +153,86 @@ TEST(RecordScenario, AQuitGameGoesOnInItsRecordWhenItIsResumed) {
   ASSERT_GT(replay.states.size(), movesBefore);
   EXPECT_TRUE(match::SameGame(replay.states[movesBefore], quit));
   EXPECT_EQ(replay.states.back().gamePosition, s.Program().Game().gamePosition);
+}
+
+// A game aborted ("!" answered yes) at WHITE's prompt or while the computer
+// thinks: the screen shows the draw as for any draw, the record marks it
+// ABORTED just before its result, and the replay of the record says so.
+TEST(RecordScenario, AnAbortedGameIsMarkedSoInTheRecordAndItsReplay) {
+  struct Case {
+    const char* name;
+    bool duringTheThink;  // "!" while BLACK, the computer, thinks
+  };
+  for (const Case c : {Case{"at WHITE's prompt", false}, Case{"while BLACK thinks", true}}) {
+    SCOPED_TRACE(c.name);
+    Scenario s;
+    // BLACK at level 9 thinks long enough for the key (each look at the
+    // input costs virtual time) and answers WHITE's placement at the limit.
+    s.Dir().Write("KORVALDO.SET",
+                  c.duringTheThink ? "1,2,.1,9\r\n0\r\n7,4,2,3\r\n" : kHumanAgainstComputer);
+    if (c.duringTheThink) s.answers.level = 9;
+    s.Options().thinkLimit = 5;
+    const std::string question = "ABORT GAME AND START ANOTHER (Y/N)? ";
+    bool sent = false, answered = false;
+    s.onCreate = [&](match::Program& p) {
+      if (c.duringTheThink) s.Terminal().SetTimePerRead(0.01);
+      s.Terminal().SetOnPresent([&](const platform::TextScreen& frame) {
+        const rules::GameState& g = p.Game();
+        if (!p.Session().clockRunning) return;
+        const std::string line(frame.RowText(ui::MessageLinePos(p.Shape(), g.sideToMove).row));
+        if (c.duringTheThink && !sent && g.sideToMove == rules::kBlack && g.moveNumber >= 2 &&
+            line.substr(28, 8) == "THINKING") {
+          s.Terminal().PressNow(Key::Char('!'));
+          sent = true;
+        } else if (sent && !answered && line.substr(28) == question + std::string(16, ' ')) {
+          s.Terminal().PressNow(Key::Char('y'));
+          answered = true;
+        }
+      });
+    };
+    s.onPrompt = [&](int) {
+      if (c.duringTheThink || sent || s.Program().Game().moveNumber < 3) return !sent;
+      s.Type("!");
+      sent = true;
+      return false;
+    };
+    std::string result;
+    s.onNextGamePrompt = [&] {
+      result = Trimmed(s.Row(22));
+      Quit(s);
+      return false;
+    };
+    EXPECT_EQ(s.Run(), 0);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(result.rfind("DRAW IN GAME NUMBER 1 IN ", 0), 0u) << result;
+    const std::string log = s.Dir().Read("KORVALDO.LOG");
+    const std::string end = "\r\nABORTED\r\n" + result + "\r\n";
+    ASSERT_GE(log.size(), end.size());
+    EXPECT_EQ(log.substr(log.size() - end.size()), end);
+    const std::vector<match::GameRecord> records = match::ReadGameRecords(log);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(records[0].aborted);
+    EXPECT_EQ(records[0].result, result);
+
+    // The replay at its last move.
+    const auto loaded = match::LoadReplay(s.Dir().File("KORVALDO.LOG"), 0);
+    ASSERT_TRUE(std::holds_alternative<match::ReplaySource>(loaded));
+    s.titleScreen = false;
+    s.Options().replay = std::get<match::ReplaySource>(loaded);
+    s.onCreate = nullptr;
+    s.onPrompt = nullptr;
+    s.onNextGamePrompt = nullptr;
+    std::string shown;
+    s.onLook = [&] {
+      shown = Trimmed(s.Row(22));
+      s.Press(Key::Char('q'));
+      return false;
+    };
+    // The replay starts at move 0: End goes to the last one.
+    s.onCreate = [&](match::Program&) { s.Terminal().Press(Key::Extended(79), 0.1); };
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(shown, "ABORTED: " + result);
+  }
 }
 
 // Both sides at the keyboard: WHITE offers a draw, which is refused for

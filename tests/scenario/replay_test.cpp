@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -17,6 +19,8 @@
 #include "match/game_record.h"
 #include "match/replay.h"
 #include "match/saved_game.h"
+#include "match/settings_file.h"
+#include "platform/data_file.h"
 #include "platform/key.h"
 #include "rules/text.h"
 #include "scenario.h"
@@ -265,31 +269,187 @@ TEST(ReplayScenario, AResumedRecordCountsOnFromItsSavedGameAndListsTheLineAsItSt
   EXPECT_EQ(s.Dir().EntryCount(), 0u) << "nothing is written";
 }
 
+// A kill: the run stops dead where it is, nothing more is written.
+struct Killed {};
+
+std::string MessageLine(Scenario& s, int side) {
+  const ui::ScreenPos line = ui::MessageLinePos(s.Program().Shape(), side);
+  return Trimmed(s.Row(line.row, line.col));
+}
+
+// P at the end of a game that is over and counted says so and plays nothing
+// on; P at the end of the log's own game in progress resumes it as it stands,
+// without asking to replace it, and the record's players and level are in
+// the settings file with it, before anything of the game is played.
+TEST(ReplayScenario, PAtTheEndPlaysOnlyTheGameInProgressOn) {
+  Scenario s;
+  s.Dir().Write("KORVALDO.SET", kComputerOnly);
+  s.onNextGamePrompt = [&] {
+    Quit(s);
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  s.onNextGamePrompt = nullptr;
+  const std::string scores = s.Dir().Read("KORVALDO.SCR");
+  const std::string log = s.Dir().Read("KORVALDO.LOG");
+  ASSERT_NE(log.find(" GAME NUMBER 1 "), std::string::npos);
+
+  s.titleScreen = false;
+  s.Options().replay = Load(s, 0);
+  bool said = false;
+  s.onCreate = [&](match::Program&) {
+    platform::ScriptedTerminal& t = s.Terminal();
+    t.Press(Key::Extended(79), 0.5)
+        .Type("p")
+        .Then(
+            [&] {
+              said = true;
+              EXPECT_FALSE(s.Program().Session().clockRunning);
+              EXPECT_EQ(MessageLine(s, s.Program().Game().sideToMove),
+                        "THIS GAME IS OVER: IT CANNOT BE PLAYED ON");
+            },
+            0.5);
+    t.Press(Key::Char(platform::kEsc), 0.5);
+  };
+  // Should P play on all the same, that game ends at once and the run quits.
+  s.onNextGamePrompt = [&] {
+    Quit(s);
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  EXPECT_TRUE(said);
+  EXPECT_EQ(s.Dir().Read("KORVALDO.SCR"), scores);
+  EXPECT_EQ(s.Dir().Read("KORVALDO.LOG"), log);
+  EXPECT_FALSE(s.Dir().Exists("KORVALDO.TMP"));
+
+  // A game of WHITE against the computer, quit in its fourth turn or later;
+  // then the folder's settings say the computer plays both sides at level 3.
+  s.titleScreen = true;
+  s.Options().replay.reset();
+  s.onCreate = nullptr;
+  s.Dir().Write("KORVALDO.SET", kHumanAgainstComputer);
+  s.onLook = [&] {
+    if (!s.Program().Session().clockRunning || s.Program().Game().moveNumber < 4) return true;
+    Quit(s);
+    return false;
+  };
+  EXPECT_EQ(s.Run(), 0);
+  s.onLook = nullptr;
+  const std::string inProgress = s.Dir().Read("KORVALDO.TMP");
+  match::SavedGame quit;
+  ASSERT_TRUE(match::ReadSavedGame(inProgress, quit));
+  s.Dir().Write("KORVALDO.SET", "2,2,.1,3\r\n0\r\n7,4,2,3\r\n");
+
+  s.titleScreen = false;
+  s.Options().replay = Load(s, 0);
+  ASSERT_EQ(s.Options().replay->gameIndex, 2);
+  bool resumed = false;
+  s.onCreate = [&](match::Program&) { s.Terminal().Press(Key::Extended(79), 0.5).Type("p"); };
+  s.onLook = [&] {
+    if (MessageLine(s, s.Program().Game().sideToMove).rfind("REPLACE", 0) == 0) {
+      ADD_FAILURE() << "P asked to replace the game";
+      s.Type("n");
+      s.Press(Key::Char(platform::kEsc));
+      return false;
+    }
+    if (!s.Program().Session().clockRunning) return true;
+    resumed = true;
+    EXPECT_TRUE(match::SameGame(Now(s), quit));
+    EXPECT_EQ(s.Program().Match().clocks.gameTime, quit.gameTime);
+    throw Killed{};
+  };
+  EXPECT_THROW(s.Run(), Killed);
+  EXPECT_TRUE(resumed);
+  ui::Settings settings;
+  bool flipRows = true;
+  ASSERT_TRUE(match::ReadSettingsFile(s.Dir().Read("KORVALDO.SET"), settings, flipRows));
+  EXPECT_EQ(settings.playerKind, (std::array<int, 3>{0, 1, 2}));
+  EXPECT_EQ(settings.level, 1);
+  EXPECT_FALSE(flipRows);
+  // The game went on in its own record.
+  EXPECT_EQ(match::ReadGameRecords(s.Dir().Read("KORVALDO.LOG")).size(), 2u);
+}
+
+// Watching needs no lock, so a replay runs beside the game that holds the
+// folder; P takes the lock, and while the other game holds it, P says so and
+// the replay goes on.
+TEST(ReplayScenario, PlaysOnOnlyOnceItHoldsTheFoldersLock) {
+  Scenario s;
+  (void)RecordOneGame(s);
+  const std::string lockFile = s.Dir().File("KORVALDO.LCK");
+  std::optional<platform::FolderLock> other(std::in_place, lockFile);
+  ASSERT_EQ(other->GetState(), platform::FolderLock::State::Held);
+  std::optional<platform::FolderLock> mine;
+  s.titleScreen = false;
+  s.Options().replay = Load(s, 0);
+  s.Options().folderLock.take = [&] { return match::TakeFolderLock(mine, lockFile); };
+  s.Options().folderLock.release = [&] { mine.reset(); };
+  int checks = 0;
+  s.onCreate = [&](match::Program&) {
+    platform::ScriptedTerminal& t = s.Terminal();
+    t.Press(Key::Extended(platform::scan::kRight), 0.5)
+        .Type("p")
+        .Then(
+            [&] {
+              ++checks;
+              EXPECT_FALSE(s.Program().Session().clockRunning);
+              EXPECT_EQ(MessageLine(s, s.Program().Game().sideToMove),
+                        "ANOTHER GAME IS RUNNING IN THIS FOLDER");
+              EXPECT_FALSE(mine.has_value());
+              EXPECT_FALSE(s.Dir().Exists("KORVALDO.TMP"));
+            },
+            0.5);
+    t.Press(Key::Extended(platform::scan::kRight)).Then([&] {
+      ++checks;
+      EXPECT_EQ(Trimmed(s.Row(2)).rfind("MOVE 2 OF ", 0), 0u);
+      other.reset();  // the other game ends
+    });
+    t.Type("p").Then(
+        [&] {
+          ++checks;
+          EXPECT_TRUE(s.Program().Session().clockRunning);
+          EXPECT_EQ(s.Program().Game().moveNumber, 3);
+          const platform::FolderLock third(lockFile);
+          EXPECT_EQ(third.GetState(), platform::FolderLock::State::Busy);
+        },
+        0.5);
+    t.Function(1, 0.5).Type("y");
+  };
+  EXPECT_EQ(s.Run(), 0);
+  EXPECT_EQ(checks, 3);
+}
+
 TEST(ReplaySource, NamesALogItCannotUse) {
   TempDir dir;
   dir.Write("junk.log", "not a record\r\n");
-  dir.Write(
-      "one.log",
+  const std::string header =
       "GAME 2026-12-25 17:03:12  BOARD 4 X 6  ROOK OPTION NO  FLIP ROWS NO  WHITE KBD  BLACK CMP"
-      "  LEVEL 1  WHITE OPENS\r\n");
+      "  LEVEL 1  WHITE OPENS\r\n";
+  dir.Write("one.log", header);
+  dir.Write("two.log", header + "DRAW IN GAME NUMBER 1 IN 1 ROUND (TIME: 0 SEC)\r\n" + header);
   const struct {
     std::string file;
     int game;
     std::string error;  // empty: the game is loaded
+    int index = 0;      // the game loaded
   } kCases[] = {
       {dir.File("missing.log"), 0, dir.File("missing.log") + ": cannot be read"},
+      {dir.Path().string(), 0, dir.Path().string() + ": is a directory"},
+      {"/dev/zero", 0, "/dev/zero: is not a regular file"},
       {dir.File("junk.log"), 0, dir.File("junk.log") + ": holds no recorded game"},
       {dir.File("one.log"), 2,
        dir.File("one.log") + ": holds 1 recorded games; there is no game 2"},
-      {dir.File("one.log"), 1, ""},
-      {dir.File("one.log"), 0, ""},
+      {dir.File("one.log"), 1, "", 1},
+      {dir.File("one.log"), 0, "", 1},
+      {dir.File("two.log"), 1, "", 1},
+      {dir.File("two.log"), 0, "", 2},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.file + " game " + std::to_string(c.game));
     const auto loaded = match::LoadReplay(c.file, c.game);
     if (c.error.empty()) {
       ASSERT_TRUE(std::holds_alternative<match::ReplaySource>(loaded));
-      EXPECT_EQ(std::get<match::ReplaySource>(loaded).gameIndex, 1);
+      EXPECT_EQ(std::get<match::ReplaySource>(loaded).gameIndex, c.index);
       EXPECT_EQ(std::get<match::ReplaySource>(loaded).record.header.boardCols, 6);
     } else {
       ASSERT_TRUE(std::holds_alternative<std::string>(loaded));

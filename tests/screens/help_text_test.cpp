@@ -53,6 +53,7 @@ TEST(HelpText, NamesTheLettersKeysEnvironmentAndFiles) {
                            "KORVALDO_SEED=N",
                            "KORVALDO_WAV=FILE",
                            "--think=SECONDS",
+                           "--plain-board",
                            "KORVALDO_THINK=SECONDS",
                            "KORVALDO_THREADS=N",
                            "NO_COLOR",

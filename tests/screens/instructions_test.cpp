@@ -261,6 +261,20 @@ TEST_F(Viewer, TheLocalFileComesFirstThenTheInstalledCopyThenTheBuiltInOne) {
   ShowInstructions(w_.ui, state_);
 }
 
+// Installed under any prefix (the programs in PREFIX/bin, the instructions in
+// PREFIX/share/korvaldo), the program finds the copy beside it; without one
+// there, the place the build was configured to install it.
+TEST_F(Viewer, TheInstalledCopyIsFoundUnderThePrefixOfTheProgram) {
+  const std::filesystem::path prefix = std::filesystem::current_path() / "elsewhere";
+  const std::string program = (prefix / "bin" / "korvaldo").string();
+  const std::string configured = InstalledDocPathFor("");
+  EXPECT_EQ(InstalledDocPathFor(program), configured);
+  EXPECT_EQ(configured.rfind(prefix.string(), 0), std::string::npos) << configured;
+  const std::string beside = (prefix / "share" / "korvaldo" / "KORVALDO.DOC").string();
+  Write(beside, "INSTALLED HERE\n");
+  EXPECT_EQ(InstalledDocPathFor(program), beside);
+}
+
 TEST(SplitDocLines, LineEndsTabsAndControlBytes) {
   struct Case {
     std::string bytes;

@@ -7,7 +7,8 @@
 # and plays it with keys and clicks; a thinking-time limit lets level 9
 # answer, and a bad one is refused; an unknown option is refused; Ctrl-C
 # ends the program or opens the quit question; a long think says how to
-# end it; without a terminal no lock is taken.
+# end it; without a terminal no lock is taken; the board shows the numbers
+# of its edge squares, and --plain-board draws it without them.
 #
 # Usage: game_tests.sh BINARY [TEST...]   (no TEST: all of them)
 # Exit status 77 (skipped) when tmux is missing.
@@ -512,6 +513,63 @@ test_unknown_option_is_refused() {
     tt_wait_for s '^EXIT=2$' || return 1
     [[ "$(tt_flag s '#{alternate_on}')" == 0 ]] || { tt_fail "the game took the screen"; return 1; }
   done
+}
+
+# The board's lines of a 4 x 6 game, columns 29 to 58, without the blanks
+# that end them.
+board_4x6() { tt capture-pane -p -t s | sed -n '8,19p' | cut -c29-58 | sed 's/ *$//'; }
+
+# The board a 4 x 6 game shows at WHITE's first prompt: every square blank,
+# but for BLACK's piece ("O" in ASCII) when BLACK placed it on ROW,COL (none:
+# an empty board); with "numbered", each empty square of the left column
+# shows its row in its top-left corner and each empty square of the bottom
+# row its column in its bottom-right corner.
+expected_4x6() {
+  local numbered=$1 black=$2 lines=() r c i
+  for ((i = 0; i < 12; i++)); do lines[i]="$(printf '%30s' '')"; done
+  put() { lines[$1]="${lines[$1]:0:$2}$3${lines[$1]:$(($2 + 1))}"; }
+  if [[ -n "$black" ]]; then put $((3 * (${black%,*} - 1) + 1)) $((5 * (${black#*,} - 1) + 2)) O; fi
+  if [[ "$numbered" == numbered ]]; then
+    for r in 1 2 3 4; do [[ "$black" == "$r,1" ]] || put $((3 * (r - 1))) 0 "$r"; done
+    for c in 1 2 3 4 5 6; do [[ "$black" == "4,$c" ]] || put 11 $((5 * (c - 1) + 4)) "$c"; done
+  fi
+  printf '%s\n' "${lines[@]}" | sed 's/ *$//'
+}
+
+# By default the board carries the numbers a move is typed with; the same
+# game resumed with --plain-board shows the board without them, square for
+# square as it was drawn before them. ASCII glyphs, so that a board's
+# columns are its bytes.
+test_plain_board_draws_the_board_without_numbers() {
+  fresh_files
+  tt_shell s || return 1
+  start_game "LC_ALL=C $GAME" || return 1
+  answer_setup || return 1
+  tt_wait_for s '^ {28}YOUR MOVE\? ' 20 || return 1
+  # BLACK's placement, when BLACK opened, on its message line (line 20).
+  local black="" line
+  line="$(tt_line s 20)"
+  [[ "${line:28:4}" =~ ^[1-4],[1-6]\ *$ ]] && black="${line:28:3}"
+  local numbered plain
+  numbered="$(board_4x6)"
+  quit_game || return 1
+  [[ "$numbered" == "$(expected_4x6 numbered "$black")" ]] || {
+    tt_fail "the board's numbers (BLACK on '$black')"
+    diff <(expected_4x6 numbered "$black") <(echo "$numbered")
+    return 1
+  } >&2
+
+  tt send-keys -t s clear Enter
+  start_game "LC_ALL=C $GAME --plain-board" || return 1
+  answer_level || return 1
+  tt_wait_for s '^ {28}YOUR MOVE\? ' 20 || return 1
+  plain="$(board_4x6)"
+  quit_game || return 1
+  [[ "$plain" == "$(expected_4x6 plain "$black")" ]] || {
+    tt_fail "--plain-board does not draw the plain board (BLACK on '$black')"
+    diff <(expected_4x6 plain "$black") <(echo "$plain")
+    return 1
+  } >&2
 }
 
 # The cases named on the command line, or every test_ function above (CMake

@@ -131,6 +131,52 @@ test_unusable_log_is_refused() {
   tt_expect_restored rp
 }
 
+# A replay beside the game that runs in the folder: watching needs no lock,
+# so it starts; P says that the other game holds the folder, and the replay
+# goes on. Once that game is quit, P on its record's last move resumes it as
+# the game in progress, without asking to replace it.
+test_replay_beside_a_running_game() {
+  rm -f "$TT_DIR"/KORVALDO.*
+  # WHITE at the keyboard against the computer, which waits at WHITE's prompt.
+  printf '1,2,1,1\r\n0\r\n7,4,2,3\r\n' > "$TT_DIR/KORVALDO.SET"
+  tt_shell rf || return 1
+  tt_run rf "$GAME" || return 1
+  tt_wait_for rf 'PRESS SPACE BAR TO BEGIN' || return 1
+  tt send-keys -t rf Space
+  tt_wait_caret rf 'NO\. OF BOARD ROWS \(4,5,6\)\? $' || return 1
+  tt send-keys -t rf 4
+  tt_wait_caret rf 'NO\. OF BOARD COLS \(6,7,8\)\? $' || return 1
+  tt send-keys -t rf 6
+  tt_wait_caret rf 'ROOK OPTION \(Y/N\)\? $' || return 1
+  tt send-keys -t rf n
+  tt_wait_caret rf 'DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\? $' || return 1
+  tt send-keys -t rf 1
+  tt_wait_caret rf 'YOUR MOVE\? $' 20 || return 1
+
+  tt_shell rp || return 1
+  tt_run rp "$GAME --replay" || return 1
+  tt_wait_for rp '^ +MOVE [01] OF [01] *$' || return 1
+  tt send-keys -t rp p
+  tt_wait_for rp 'ANOTHER GAME IS RUNNING IN THIS FOLDER' || return 1
+  tt send-keys -t rp Home
+  tt_wait_for rp '^ +MOVE 0 OF [01] *$' || return 1
+  tt_screen rp | grep -q 'ANOTHER GAME' && { tt_fail "the replay did not go on"; return 1; }
+  [[ -s "$TT_DIR/KORVALDO.TMP" ]] || { tt_fail "the running game has no saved game"; return 1; }
+  tt send-keys -t rp Escape
+  tt_wait_for rp '^EXIT=0$' 10 || return 1
+  tt_screen rf | grep -q 'YOUR MOVE? ' || { tt_fail "the running game stopped"; tt_dump rf; return 1; }
+  quit_game rf || return 1
+
+  tt send-keys -t rp clear Enter
+  tt_run rp "$GAME --replay" || return 1
+  tt_wait_for rp '^ +MOVE [01] OF [01] *$' || return 1
+  tt send-keys -t rp End p
+  tt_wait_for rp '^F1=QUIT F2=' 10 || return 1
+  tt_screen rp | grep -q 'REPLACE THE GAME' && { tt_fail "P asked to replace the game"; return 1; }
+  tt_wait_caret rp 'YOUR MOVE\? $' 20 || return 1
+  quit_game rp
+}
+
 # The cases named on the command line, or every test_ function above (CMake
 # makes a test of each one too).
 all_tests=("$@")

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/diagram.h"
+#include "rules/apply.h"
 #include "rules/text.h"
 #include "support/world.h"
 #include "turn/score_position.h"
@@ -113,6 +114,47 @@ TEST(BestLine, LaterSlotsRunAwayFromTheBoardBesideIt) {
     EXPECT_EQ(w.Row(c.row3, c.col, c.col + 9), std::string(10, ' ')) << c.side;
     EXPECT_EQ(w.Row(ui::MessageLinePos(w.ui, c.side).row, 29, 80),
               "THINKING" + std::string(44, ' '));
+  }
+}
+
+// Both sides' columns stay on the screen after their searches, so each keeps
+// to the rows of its own half of the board: on every board size and in both
+// orientations the top side's column and the bottom side's share no row.
+TEST(BestLine, EachSidesColumnKeepsToItsOwnHalfOfTheBoard) {
+  struct Case {
+    int rows;
+    int topFirst, topLast;        // the rows of the column above, from column 1
+    int bottomFirst, bottomLast;  // and below, from column 12
+  };
+  const Case cases[] = {{4, 10, 13, 17, 14}, {5, 8, 12, 18, 14}, {6, 6, 12, 19, 13}};
+  for (const Case& c : cases) {
+    for (bool flip : {false, true}) {
+      World w;
+      w.shape = {c.rows, 8, false, flip};
+      SearchState s;
+      s.maxDepth = 11;
+      for (int i = 1; i <= 10; ++i) s.bestLine[i] = rules::Move::Of(1, 1, 2, 3, 4, 5);
+      for (int side : {rules::kWhite, rules::kBlack}) {
+        w.game.sideToMove = side;
+        ShowBestLine(w.ui, s, 10);
+      }
+      const std::string what = std::to_string(c.rows) + (flip ? " rows, flipped" : " rows");
+      const std::string slot = rules::MoveText(w.shape, 2, 3, 4, 5) + " ";
+      const std::string blank(10, ' ');
+      for (int row = 1; row <= 25; ++row) {
+        const bool top = row >= c.topFirst && row <= c.topLast;
+        const bool bottom = row <= c.bottomFirst && row >= c.bottomLast;
+        EXPECT_EQ(w.Row(row, 1, 10), top ? slot : blank) << what << ", row " << row;
+        EXPECT_EQ(w.Row(row, 12, 21), bottom ? slot : blank) << what << ", row " << row;
+      }
+      // A new search blanks all of its side's column.
+      for (int side : {rules::kWhite, rules::kBlack}) {
+        w.game.sideToMove = side;
+        ClearBestLine(w.ui);
+      }
+      for (int row = 1; row <= 25; ++row)
+        EXPECT_EQ(w.Row(row, 1, 21), std::string(21, ' ')) << what;
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/world.h"
+#include "ui/move_entry.h"
 
 namespace korvaldo::ui {
 namespace {
@@ -85,6 +86,7 @@ TEST(DrawSquare, EveryCodeOnBothDisplays) {
   // clang-format on
   for (const Case& k : cases) {
     testing::World w;
+    w.settings.plainBoard = true;  // the squares alone, without their numbers
     if (!k.colour) UseMonochrome(w.settings);
     // Board (1,1) is light, (1,2) dark; on 6 rows row 1 is lines 4..6.
     const int col = k.lightSquare ? 1 : 2;
@@ -140,6 +142,7 @@ TEST(DrawSquare, OrientationMovesRowsButNotParity) {
        {Case{6, false, 1, 1, 4, 29}, Case{6, true, 1, 1, 19, 29}, Case{6, true, 6, 1, 4, 29},
         Case{4, true, 1, 8, 17, 64}, Case{5, false, 5, 7, 18, 59}, Case{5, true, 2, 3, 15, 39}}) {
     testing::World w;
+    w.settings.plainBoard = true;
     w.shape = {k.rows, 8, false, k.flip};
     rules::Position grid;
     DrawSquare(w.ui, grid, k.row, k.col);
@@ -155,6 +158,7 @@ TEST(DrawSquare, OrientationMovesRowsButNotParity) {
 TEST(DrawBoard, DrawsEverySquareAndEndsAfterTheLastOne) {
   for (bool flip : {false, true}) {
     testing::World w;
+    w.settings.plainBoard = true;
     w.shape = {4, 6, false, flip};
     rules::Position grid;
     grid.at(1, 1) = -1;
@@ -179,6 +183,94 @@ TEST(DrawBoard, DrawsEverySquareAndEndsAfterTheLastOne) {
     EXPECT_EQ(w.screen.CursorRow(), flip ? 10 : 19);
     EXPECT_EQ(w.screen.CursorCol(), 59);
     EXPECT_EQ(w.screen.CurrentAttribute(), MakeAttribute(7, w.settings.bgColour));
+  }
+}
+
+// The numbers a player types stand in the corners of the edge squares: the
+// display row in the top-left corner of the left column's squares, the column
+// in the bottom-right corner of the bottom row's. Every cell else is what the
+// plain board shows, so a piece and a hole are drawn as they always are and
+// carry no number. A click on a number picks the square it names.
+TEST(DrawBoard, NumbersTheEdgeSquaresOnEveryBoardSize) {
+  for (int rows = 4; rows <= 6; ++rows) {
+    for (int cols = 6; cols <= 8; ++cols) {
+      for (const bool flip : {false, true}) {
+        for (const bool colour : {true, false}) {
+          testing::World w, plain;
+          for (testing::World* x : {&w, &plain}) {
+            x->shape = {rows, cols, false, flip};
+            if (!colour) UseMonochrome(x->settings);
+          }
+          plain.settings.plainBoard = true;
+          // By display square: pieces and holes on both numbered edges; the
+          // bottom-left square stays empty and carries both numbers.
+          const auto board = [&](int displayRow) {
+            return rules::DisplayRowOf(w.shape, displayRow);
+          };
+          rules::Position grid;
+          grid.at(board(2), 1) = -1;
+          grid.at(board(3), 1) = rules::cellHole;
+          grid.at(board(rows), 2) = 2;
+          grid.at(board(rows), cols) = -rules::cellHole;
+          grid.at(board(1), 3) = 1;  // inside the board: no number either way
+          DrawBoard(w.ui, grid);
+          DrawBoard(plain.ui, grid);
+
+          const std::string what = std::to_string(rows) + " x " + std::to_string(cols) +
+                                   (flip ? " flipped" : "") + (colour ? " colour" : " mono");
+          // Where each number goes: the cell, the digit, the display square.
+          struct Number {
+            int row, col;
+            char digit;
+            ScreenPos square;
+          };
+          std::vector<Number> numbers;
+          for (int d = 1; d <= rows; ++d) {
+            if (grid.at(board(d), 1) == rules::cellEmpty)
+              numbers.push_back({ui::ScreenRowOf(w.shape, d), 29, char('0' + d), {d, 1}});
+          }
+          for (int c = 1; c <= cols; ++c) {
+            if (grid.at(board(rows), c) == rules::cellEmpty)
+              numbers.push_back({ui::ScreenRowOf(w.shape, rows) + 2,
+                                 ui::ScreenColOf(c) + 4,
+                                 char('0' + c),
+                                 {rows, c}});
+          }
+          // 4 x 6 in colour, either way up: rows 1 and 4 on lines 8 and 17; on
+          // line 19 columns 1, 3, 4 and 5 (a rook on 2, a hole on 6).
+          if (rows == 4 && cols == 6 && colour) {
+            ASSERT_EQ(numbers.size(), 6u);
+            EXPECT_EQ(w.Row(8, 29, 29) + w.Row(17, 29, 29), "14");
+            EXPECT_EQ(w.Row(19, 29, 58), "    1         3    4    5XXXXX");
+          }
+          for (const Number& n : numbers) {
+            const bool light =
+                (rules::DisplayRowOf(w.shape, n.square.row) % 2) == (n.square.col % 2);
+            const std::uint8_t attr =
+                light ? MakeAttribute(0, w.settings.lightSquareColour) : MakeAttribute(7, 0);
+            EXPECT_EQ(w.screen.CellAt(n.row, n.col),
+                      (platform::Cell{static_cast<std::uint8_t>(n.digit), attr}))
+                << what << " at " << n.row << "," << n.col;
+            w.mouse.mouseRow = n.row;
+            w.mouse.mouseCol = n.col;
+            EXPECT_EQ(MouseSquare(w.ui), n.square) << what << " at " << n.row << "," << n.col;
+          }
+          for (int r = 1; r <= platform::kScreenRows; ++r) {
+            for (int c = 1; c <= platform::kScreenCols; ++c) {
+              bool numbered = false;
+              for (const Number& n : numbers) numbered = numbered || (n.row == r && n.col == c);
+              if (!numbered) {
+                ASSERT_EQ(w.screen.CellAt(r, c), plain.screen.CellAt(r, c))
+                    << what << " at " << r << "," << c;
+              }
+            }
+          }
+          EXPECT_EQ(w.screen.CursorRow(), plain.screen.CursorRow()) << what;
+          EXPECT_EQ(w.screen.CursorCol(), plain.screen.CursorCol()) << what;
+          EXPECT_EQ(w.screen.CurrentAttribute(), plain.screen.CurrentAttribute()) << what;
+        }
+      }
+    }
   }
 }
 
