@@ -91,6 +91,13 @@ quit() {
   tt_wait_for "$1" '^EXIT=0$' 10
 }
 
+# next_game SESSION: a key at "PRESS ANY KEY FOR NEXT GAME" once its
+# countdown shows: the keys typed before it are dropped.
+next_game() {
+  tt_wait_for "$1" 'PRESS ANY KEY FOR NEXT GAME +[0-9]+' 20 || return 1
+  tt send-keys -t "$1" Space
+}
+
 # no_saved_game DIR LISTING: reports a saved game missing after a quit, with
 # what the folder and the end of its record hold.
 no_saved_game() {
@@ -185,8 +192,7 @@ test_read_only_directory() {
   tt_wait_for s 'BLACK WINS GAME NUMBER 1' 10 || return 1
   tt_wait_for s 'PRESS ANY KEY FOR NEXT GAME' 20 || return 1
   tt_wait_for s 'MATCHES: TIE: +0  WHITE: +0  BLACK: +1' || return 1
-  sleep 0.3
-  tt send-keys -t s Space
+  next_game s || return 1
   answer_setup s || return 1
   tt_wait_for s '^GAME: +2  ROUND:' 20 || return 1
   quit s || return 1
@@ -334,10 +340,14 @@ test_ctrl_backslash_does_nothing() {
   tt send-keys -t s 'C-\'
   tt send-keys -t s -l $'\x1c\x1cx\x1c'
   tt send-keys -t s 'C-\'
-  sleep 1
+  # A digit typed after them shows at the prompt once the game has read
+  # past them; Backspace takes it back.
+  tt send-keys -t s 2
+  tt_wait_for s "$WHITE_PROMPT"'2 *$' 5 || return 1
   kill -0 "$(cat "$TT_DIR/pid")" 2>/dev/null || { tt_fail "Ctrl-\\ ended the game"; tt_dump s; return 1; }
   tt_screen s | grep -q '^EXIT=' && { tt_fail "Ctrl-\\ ended the game"; tt_dump s; return 1; }
-  tt_wait_for s "$WHITE_PROMPT *\$" 1 || return 1
+  tt send-keys -t s BSpace
+  tt_wait_caret s "$WHITE_CARET" 5 || return 1
   quit s || return 1
   tt_expect_restored s
 }
@@ -367,24 +377,8 @@ kill_trials() {
     rm -f "$pidfile"
     tt new-window -d -t "$session:" -n game -c "$dir" \
       "sh -c 'echo \$\$ > $pidfile; exec env TERM=$TT_TERM LANG=$TT_LANG LC_ALL=$TT_LANG $GAME S'"
-    local screen until=$((SECONDS + 15))
-    while ((SECONDS < until)); do
-      screen="$(tt_screen "$session:game")"
-      if grep -q 'PRESS SPACE BAR TO BEGIN' <<<"$screen"; then
-        sleep 1.2
-        tt send-keys -t "$session:game" Space
-        sleep 0.3
-      elif grep -Eq 'ROOK OPTION \(Y/N\)\? *$' <<<"$screen"; then
-        tt send-keys -t "$session:game" n
-        sleep 0.2
-      elif grep -Eq '^DIFFICULTY LEVEL \(.*\)\? *$' <<<"$screen"; then
-        tt send-keys -t "$session:game" 1
-        sleep 0.2
-      elif grep -Eq '^GAME: +[0-9]+  ROUND:' <<<"$screen"; then
-        break
-      fi
-      sleep 0.05
-    done
+    # A run that does not reach its first turn is killed all the same.
+    first_turn "$session" "" >/dev/null 2>&1
     sleep "$((RANDOM % 3)).$((RANDOM % 10))"
     local pid
     pid="$(cat "$pidfile")"
@@ -432,6 +426,7 @@ run_lanes() {
   done
 }
 
+# label: soak
 test_sigkill_leaves_whole_files() {
   run_lanes 6 50 kill_trials lane || return 1
   local trials=${LANE_SUMS[0]} failures=${LANE_SUMS[1]} saving=${LANE_SUMS[2]} leftover=${LANE_SUMS[3]}
@@ -451,24 +446,30 @@ start_in_lane() {
 
 # first_turn SESSION RESUMING: past the title screen and the questions of a
 # computer-only match up to its first turn line, which it prints. A game
-# being resumed must not ask its rook option.
+# being resumed must not ask its rook option. Space goes once the title's
+# prompt shows, each answer once its question's caret does, and the next
+# look waits until the question is answered.
 first_turn() {
-  local screen until=$((SECONDS + 20))
+  local target="$1:game" screen until=$((SECONDS + 20)) question caret key title=0
   while ((SECONDS < until)); do
-    screen="$(tt_screen "$1:game")"
-    if grep -q 'PRESS SPACE BAR TO BEGIN' <<<"$screen"; then
-      tt send-keys -t "$1:game" Space
-      sleep 0.2
-    elif grep -Eq 'ROOK OPTION \(Y/N\)\? *$' <<<"$screen"; then
-      [[ "$2" == 1 ]] && { tt_fail "a resumed game asked its rook option"; return 1; }
-      tt send-keys -t "$1:game" n
-      sleep 0.2
-    elif grep -Eq '^DIFFICULTY LEVEL \(.*\)\? *$' <<<"$screen"; then
-      tt send-keys -t "$1:game" 1
-      sleep 0.2
-    elif grep -Eq '^GAME: +[0-9]+  ROUND:' <<<"$screen"; then
+    screen="$(tt_screen "$target")"
+    question=""
+    if grep -Eq '^GAME: +[0-9]+  ROUND:' <<<"$screen"; then
       grep -E '^GAME: +[0-9]+  ROUND:' <<<"$screen"
       return 0
+    elif ((title == 0)) && grep -q 'PRESS SPACE BAR TO BEGIN' <<<"$screen"; then
+      tt send-keys -t "$target" Space
+      title=1
+    elif grep -Eq 'ROOK OPTION \(Y/N\)\? *$' <<<"$screen"; then
+      [[ "$2" == 1 ]] && { tt_fail "a resumed game asked its rook option"; return 1; }
+      question='ROOK OPTION \(Y/N\)\? *$' caret='ROOK OPTION \(Y/N\)\? $' key=n
+    elif grep -Eq '^DIFFICULTY LEVEL \(.*\)\? *$' <<<"$screen"; then
+      question='^DIFFICULTY LEVEL \(.*\)\? *$' caret='^DIFFICULTY LEVEL \(.*\)\? $' key=1
+    fi
+    if [[ -n "$question" ]]; then
+      tt_wait_caret "$target" "$caret" 10 || return 1
+      tt send-keys -t "$target" "$key"
+      tt_wait_not "$target" "$question" 10 || return 1
     fi
     sleep 0.03
   done
@@ -559,7 +560,7 @@ resume_lane() {
     until tt_screen "$session:game" | grep -q 'QUIT?'; do
       ((tries++ < 20)) || { tt_fail "lane $lane: no quit prompt"; failures=$((failures + 1)); break; }
       tt send-keys -t "$session:game" F1
-      sleep 0.5
+      tt_shows "$session:game" 'QUIT\?' 1 && break
     done
     tt send-keys -t "$session:game" y
     dead "$(cat "$pidfile")" 20 || { tt_dump "$session:game"; failures=$((failures + 1)); }
@@ -573,6 +574,7 @@ resume_lane() {
 
 # SIGKILL at random moments of a computer-only match, in lanes side by side:
 # after every kill the next start resumes the game with its totals intact.
+# label: soak
 test_sigkill_resumes_the_game() {
   run_lanes 7 75 resume_lane result || return 1
   local kills=${LANE_SUMS[0]} resumed=${LANE_SUMS[1]} failures=${LANE_SUMS[2]} games=${LANE_SUMS[3]}
@@ -649,16 +651,18 @@ shrink_and_restore() {
   before="$(steady_screen "$1")"
   tt resize-window -t "$1" -x 60 -y 20
   tt_wait_for "$1" 'needs a terminal of 80 x 25' || return 1
-  sleep 0.5
   tt resize-window -t "$1" -x 80 -y 25
   tt_wait_for "$1" '^F1=QUIT' || return 1
-  sleep 0.3
-  after="$(steady_screen "$1")"
-  [[ "$before" == "$after" ]] || {
-    tt_fail "the screen is not whole again"
-    diff <(echo "$before") <(echo "$after") >&2
-    return 1
-  }
+  # The redraw may still be under way: it has a moment to finish.
+  local tries=0
+  until after="$(steady_screen "$1")" && [[ "$before" == "$after" ]]; do
+    ((tries++ < 20)) || {
+      tt_fail "the screen is not whole again"
+      diff <(echo "$before") <(echo "$after") >&2
+      return 1
+    }
+    sleep 0.05
+  done
 }
 
 # The evaluation count of the computer's search in progress; a count wider
@@ -673,12 +677,14 @@ resize_during_the_search() {
   first="$(evals "$1")"
   tt resize-window -t "$1" -x 60 -y 20
   tt_wait_for "$1" 'needs a terminal of 80 x 25' || return 1
-  sleep 1
   tt resize-window -t "$1" -x 80 -y 25
   tt_wait_for "$1" '^EVALS:' || return 1
-  sleep 0.3
-  second="$(evals "$1")"
-  ((second > first)) || { tt_fail "the search did not go on: $first, then $second evaluations"; return 1; }
+  # The count goes on from where it was, within a moment.
+  local tries=0
+  until second="$(evals "$1")" && ((second > first)); do
+    ((tries++ < 10)) || { tt_fail "the search did not go on: $first, then $second evaluations"; return 1; }
+    sleep 0.05
+  done
   tt_screen "$1" | grep -q 'needs a terminal' && { tt_fail "the size message stayed"; return 1; }
   tt send-keys -t "$1" Escape
   answer "$1" 'ACCEPT CURRENT BEST MOVE' y || return 1
@@ -694,6 +700,7 @@ test_resize_mid_game() {
   tt_run s "KORVALDO_SEED=3 $(game_command "$TT_DIR" S)"
   pass_title s || return 1
   tt_wait_for s 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || return 1
+  tt_wait_caret s 'NO\. OF BOARD ROWS \(4,5,6\)\? $' || return 1
   shrink_and_restore s || return 1
   answer_setup s 9 || return 1
 
@@ -703,11 +710,13 @@ test_resize_mid_game() {
   while ((prompted == 0 || searched == 0)); do
     ((SECONDS < until)) || { tt_fail "no prompt or no search"; tt_dump s; return 1; }
     if ((prompted == 0)) && tt_screen s | grep -Eq "$WHITE_PROMPT"; then
-      sleep 0.5
+      tt_wait_caret s "$WHITE_CARET" || return 1
       shrink_and_restore s || return 1
       play_white s || return 1
       prompted=1
     elif ((searched == 0)) && [[ -n "$(evals s)" ]]; then
+      # A second of search first: a search started again by the resize
+      # would then show fewer evaluations than before it.
       sleep 1
       resize_during_the_search s || return 1
       searched=1
@@ -765,23 +774,13 @@ test_no_sound_and_no_mouse() {
   echo "every run: $reference"
 }
 
-all_tests=(
-  read_only_directory
-  full_disk
-  file_size_limit
-  sigterm_saves_and_resumes
-  sighup_saves_and_resumes
-  sigquit_saves_and_resumes
-  ctrl_backslash_does_nothing
-  closed_terminal_saves_and_resumes
-  sigkill_leaves_whole_files
-  sigkill_resumes_the_game
-  two_games_in_one_folder
-  directory_as_lock_file
-  resize_mid_game
-  no_sound_and_no_mouse
-)
-(($# > 0)) && all_tests=("$@")
+# The cases named on the command line, or every test_ function above. CMake
+# makes a test of each test_ function too, labelled soak where the line above
+# it reads "# label: soak".
+all_tests=("$@")
+if ((${#all_tests[@]} == 0)); then
+  mapfile -t all_tests < <(declare -F | awk '{print $3}' | sed -n 's/^test_//p')
+fi
 
 status=0
 for name in "${all_tests[@]}"; do

@@ -41,36 +41,33 @@ tt_run_pid s "$TT_DIR/pid" "$GAME S" || exit 1
 PID="$(cat "$TT_DIR/pid")"
 
 tt_wait_for s 'PRESS SPACE BAR TO BEGIN' || exit 1
-sleep 1.5
+# Measured once the spinner turns: the title screen waits for its key then.
+tt_wait_change s 'PRESS SPACE BAR TO BEGIN' 5 || exit 1
 measure "$PID" "title screen" "$SHORT"
 tt send-keys -t s Space
-tt_wait_for s 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || exit 1
-sleep 0.5
+tt_wait_caret s 'NO\. OF BOARD ROWS \(4,5,6\)\? $' || exit 1
 measure "$PID" "board size question" "$SHORT"
 tt send-keys -t s 4
 tt_wait_for s 'NO\. OF BOARD COLS \(6,7,8\)\? *$' || exit 1
 tt send-keys -t s 6
 tt_wait_for s 'ROOK OPTION \(Y/N\)\? *$' || exit 1
 tt send-keys -t s n
-tt_wait_for s '^DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\? *$' || exit 1
-sleep 0.5
+tt_wait_caret s '^DIFFICULTY LEVEL \(1,2,3,4,5,6,7,8,9\)\? $' || exit 1
 measure "$PID" "level question" "$SHORT"
 tt send-keys -t s 1
 tt_wait_for s '^ {28}YOUR MOVE\? ' 20 || exit 1
-sleep 0.5
+tt_wait_caret s '^ {28}YOUR MOVE\? $' || exit 1
 measure "$PID" "move prompt" "$LONG"
 tt send-keys -t s F1
-tt_wait_for s 'QUIT\?' || exit 1
-sleep 0.5
+tt_wait_caret s 'QUIT\? $' || exit 1
 measure "$PID" "quit prompt" "$SHORT"
 tt send-keys -t s n
-sleep 0.5
+tt_wait_caret s '^ {28}YOUR MOVE\? $' || exit 1
 tt send-keys -t s R
-tt_wait_for s 'RESIGN \(Y/N\)\? *$' || exit 1
-sleep 0.3
+tt_wait_caret s 'RESIGN \(Y/N\)\? $' || exit 1
 tt send-keys -t s y
-tt_wait_for s 'PRESS ANY KEY FOR NEXT GAME' 20 || exit 1
-sleep 1
+# The countdown shows once the keys typed before it are dropped.
+tt_wait_for s 'PRESS ANY KEY FOR NEXT GAME +[0-9]+' 20 || exit 1
 measure "$PID" "wait for the next game" "$LONG"
 tt send-keys -t s F1
 tt_wait_for s 'QUIT\?' || exit 1

@@ -193,28 +193,37 @@ test_cursor_where_the_player_types() {
 test_keys_wait_while_too_small() {
   fresh_files
   tt_shell s || return 1
-  tt_run s "$GAME" || return 1
+  tt_run_pid s "$TT_DIR/pid" "$GAME" || return 1
+  local pid from
+  pid="$(cat "$TT_DIR/pid")"
   # From here Space would start.
   tt_wait_for s 'PRESS SPACE BAR TO BEGIN' || return 1
   tt resize-window -t s -x 80 -y 24
   tt_wait_for s 'needs a terminal of 80 x 25' || return 1
+  # The key is read while the terminal is small, and only then does it fit.
+  from="$(tt_bytes_read "$pid")"
   tt send-keys -t s Space
-  sleep 0.5
+  tt_wait_read "$pid" "$from" 1 || return 1
   tt resize-window -t s -x 80 -y 25
   tt_wait_for s 'PRESS SPACE BAR TO BEGIN' || return 1
-  sleep 0.5
+  # Two turns of the spinner: the title screen still waits for its key.
+  tt_wait_change s 'PRESS SPACE BAR TO BEGIN' 5 || return 1
+  tt_wait_change s 'PRESS SPACE BAR TO BEGIN' 5 || return 1
   tt_screen s | grep -q 'NO\. OF BOARD' && { tt_fail "Space started the game unseen"; return 1; }
   tt send-keys -t s Space
-  tt_wait_for s 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || return 1
+  tt_wait_caret s 'NO\. OF BOARD ROWS \(4,5,6\)\? $' || return 1
   tt resize-window -t s -x 79 -y 25
   tt_wait_for s 'needs a terminal of 80 x 25' || return 1
+  from="$(tt_bytes_read "$pid")"
   tt send-keys -t s 4
-  sleep 0.5
+  tt_wait_read "$pid" "$from" 1 || return 1
   tt resize-window -t s -x 80 -y 25
-  tt_wait_for s 'NO\. OF BOARD ROWS' || return 1
-  sleep 0.8
-  tt_screen s | grep -Eq 'NO\. OF BOARD ROWS \(4,5,6\)\? *$' || { tt_fail "the question was answered unseen"; tt_dump s; return 1; }
-  tt_screen s | grep -q 'NO\. OF BOARD COLS' && { tt_fail "the columns were asked"; return 1; }
+  # The question still waits, and takes the next key as its answer: a 4
+  # kept from while it was hidden would have answered it.
+  tt_wait_caret s 'NO\. OF BOARD ROWS \(4,5,6\)\? $' || return 1
+  tt send-keys -t s 5
+  tt_wait_for s 'NO\. OF BOARD COLS \(6,7,8\)\? *$' || return 1
+  tt_screen s | grep -Eq 'NO\. OF BOARD ROWS \(4,5,6\)\? 5 *$' || { tt_fail "the question was answered unseen"; tt_dump s; return 1; }
   quit_game
 }
 
@@ -563,23 +572,12 @@ test_plain_board_draws_the_board_without_numbers() {
   } >&2
 }
 
-all_tests=(
-  setup_move_and_quit
-  restart_resumes_the_game
-  click_places_a_piece
-  monochrome_without_colours
-  instructions_without_a_file
-  border_outside_the_screen
-  keys_wait_while_too_small
-  cursor_where_the_player_types
-  second_client_plays
-  think_limit_lets_level_nine_answer
-  unknown_option_is_refused
-  ctrl_c_ends_the_program_or_asks_to_quit
-  long_think_says_how_to_end_it
-  no_terminal_takes_no_lock
-)
-(($# > 0)) && all_tests=("$@")
+# The cases named on the command line, or every test_ function above (CMake
+# makes a test of each one too).
+all_tests=("$@")
+if ((${#all_tests[@]} == 0)); then
+  mapfile -t all_tests < <(declare -F | awk '{print $3}' | sed -n 's/^test_//p')
+fi
 
 failed=0
 for name in "${all_tests[@]}"; do

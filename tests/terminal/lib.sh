@@ -98,6 +98,57 @@ tt_wait_for() {
   done
 }
 
+# tt_shows SESSION REGEX [SECONDS]: like tt_wait_for, but quiet, for a wait
+# whose running out is no failure.
+tt_shows() {
+  local deadline=$((SECONDS + ${3:-$TT_WAIT}))
+  until tt_screen "$1" | grep -Eq -- "$2"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+# tt_wait_not SESSION REGEX [SECONDS]: waits until the pane no longer shows a match.
+tt_wait_not() {
+  local deadline=$((SECONDS + ${3:-$TT_WAIT}))
+  while tt_screen "$1" | grep -Eq -- "$2"; do
+    if ((SECONDS >= deadline)); then
+      tt_fail "/$2/ stayed on the screen"
+      tt_dump "$1"
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+
+# tt_wait_change SESSION REGEX [SECONDS]: waits until the first line that
+# matches REGEX reads otherwise than it does now (an animation has moved on).
+tt_wait_change() {
+  local deadline=$((SECONDS + ${3:-$TT_WAIT})) before
+  before="$(tt_screen "$1" | grep -Em1 -- "$2")"
+  until [[ "$(tt_screen "$1" | grep -Em1 -- "$2")" != "$before" ]]; do
+    if ((SECONDS >= deadline)); then
+      tt_fail "/$2/ did not change from '$before'"
+      tt_dump "$1"
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+
+# tt_bytes_read PID: how many bytes the process has read so far.
+tt_bytes_read() { sed -n 's/^rchar: //p' "/proc/$1/io"; }
+
+# tt_wait_read PID FROM COUNT [SECONDS]: waits until the process has read
+# COUNT bytes more than FROM, as a sign that it took keys sent to it.
+tt_wait_read() {
+  local deadline=$((SECONDS + ${4:-$TT_WAIT}))
+  until (($(tt_bytes_read "$1") >= $2 + $3)); do
+    ((SECONDS < deadline)) || { tt_fail "process $1 did not read the $3 bytes sent"; return 1; }
+    sleep 0.02
+  done
+}
+
 # tt_flag SESSION FORMAT: a pane format such as '#{alternate_on}'.
 tt_flag() { tt display -p -t "$1" "$2"; }
 

@@ -177,10 +177,10 @@ test_replay_beside_a_running_game() {
   quit_game rp
 }
 
-all_tests=(
-  replay_steps_and_plays_on
-  unusable_log_is_refused
-  replay_beside_a_running_game
-)
-(($# > 0)) && all_tests=("$@")
+# The cases named on the command line, or every test_ function above (CMake
+# makes a test of each one too).
+all_tests=("$@")
+if ((${#all_tests[@]} == 0)); then
+  mapfile -t all_tests < <(declare -F | awk '{print $3}' | sed -n 's/^test_//p')
+fi
 tt_run_cases "${all_tests[@]}"
