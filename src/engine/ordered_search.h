@@ -371,6 +371,9 @@ class OrderedSearch {
     key_[1] = RootKey(searchSeed, depth);
     rootFrom_ = node_[1].piece[Ix(side_[1])];
   }
+  // Searches the root of the iteration begun on this thread alone, as
+  // SearchBestMove does: an iteration too small to share.
+  void SearchIterationHere() { SearchRoot(); }
   // Lists the root's moves of the iteration begun in the order they are
   // searched in (the best of the iteration before first, then those whose
   // subtrees took the most evaluations in it); returns the count.

@@ -24,7 +24,8 @@ Letters count anywhere on the command line, in either case:
                    has none yet); the pace delay still holds
   --literal-search the computer tries its moves in the order they are
                    listed, as it did before it tried the likeliest first:
-                   the same moves, many more positions scored (EVALS)
+                   the same moves, many more positions scored (EVALS),
+                   on one thread
   --replay [LOGFILE] [--game N]
                    watch game N (from 1) of the record LOGFILE on the game's
                    screen; by default KORVALDO.LOG here, and its last game
