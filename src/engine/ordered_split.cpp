@@ -98,6 +98,15 @@ bool Below(const S& s, const S& node) {
   return true;
 }
 
+// The squares of the board that are not holes.
+int OpenSquares(const rules::BoardShape& shape, const rules::Position& board) {
+  int open = 0;
+  for (int r = 1; r <= shape.rows; ++r) {
+    for (int c = 1; c <= shape.cols; ++c) open += board.at(r, c) != rules::cellHole;
+  }
+  return open;
+}
+
 }  // namespace
 
 bool OrderedSplit::PickLocked(const Split* within, Split*& split, int& k) const {
@@ -731,10 +740,11 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
   return true;
 }
 
-bool OrderedSplit::Shares(int depth, const std::array<std::int64_t, kMaxSearchDepth + 1>& work) const {
+bool OrderedSplit::Shares(int depth, int open,
+                          const std::array<std::int64_t, kMaxSearchDepth + 1>& work) const {
   if (depth < 2) return false;
   if (splitWork_ == 0) return true;
-  return work[static_cast<std::size_t>(depth - 1)] >= splitWork_;
+  return open >= kSplitOpen && work[static_cast<std::size_t>(depth - 1)] >= splitWork_;
 }
 
 void OrderedSplit::Search(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,
@@ -765,13 +775,14 @@ void OrderedSplit::Search(const rules::BoardShape& shape, rules::Plies& plies, r
     if (!s.searchAbort) {
       // The evaluations each iteration took (0: none yet).
       std::array<std::int64_t, kMaxSearchDepth + 1> work{};
+      const int open = OpenSquares(shape, plies.board[0]);
       RunIterations(s, lastDepth, [&](int depth) {
         lead.BeginIteration(seed, depth);
         s.plyBest[1] = kLossValue;
         s.plyValue[1] = kLossValue;
         const std::int64_t before = leadEvals_ + crew_.WorkDone();
         bool whole = true;
-        if (Shares(depth, work)) {
+        if (Shares(depth, open, work)) {
           if (sharedFrom_ == 0) sharedFrom_ = depth;
           const int n = lead.ListRoot();
           whole = n < 1 || RunRoot(lead, n, s, observer);

@@ -1,9 +1,9 @@
 // The ordered search on several threads. An iteration too small to pay for
 // handing out its moves (the iteration before took fewer than kSplitWork
-// evaluations) is searched on the caller's thread alone, as one thread
-// searches it, while the workers wait. The root's moves of every larger
-// iteration are searched by a pool of workers in the ordered search's
-// order: the first
+// evaluations), or of a position with fewer than kSplitOpen open squares, is
+// searched on the caller's thread alone, as one thread searches it, while
+// the workers wait. The root's moves of every other iteration are searched
+// by a pool of workers in the ordered search's order: the first
 // one (the best of the iteration before) alone, with the whole window; then,
 // once it has given the bound, the others at once, each with the null-window
 // test the root's choice needs, a few moves per thread ahead of the one whose
@@ -65,14 +65,22 @@ inline constexpr int kAloneShare = 8;
 
 // An iteration is searched on the caller's thread alone, as one thread
 // searches it, unless the iteration before took kSplitWork evaluations or
-// more: below that the workers' hand-offs cost more than they save.
+// more: below that the workers' hand-offs cost more than they save (on 6
+// threads they break even at about half as many).
 inline constexpr std::int64_t kSplitWork = 1000000;
+// Nor is the search of a position with fewer open squares (squares that are
+// not holes) than this ever shared: its nodes have fewer moves and its
+// subtrees meet the same positions more often, and the workers, whose nodes
+// split move by move keep no values in the table, search two to three times
+// the evaluations one thread does.
+inline constexpr int kSplitOpen = 40;
 
 class OrderedSplit final : public Work {
  public:
   // values: the table of values the workers share; aloneShare: as
   // kAloneShare (0: no root move is tested by itself); splitWork: as
-  // kSplitWork (0: every iteration from depth 2 on is shared).
+  // kSplitWork (0: every iteration from depth 2 on is shared, whatever the
+  // open squares).
   OrderedSplit(Crew& crew, OrderedTables& values, int aloneShare = kAloneShare,
                std::int64_t splitWork = kSplitWork);
   ~OrderedSplit() override;
@@ -197,9 +205,10 @@ class OrderedSplit final : public Work {
   // then back and waiting).
   bool WaitDone(const Slot& slot, SearchState& s, SearchObserver& observer,
                 std::unique_lock<std::mutex>& lock);
-  // Whether iteration `depth` is shared among the workers, from the
-  // evaluations the iterations before it took (work, by depth).
-  [[nodiscard]] bool Shares(int depth,
+  // Whether iteration `depth` of a search of a position with `open` open
+  // squares is shared among the workers, from the evaluations the iterations
+  // before it took (work, by depth).
+  [[nodiscard]] bool Shares(int depth, int open,
                             const std::array<std::int64_t, kMaxSearchDepth + 1>& work) const;
   // Whether the node at ply p, in iteration `depth`, is deep enough to be
   // split: its moves' subtrees have more than a ply of inner nodes.

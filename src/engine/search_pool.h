@@ -60,8 +60,10 @@ class SearchPool {
   // iteration before or more (0: none; the default is pool::kAloneShare).
   // splitWork: how many evaluations the iteration before must have taken for
   // an iteration to be shared among the workers; a smaller one is searched on
-  // the caller's thread as one thread searches it (0: every iteration from
-  // depth 2 on is shared; the default is pool::kSplitWork).
+  // the caller's thread as one thread searches it, as is every iteration of
+  // a position with fewer than pool::kSplitOpen open squares (0: every
+  // iteration from depth 2 on is shared, whatever the position; the default
+  // is pool::kSplitWork).
   explicit SearchPool(int threads, int tableBits = 20, int aloneShare = -1,
                       std::int64_t splitWork = -1);
   ~SearchPool();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/ordered_split.h"
 #include "search_cases.h"
 
 namespace korvaldo::engine {
@@ -92,6 +93,35 @@ TEST(ParallelSearch, TheWorkersShareTheIterationsAfterOneOfTheSplitWorkAndChoose
       // Shared or not, the same choice; alone all the way, the same count.
       ASSERT_NO_FATAL_FAILURE(korvaldo::testing::ExpectSameResult(a, b, expected == 0));
     }
+  }
+}
+
+TEST(ParallelSearch, APositionWithFewOpenSquaresIsSearchedOnTheCallersThreadHoweverLarge) {
+  // On a 6 x 8 board each step punches a hole: after the two placements and
+  // `moves` - 2 steps, 50 - moves squares are open. Every iteration whose
+  // iteration before took any work is shared, from kSplitOpen open squares
+  // on; below them none is.
+  SearchObserver quiet;
+  for (const int open : {pool::kSplitOpen, pool::kSplitOpen - 1}) {
+    Case c;
+    c.shape = {6, 8, false, false};
+    c.game = korvaldo::testing::RandomGame(c.shape, 5, 50 - open);
+    c.level = 2;
+    c.seed = 3;
+    SCOPED_TRACE(::testing::Message() << korvaldo::testing::Describe(c) << " open " << open);
+    int holes = 0;
+    for (int r = 1; r <= 6; ++r) {
+      for (int col = 1; col <= 8; ++col) holes += c.game.position.at(r, col) == rules::cellHole;
+    }
+    ASSERT_EQ(holes, 48 - open);
+    SearchPool one(1);
+    SearchPool pool(4, 20, -1, 1);
+    const SearchState a = OnPool(one, c, 0, quiet);
+    const SearchState b = OnPool(pool, c, 0, quiet);
+    ASSERT_EQ(a.completedDepth, 3);
+    EXPECT_EQ(pool.SharedFrom(), open >= pool::kSplitOpen ? 2 : 0);
+    ASSERT_NO_FATAL_FAILURE(
+        korvaldo::testing::ExpectSameResult(a, b, open < pool::kSplitOpen));
   }
 }
 
