@@ -197,7 +197,8 @@ int main(int argc, char** argv) {
         if (orderedAll.seconds > kSlack) worst = std::max(worst, ratio);
       }
       std::printf("%-16s %5d %13s %11lld %11lld %8s %9s %9.3f %9.3f %7.2f %7.2f%s%s\n",
-                  b.name.c_str(), depth, literal[0], static_cast<long long>(ordered.state.evalCount),
+                  b.name.c_str(), depth, literal[0],
+                  static_cast<long long>(ordered.state.evalCount),
                   static_cast<long long>(orderedAll.state.evalCount), literal[1], literal[2],
                   ordered.seconds, orderedAll.seconds, ratio,
                   static_cast<double>(orderedAll.state.evalCount) /
@@ -209,9 +210,10 @@ int main(int argc, char** argv) {
     }
   }
   if (!poolOnly) {
-    std::printf("rows: %d, slower on all threads than %.1f x one thread + %.0f ms: %d; the highest "
-                "all/1 of a search over %.0f ms on all threads: %.2f\n",
-                rows, kSlower, kSlack * 1000, slower, kSlack * 1000, worst);
+    std::printf(
+        "rows: %d, slower on all threads than %.1f x one thread + %.0f ms: %d; the highest "
+        "all/1 of a search over %.0f ms on all threads: %.2f\n",
+        rows, kSlower, kSlack * 1000, slower, kSlack * 1000, worst);
   }
   return allSame ? EXIT_SUCCESS : EXIT_FAILURE;
 }

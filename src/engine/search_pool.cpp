@@ -18,9 +18,9 @@ SearchPool::SearchPool(int threads, int tableBits, int aloneShare, std::int64_t 
     : threads_(std::max(1, threads)), tables_(tableBits) {
   if (threads_ < 2) return;
   crew_ = std::make_unique<pool::Crew>(threads_);
-  ordered_ = std::make_unique<pool::OrderedSplit>(
-      *crew_, tables_, aloneShare < 0 ? pool::kAloneShare : aloneShare,
-      splitWork < 0 ? pool::kSplitWork : splitWork);
+  ordered_ = std::make_unique<pool::OrderedSplit>(*crew_, tables_,
+                                                  aloneShare < 0 ? pool::kAloneShare : aloneShare,
+                                                  splitWork < 0 ? pool::kSplitWork : splitWork);
 }
 
 SearchPool::~SearchPool() {

@@ -35,7 +35,7 @@ namespace korvaldo::engine::pool {
 struct Slot {
   enum class State : std::uint8_t { kIdle, kQueued, kRunning, kDone };
   State state = State::kIdle;
-  int alpha = 0;   // the window it is (to be) searched with
+  int alpha = 0;  // the window it is (to be) searched with
   int beta = 0;
   int gen = 0;     // bumped whenever what is running for it is dropped
   int runner = 0;  // the worker searching it

@@ -120,8 +120,7 @@ TEST(ParallelSearch, APositionWithFewOpenSquaresIsSearchedOnTheCallersThreadHowe
     const SearchState b = OnPool(pool, c, 0, quiet);
     ASSERT_EQ(a.completedDepth, 3);
     EXPECT_EQ(pool.SharedFrom(), open >= pool::kSplitOpen ? 2 : 0);
-    ASSERT_NO_FATAL_FAILURE(
-        korvaldo::testing::ExpectSameResult(a, b, open < pool::kSplitOpen));
+    ASSERT_NO_FATAL_FAILURE(korvaldo::testing::ExpectSameResult(a, b, open < pool::kSplitOpen));
   }
 }
 
