@@ -10,9 +10,10 @@
 // evaluation inflation (the evaluations on all threads over those on one);
 // at the deeper depths up to 10, the ordered search's alone, while it takes
 // less than the limit. A search of less than a tenth of a second is timed at
-// its fastest of five runs. A row whose time on all threads is above 1.1
-// times the time on one plus 2 ms is marked "SLOWER"; the last line counts
-// them. Checks that all three found the same move, values and depth.
+// its fastest of five runs, one of less than 2 s at its fastest of three. A
+// row whose time on all threads is above 1.1 times the time on one plus 2 ms
+// is marked "SLOWER"; the last line counts them. Checks that all three found
+// the same move, values and depth.
 //
 //   korvaldo-ordered-bench [--seconds S] [--depth D] [--ordered-only | --pool-only] [NAME...]
 //     S: the longest a literal search is let run (60); D: only that depth;
@@ -41,9 +42,13 @@ using bench::BenchPosition;
 constexpr std::uint64_t kSeed = 20240601;
 // A deeper iteration costs some tens of times more than the one before.
 constexpr double kGrowthGuess = 30.0;
-// A search shorter than this is timed at its fastest of kRuns runs.
+// A search shorter than kShortSearch is timed at its fastest of kShortRuns
+// runs, one shorter than kSearch at its fastest of kRuns: on a machine
+// shared with other work a single run can be some tens of percent slow.
 constexpr double kShortSearch = 0.1;
-constexpr int kRuns = 5;
+constexpr int kShortRuns = 5;
+constexpr double kSearch = 2.0;
+constexpr int kRuns = 3;
 // What the ordered search on all threads may take at most: this times its
 // time on one thread, plus kSlack seconds.
 constexpr double kSlower = 1.1;
@@ -93,7 +98,8 @@ Run SearchOnce(const Subject& b, int depth, Kind kind, Searchers& by) {
 // A short search at its fastest of several runs (the counts of the first).
 Run Timed(const Subject& b, int depth, Kind kind, Searchers& by) {
   Run run = SearchOnce(b, depth, kind, by);
-  for (int k = 1; k < kRuns && run.seconds < kShortSearch; ++k) {
+  const int runs = run.seconds < kShortSearch ? kShortRuns : run.seconds < kSearch ? kRuns : 1;
+  for (int k = 1; k < runs; ++k) {
     run.seconds = std::min(run.seconds, SearchOnce(b, depth, kind, by).seconds);
   }
   return run;

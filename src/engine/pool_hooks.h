@@ -43,7 +43,7 @@ struct WorkerHooks : NullHooks {
 // The observer as a one-thread search's hooks (a pool of one thread, or the
 // caller's thread searching an iteration alone, or its view of the root): the
 // observer looks at the events about every millisecond, as it does while the
-// workers think (the clock read at every 16th keyboard check).
+// workers think (the clock read at every 64th keyboard check).
 struct ObserverHooks : NullHooks {
   explicit ObserverHooks(SearchObserver& o) : observer(o) {}
   void DiscardKeys() { observer.DiscardKeys(); }
@@ -53,7 +53,7 @@ struct ObserverHooks : NullHooks {
   void ClearBestLine() { observer.ClearBestLine(); }
   void ShowBestLine(const SearchState& s, int lastPly) { observer.ShowBestLine(s, lastPly); }
   SearchObserver& observer;
-  PollGate gate{kPollEvery, 16, 0};
+  PollGate gate{kPollEvery, 64, 0};
 };
 
 }  // namespace korvaldo::engine::pool
