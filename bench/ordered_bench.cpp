@@ -10,10 +10,11 @@
 // evaluation inflation (the evaluations on all threads over those on one);
 // at the deeper depths up to 10, the ordered search's alone, while it takes
 // less than the limit. A search of less than a tenth of a second is timed at
-// its fastest of five runs, one of less than 2 s at its fastest of three. A
-// row whose time on all threads is above 1.1 times the time on one plus 2 ms
-// is marked "SLOWER"; the last line counts them. Checks that all three found
-// the same move, values and depth.
+// its fastest of five runs, one of less than 2 s at its fastest of three
+// (the runs on one and on all threads taken in turns). A row whose time on
+// all threads is above 1.1 times the time on one plus 2 ms is marked
+// "SLOWER"; the last line counts them. Checks that all three found the same
+// move, values and depth.
 //
 //   korvaldo-ordered-bench [--seconds S] [--depth D] [--ordered-only | --pool-only] [NAME...]
 //     S: the longest a literal search is let run (60); D: only that depth;
@@ -95,14 +96,29 @@ Run SearchOnce(const Subject& b, int depth, Kind kind, Searchers& by) {
   return run;
 }
 
+// How many runs a search of that many seconds is timed at the fastest of.
+int RunsFor(double seconds) {
+  return seconds < kShortSearch ? kShortRuns : seconds < kSearch ? kRuns : 1;
+}
+
 // A short search at its fastest of several runs (the counts of the first).
 Run Timed(const Subject& b, int depth, Kind kind, Searchers& by) {
   Run run = SearchOnce(b, depth, kind, by);
-  const int runs = run.seconds < kShortSearch ? kShortRuns : run.seconds < kSearch ? kRuns : 1;
-  for (int k = 1; k < runs; ++k) {
+  for (int k = 1; k < RunsFor(run.seconds); ++k) {
     run.seconds = std::min(run.seconds, SearchOnce(b, depth, kind, by).seconds);
   }
   return run;
+}
+
+// The ordered search on all threads and on one, their runs taken in turns,
+// so that other work on the machine slows both alike.
+void TimedInTurns(const Subject& b, int depth, Searchers& by, Run& all, Run& one) {
+  all = SearchOnce(b, depth, Kind::kOrderedPool, by);
+  one = SearchOnce(b, depth, Kind::kOrdered, by);
+  for (int k = 1; k < RunsFor(std::max(all.seconds, one.seconds)); ++k) {
+    all.seconds = std::min(all.seconds, SearchOnce(b, depth, Kind::kOrderedPool, by).seconds);
+    one.seconds = std::min(one.seconds, SearchOnce(b, depth, Kind::kOrdered, by).seconds);
+  }
 }
 
 bool SameChoice(const engine::SearchState& a, const engine::SearchState& b) {
@@ -178,8 +194,14 @@ int main(int argc, char** argv) {
       if (onlyDepth > 0 && depth != onlyDepth) continue;
       if (literalOn && lastLiteral * kGrowthGuess > limit) literalOn = false;
       if (!literalOn && onlyDepth == 0 && lastOrdered * kGrowthGuess > limit) break;
-      const Run orderedAll = Timed(b, depth, Kind::kOrderedPool, by);
-      const Run ordered = poolOnly ? orderedAll : Timed(b, depth, Kind::kOrdered, by);
+      Run orderedAll;
+      Run ordered;
+      if (poolOnly) {
+        orderedAll = Timed(b, depth, Kind::kOrderedPool, by);
+        ordered = orderedAll;
+      } else {
+        TimedInTurns(b, depth, by, orderedAll, ordered);
+      }
       lastOrdered = ordered.seconds;
       bool same = SameChoice(ordered.state, orderedAll.state);
       char literal[3][16] = {"", "", ""};
