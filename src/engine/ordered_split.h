@@ -66,13 +66,14 @@ inline constexpr int kAloneShare = 8;
 // An iteration is searched on the caller's thread alone, as one thread
 // searches it, unless the iteration before took kSplitWork evaluations or
 // more: below that the workers' hand-offs cost more than they save (on 6
-// threads they break even at about half as many).
+// threads sharing began to pay after iterations of 0.1 million evaluations
+// with the rook option, and 0.5 million with king moves).
 inline constexpr std::int64_t kSplitWork = 1000000;
 // Nor is the search of a position with fewer open squares (squares that are
 // not holes) than this ever shared: its nodes have fewer moves and its
-// subtrees meet the same positions more often, and the workers, whose nodes
-// split move by move keep no values in the table, search two to three times
-// the evaluations one thread does.
+// subtrees meet the same positions more often, and the workers, which keep
+// no values in the table for the nodes they split move by move, search two
+// to three times the evaluations one thread does.
 inline constexpr int kSplitOpen = 40;
 
 class OrderedSplit final : public Work {
@@ -231,7 +232,8 @@ class OrderedSplit final : public Work {
   std::atomic<int> waiting_{0};  // written under the lock
   std::int64_t handedOut_ = 0;   // guarded by the lock
   int sharedFrom_ = 0;           // the caller's thread
-  // The caller's thread: the evaluations it made itself (the depth-1 leaves).
+  // The caller's thread: the evaluations it made itself (the iterations it
+  // searched alone).
   std::int64_t leadEvals_ = 0;
 };
 
