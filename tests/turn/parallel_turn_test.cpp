@@ -74,7 +74,8 @@ TEST(ParallelTurn, AbortAnsweredNoLetsTheWorkersGoOnAsIfNothingHappened) {
   Turn quiet(kEarly, 5, 4, false);
   quiet.Play(nullptr);
   Turn t(kEarly, 5, 4, false);
-  t.w.terminal.Press(platform::Key::Char('!'), 0.002).Type("N", 0.05);
+  // Once the workers are at it.
+  t.OnceScored(2000, [&] { t.w.terminal.Press(platform::Key::Char('!'), 0).Type("N", 0.05); });
   t.Play(&SharingPool());
   EXPECT_EQ(t.w.terminal.Remaining(), 0u);
   EXPECT_FALSE(t.search.searchAbort);
