@@ -1,10 +1,10 @@
 // korvaldo-bench: the headless analysis command. Reads saved games
 // (KORVALDO.TMP files) and prints, one record per file, both sides' listed
 // moves and static scores, the listed moves of the side to move, or what the
-// computer's search (the ordered one the game plays; with --literal, the
-// search in the listing's order), on as many threads as --threads gives (by
-// default KORVALDO_THREADS, or every CPU it may run on), chooses and how
-// fast it gets there. Or writes, from the record of every game
+// computer's search (the ordered one the game plays, on as many threads as
+// --threads gives, by default KORVALDO_THREADS, or every CPU it may run on;
+// with --literal, the search in the listing's order, on one thread) chooses
+// and how fast it gets there. Or writes, from the record of every game
 // (KORVALDO.LOG), the saved game of the moment after a move of a recorded
 // game.
 //
@@ -229,9 +229,6 @@ void SearchFile(const std::string& file, const Game& g, const Options& o,
   if (!o.literal) {
     engine::SearchObserver quiet;
     pool.SearchOrdered(g.shape, plies, rng, s, quiet);
-  } else if (pool.Threads() > 1) {
-    engine::SearchObserver quiet;
-    pool.Search(g.shape, plies, rng, s, quiet);
   } else {
     engine::NullHooks hooks;
     engine::FastSearchBestMove(g.shape, plies, rng, s, hooks);
@@ -311,8 +308,9 @@ int Main(int argc, char** argv) {
     return Position(options->files[0], options->game, options->move);
   }
   int status = 0;
-  // The workers start once, for every file.
-  const bool search = options->command == "search";
+  // The workers start once, for every file (the literal order's search
+  // needs none).
+  const bool search = options->command == "search" && !options->literal;
   engine::SearchPool pool(search ? ThreadsFor(*options) : 1);
   for (const std::string& file : options->files) {
     const std::optional<Game> g = Load(file);

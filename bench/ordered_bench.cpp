@@ -1,18 +1,27 @@
-// The ordered search against the literal-order search, in one run: for every
-// bench position and the start of a 6 x 8 game (the empty board, and after
-// one placement; king moves and the rook option), at each depth from 1 on
-// whose literal search finishes within the time limit, the evaluation
-// counts of both, both searches' times on one thread and on all threads, and
-// the ratios (literal over ordered on one thread and on all, and the ordered
-// search's speed-up on all threads); at the deeper depths up to 10, the
-// ordered search's times alone, while it takes less than the limit. Checks
-// that all four found the same move, values and depth.
+// The ordered search against the literal-order search, and the ordered
+// search on all threads against one, in one run: for every bench position
+// and the start of a 6 x 8 game (the empty board, and after one placement;
+// king moves and the rook option), at each depth from 1 on whose literal
+// search finishes within the time limit, the evaluation counts of the
+// literal search and of the ordered one on one thread and on all threads,
+// the times of the literal search and of the ordered one on one and on all
+// threads, the literal order's evaluations over the ordered one's, and for
+// the ordered search the time on all threads over the time on one and the
+// evaluation inflation (the evaluations on all threads over those on one);
+// at the deeper depths up to 10, the ordered search's alone, while it takes
+// less than the limit. A search of less than a tenth of a second is timed at
+// its fastest of five runs, one of less than 2 s at its fastest of three
+// (the runs on one and on all threads taken in turns). A row whose time on
+// all threads is above 1.1 times the time on one plus 2 ms is marked
+// "SLOWER"; the last line counts them. Checks that all three found the same
+// move, values and depth.
 //
 //   korvaldo-ordered-bench [--seconds S] [--depth D] [--ordered-only | --pool-only] [NAME...]
 //     S: the longest a literal search is let run (60); D: only that depth;
 //     --ordered-only: no literal searches (for profiling the ordered one);
 //     --pool-only: the same, and the ordered search on all threads alone;
 //     NAME: only those positions
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +43,17 @@ using bench::BenchPosition;
 constexpr std::uint64_t kSeed = 20240601;
 // A deeper iteration costs some tens of times more than the one before.
 constexpr double kGrowthGuess = 30.0;
+// A search shorter than kShortSearch is timed at its fastest of kShortRuns
+// runs, one shorter than kSearch at its fastest of kRuns: on a machine
+// shared with other work a single run can be some tens of percent slow.
+constexpr double kShortSearch = 0.1;
+constexpr int kShortRuns = 5;
+constexpr double kSearch = 2.0;
+constexpr int kRuns = 3;
+// What the ordered search on all threads may take at most: this times its
+// time on one thread, plus kSlack seconds.
+constexpr double kSlower = 1.1;
+constexpr double kSlack = 0.002;
 
 struct Subject {
   std::string name;
@@ -47,7 +67,7 @@ struct Run {
   double seconds = 0;
 };
 
-enum class Kind { kLiteral, kLiteralPool, kOrdered, kOrderedPool };
+enum class Kind { kLiteral, kOrdered, kOrderedPool };
 
 struct Searchers {
   engine::SearchPool& pool;
@@ -66,9 +86,6 @@ Run SearchOnce(const Subject& b, int depth, Kind kind, Searchers& by) {
   engine::NullHooks hooks;
   if (kind == Kind::kLiteral) {
     engine::FastSearchBestMove(b.shape, plies, rng, run.state, hooks);
-  } else if (kind == Kind::kLiteralPool) {
-    engine::SearchObserver quiet;
-    by.pool.Search(b.shape, plies, rng, run.state, quiet);
   } else if (kind == Kind::kOrdered) {
     engine::OrderedSearchBestMove(b.shape, plies, rng, run.state, hooks, by.tables);
   } else {
@@ -77,6 +94,31 @@ Run SearchOnce(const Subject& b, int depth, Kind kind, Searchers& by) {
   }
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return run;
+}
+
+// How many runs a search of that many seconds is timed at the fastest of.
+int RunsFor(double seconds) {
+  return seconds < kShortSearch ? kShortRuns : seconds < kSearch ? kRuns : 1;
+}
+
+// A short search at its fastest of several runs (the counts of the first).
+Run Timed(const Subject& b, int depth, Kind kind, Searchers& by) {
+  Run run = SearchOnce(b, depth, kind, by);
+  for (int k = 1; k < RunsFor(run.seconds); ++k) {
+    run.seconds = std::min(run.seconds, SearchOnce(b, depth, kind, by).seconds);
+  }
+  return run;
+}
+
+// The ordered search on all threads and on one, their runs taken in turns,
+// so that other work on the machine slows both alike.
+void TimedInTurns(const Subject& b, int depth, Searchers& by, Run& all, Run& one) {
+  all = SearchOnce(b, depth, Kind::kOrderedPool, by);
+  one = SearchOnce(b, depth, Kind::kOrdered, by);
+  for (int k = 1; k < RunsFor(std::max(all.seconds, one.seconds)); ++k) {
+    all.seconds = std::min(all.seconds, SearchOnce(b, depth, Kind::kOrderedPool, by).seconds);
+    one.seconds = std::min(one.seconds, SearchOnce(b, depth, Kind::kOrdered, by).seconds);
+  }
 }
 
 bool SameChoice(const engine::SearchState& a, const engine::SearchState& b) {
@@ -136,10 +178,13 @@ int main(int argc, char** argv) {
   engine::OrderedTables tables;
   Searchers by{pool, tables};
   std::printf("threads: %d\n", all);
-  std::printf("%-16s %5s %13s %11s %8s %9s %9s %9s %9s %8s %8s %8s\n", "position", "depth",
-              "literal evals", "ordered", "x evals", "lit 1 s", "lit all s", "ord 1 s", "ord all s",
-              "x 1 thr", "x all", "ord x");
+  std::printf("%-16s %5s %13s %11s %11s %8s %9s %9s %9s %7s %7s\n", "position", "depth",
+              "literal evals", "ordered", "ord all", "lit/ord", "lit 1 s", "ord 1 s", "ord all s",
+              "all/1", "infl");
   bool allSame = true;
+  int rows = 0;
+  int slower = 0;
+  double worst = 0;
   for (const Subject& b : Subjects()) {
     if (!wanted(b.name)) continue;
     bool literalOn = !orderedOnly;
@@ -149,38 +194,54 @@ int main(int argc, char** argv) {
       if (onlyDepth > 0 && depth != onlyDepth) continue;
       if (literalOn && lastLiteral * kGrowthGuess > limit) literalOn = false;
       if (!literalOn && onlyDepth == 0 && lastOrdered * kGrowthGuess > limit) break;
-      const Run orderedAll = SearchOnce(b, depth, Kind::kOrderedPool, by);
-      const Run ordered = poolOnly ? orderedAll : SearchOnce(b, depth, Kind::kOrdered, by);
-      lastOrdered = ordered.seconds;
-      const bool orderedSame = SameChoice(ordered.state, orderedAll.state);
-      allSame = allSame && orderedSame;
-      if (!literalOn) {
-        std::printf("%-16s %5d %13s %11lld %8s %9s %9s %9.3f %9.3f %8s %8s %8.1f%s\n",
-                    b.name.c_str(), depth, "", static_cast<long long>(ordered.state.evalCount), "",
-                    "", "", ordered.seconds, orderedAll.seconds, "", "",
-                    ordered.seconds / orderedAll.seconds, orderedSame ? "" : "  RESULTS DIFFER");
+      Run orderedAll;
+      Run ordered;
+      if (poolOnly) {
+        orderedAll = Timed(b, depth, Kind::kOrderedPool, by);
+        ordered = orderedAll;
       } else {
-        const Run one = SearchOnce(b, depth, Kind::kLiteral, by);
-        const Run many = SearchOnce(b, depth, Kind::kLiteralPool, by);
-        lastLiteral = one.seconds;
-        const bool same = orderedSame && SameChoice(one.state, ordered.state) &&
-                          SameChoice(one.state, many.state);
-        allSame = allSame && same;
-        const double evalRatio = ordered.state.evalCount > 0
-                                     ? static_cast<double>(one.state.evalCount) /
-                                           static_cast<double>(ordered.state.evalCount)
-                                     : 0.0;
-        std::printf("%-16s %5d %13lld %11lld %8.1f %9.3f %9.3f %9.3f %9.3f %8.1f %8.1f %8.1f%s\n",
-                    b.name.c_str(), depth, static_cast<long long>(one.state.evalCount),
-                    static_cast<long long>(ordered.state.evalCount), evalRatio, one.seconds,
-                    many.seconds, ordered.seconds, orderedAll.seconds,
-                    one.seconds / ordered.seconds, many.seconds / orderedAll.seconds,
-                    ordered.seconds / orderedAll.seconds, same ? "" : "  RESULTS DIFFER");
+        TimedInTurns(b, depth, by, orderedAll, ordered);
       }
+      lastOrdered = ordered.seconds;
+      bool same = SameChoice(ordered.state, orderedAll.state);
+      char literal[3][16] = {"", "", ""};
+      if (literalOn) {
+        const Run one = Timed(b, depth, Kind::kLiteral, by);
+        lastLiteral = one.seconds;
+        same = same && SameChoice(one.state, ordered.state);
+        std::snprintf(literal[0], sizeof literal[0], "%lld",
+                      static_cast<long long>(one.state.evalCount));
+        std::snprintf(literal[1], sizeof literal[1], "%.1f",
+                      static_cast<double>(one.state.evalCount) /
+                          static_cast<double>(std::max<std::int64_t>(1, ordered.state.evalCount)));
+        std::snprintf(literal[2], sizeof literal[2], "%.3f", one.seconds);
+      }
+      allSame = allSame && same;
+      const double ratio = orderedAll.seconds / std::max(1e-6, ordered.seconds);
+      const bool over = !poolOnly && orderedAll.seconds > kSlower * ordered.seconds + kSlack;
+      if (!poolOnly) {
+        ++rows;
+        slower += over;
+        if (orderedAll.seconds > kSlack) worst = std::max(worst, ratio);
+      }
+      std::printf("%-16s %5d %13s %11lld %11lld %8s %9s %9.3f %9.3f %7.2f %7.2f%s%s\n",
+                  b.name.c_str(), depth, literal[0],
+                  static_cast<long long>(ordered.state.evalCount),
+                  static_cast<long long>(orderedAll.state.evalCount), literal[1], literal[2],
+                  ordered.seconds, orderedAll.seconds, ratio,
+                  static_cast<double>(orderedAll.state.evalCount) /
+                      static_cast<double>(std::max<std::int64_t>(1, ordered.state.evalCount)),
+                  over ? "  SLOWER" : "", same ? "" : "  RESULTS DIFFER");
       std::fflush(stdout);
       // Nothing deeper: the search proved a win or a loss, or its depth is all there is.
       if (ordered.state.completedDepth < depth) break;
     }
+  }
+  if (!poolOnly) {
+    std::printf(
+        "rows: %d, slower on all threads than %.1f x one thread + %.0f ms: %d; the highest "
+        "all/1 of a search over %.0f ms on all threads: %.2f\n",
+        rows, kSlower, kSlack * 1000, slower, kSlack * 1000, worst);
   }
   return allSame ? EXIT_SUCCESS : EXIT_FAILURE;
 }

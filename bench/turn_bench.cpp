@@ -2,12 +2,11 @@
 // (ComputerMove, with the EVALS figure, the best-move display and the event
 // pumping of the game) on a scripted terminal and the virtual clock, against
 // the bare fast search with hooks that do nothing, on the same positions from
-// the same generator state. Prints both evaluations per second and the share
-// the turn keeps: on one thread (processor time), then with the search on
-// the workers of a pool of all threads, or of as many as the argument gives
-// (wall-clock time).
+// the same generator state, both in the listing's order on one thread (the
+// literal order's search runs on one thread only). Prints both evaluations
+// per second (processor time) and the share the turn keeps.
 //
-//   korvaldo-turn-bench [THREADS]
+//   korvaldo-turn-bench
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +53,7 @@ void SetUp(World& w, const TurnPosition& t) {
   w.settings.level = 9;
   w.settings.soundOn = false;
   w.settings.moveDelay = 0.1f;
+  w.settings.literalSearch = true;
   w.rng.Seed(kSeed);
 }
 
@@ -62,27 +62,16 @@ struct Timed {
   double seconds = 0;
 };
 
-// The pool of the second table, when there is one.
-engine::SearchPool* pool = nullptr;
-
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-// Processor time on one thread; wall-clock time when the workers search.
-double Seconds() {
-  return pool == nullptr ? CpuSeconds() : WallSeconds();
-}
-
 // The computer's whole turn.
 Timed Turn(const TurnPosition& t) {
   static World w;
   SetUp(w, t);
   Timed run;
   run.state.depthLimit = t.depth;
-  const double start = Seconds();
+  const double start = CpuSeconds();
   static engine::SearchPool own(1);
-  turn::ComputerMove(w.ui, run.state, pool != nullptr ? *pool : own);
-  run.seconds = Seconds() - start;
+  turn::ComputerMove(w.ui, run.state, own);
+  run.seconds = CpuSeconds() - start;
   return run;
 }
 
@@ -95,15 +84,10 @@ Timed Bare(const TurnPosition& t) {
   run.state.depthLimit = t.depth;
   engine::ClearSearchResult(run.state);
   rules::LoadPosition(w.shape, w.plies, w.game.gamePosition, w.game.sideToMove);
-  const double start = Seconds();
-  if (pool == nullptr) {
-    engine::NullHooks hooks;
-    engine::FastSearchBestMove(w.shape, w.plies, w.rng, run.state, hooks);
-  } else {
-    engine::SearchObserver quiet;
-    pool->Search(w.shape, w.plies, w.rng, run.state, quiet);
-  }
-  run.seconds = Seconds() - start;
+  const double start = CpuSeconds();
+  engine::NullHooks hooks;
+  engine::FastSearchBestMove(w.shape, w.plies, w.rng, run.state, hooks);
+  run.seconds = CpuSeconds() - start;
   return run;
 }
 
@@ -142,16 +126,6 @@ bool Table(const char* title) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const int threads = argc > 1 ? std::atoi(argv[1]) : engine::HardwareThreads();
-  bool same = Table("one thread (processor time)");
-  if (threads > 1) {
-    engine::SearchPool workers(threads);
-    pool = &workers;
-    char title[64];
-    std::snprintf(title, sizeof title, "%d threads (wall-clock time)", threads);
-    same = Table(title) && same;
-    pool = nullptr;
-  }
-  return same ? EXIT_SUCCESS : EXIT_FAILURE;
+int main() {
+  return Table("one thread (processor time)") ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -129,9 +129,6 @@ inline void MakeBitMove(BitBoard& b, int side, int from, int to, int punch) {
   return n > rules::kMaxMoves ? rules::kMaxMoves : n;
 }
 
-// EvaluateSide on bits: -32767 without a move, otherwise 100 a move and, for
-// the rings up to the first without a square that is not a hole, each ring's
-// non-hole squares less its holes.
 // The number of rings around centre c, from the first on, that hold a
 // square that is not a hole (a ring beyond the board holds none). Every ring
 // is looked at, so that the count costs no guess of where it stops.
@@ -145,15 +142,33 @@ inline void MakeBitMove(BitBoard& b, int side, int from, int to, int punch) {
   return std::countr_one(has(1) | has(2) | has(3) | has(4) | has(5) | has(6) | has(7) | has(8));
 }
 
-[[gnu::always_inline]] inline int EvaluateSideBits(const BoardMasks& m, const BitBoard& b, int side,
-                                                   int mobility) {
-  if (mobility < 1) return kLossValue;
+// The open-space term of side's score on b (as EvaluateSide's).
+[[gnu::always_inline]] inline int OpenSpaceBits(const BoardMasks& m, const BitBoard& b, int side) {
   const int from = b.piece[static_cast<std::size_t>(side)];
   const auto c = static_cast<std::size_t>(from < 0 ? kUnplacedCentre : from);
   const auto d = static_cast<std::size_t>(OpenRings(m, c, b.holes));
   // Over rings 1..d: the non-hole squares (size - holes) less the holes.
-  const int open = m.diskSize[c][d] - 2 * CountSquares(b.holes & m.disk[c][d]);
-  return 100 * (mobility > rules::kMaxMoves ? rules::kMaxMoves : mobility) + open;
+  return m.diskSize[c][d] - 2 * CountSquares(b.holes & m.disk[c][d]);
+}
+
+// EvaluateSide on bits: -32767 without a move, otherwise 100 a move and, for
+// the rings up to the first without a square that is not a hole, each ring's
+// non-hole squares less its holes.
+[[gnu::always_inline]] inline int EvaluateSideBits(const BoardMasks& m, const BitBoard& b, int side,
+                                                   int mobility) {
+  if (mobility < 1) return kLossValue;
+  return 100 * (mobility > rules::kMaxMoves ? rules::kMaxMoves : mobility) +
+         OpenSpaceBits(m, b, side);
+}
+
+// The value of b for side to move there (as EvaluatePly's), with both sides'
+// counts of moves (uncapped).
+[[gnu::always_inline]] inline int PlyValueBits(const BoardMasks& m, const BitBoard& b, int side,
+                                               int count, int other, int otherCount) {
+  if (count < 1) return kLossValue;
+  return PlyValue(count > rules::kMaxMoves ? rules::kMaxMoves : count, OpenSpaceBits(m, b, side),
+                  otherCount > rules::kMaxMoves ? rules::kMaxMoves : otherCount,
+                  otherCount < 1 ? 0 : OpenSpaceBits(m, b, other));
 }
 
 // The destinations of a piece, and how many of them one more hole would take

@@ -45,12 +45,9 @@ RingCount CountRing(const rules::BoardShape& shape, const rules::Position& board
   return n;
 }
 
-}  // namespace
-
-int EvaluateSide(const rules::BoardShape& shape, const rules::Position& board, int side,
-                 int mobility) {
-  if (mobility < 1) return kLossValue;
-  const int score = 100 * std::min(mobility, rules::kMaxMoves);
+// The open-space term of side's score: for each ring around its piece up to
+// the first without a non-hole square, the non-hole squares less the holes.
+int OpenSpace(const rules::BoardShape& shape, const rules::Position& board, int side) {
   const int pr = board.PieceRow(side);
   const int pc = board.PieceCol(side);
   int open = 0;
@@ -60,7 +57,15 @@ int EvaluateSide(const rules::BoardShape& shape, const rules::Position& board, i
     if (n.free < 1) break;
     open += n.free - n.holes;
   }
-  return score + open;
+  return open;
+}
+
+}  // namespace
+
+int EvaluateSide(const rules::BoardShape& shape, const rules::Position& board, int side,
+                 int mobility) {
+  if (mobility < 1) return kLossValue;
+  return 100 * std::min(mobility, rules::kMaxMoves) + OpenSpace(shape, board, side);
 }
 
 int EvaluatePly(const rules::BoardShape& shape, const rules::Plies& plies, int ply,
@@ -69,11 +74,10 @@ int EvaluatePly(const rules::BoardShape& shape, const rules::Plies& plies, int p
   const rules::Position& board = plies.board[p];
   const int side = plies.sideAtPly[p];
   const int other = rules::Opponent(side);
-  const int a = EvaluateSide(shape, board, side, mobility[static_cast<std::size_t>(side)]);
-  if (a == kLossValue) return a;
-  const int b = EvaluateSide(shape, board, other, mobility[static_cast<std::size_t>(other)]);
-  if (b == kLossValue) return kWinValue;
-  return a - b;
+  return PlyValue(std::min(mobility[static_cast<std::size_t>(side)], rules::kMaxMoves),
+                  OpenSpace(shape, board, side),
+                  std::min(mobility[static_cast<std::size_t>(other)], rules::kMaxMoves),
+                  OpenSpace(shape, board, other));
 }
 
 SideScores ScoreSides(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,

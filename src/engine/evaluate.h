@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "engine/search_state.h"
 #include "rules/board.h"
 
 namespace korvaldo::engine {
@@ -12,6 +13,17 @@ namespace korvaldo::engine {
 // The open-space term looks at rings up to this distance (the larger of the
 // largest board's 6 rows and 8 columns).
 inline constexpr int kRingLimit = 8;
+
+// The value of a ply for the side to move there, from its listed moves and
+// open-space term and the other side's (counts at most 300, as the listing
+// keeps them): -32767 when it has no move, +32767 when only the other side
+// has none, otherwise the difference of the two sides' scores, 100 a move
+// plus the open space. Every search values its leaves with it.
+[[nodiscard]] constexpr int PlyValue(int moves, int open, int otherMoves, int otherOpen) {
+  if (moves < 1) return kLossValue;
+  if (otherMoves < 1) return kWinValue;
+  return 100 * (moves - otherMoves) + open - otherOpen;
+}
 
 // The static score of side on board, given the number of moves listed for it:
 // -32767 when it has none, otherwise 100 x min(mobility, 300) plus, for each

@@ -453,13 +453,10 @@ class FastSearch {
     s_.mobility[Ix(rules::Opponent(f.leafSide))] = second;
     int value = kLossValue;
     if (count >= 1) {
-      if (second < 1) {
-        value = kWinValue;
-      } else {
-        const int moverScore = 100 * moverCount + OpenAfterPunch(f.moverRings, punch);
-        const int otherScore = 100 * otherCount + OpenAfterPunch(f.otherRings, punch);
-        value = moverFirst ? moverScore - otherScore : otherScore - moverScore;
-      }
+      const int moverOpen = OpenAfterPunch(f.moverRings, punch);
+      const int otherOpen = OpenAfterPunch(f.otherRings, punch);
+      value = moverFirst ? PlyValue(moverCount, moverOpen, otherCount, otherOpen)
+                         : PlyValue(otherCount, otherOpen, moverCount, moverOpen);
     }
     s_.plyValue[Ix(p)] = value;
     ++s_.evalCount;
@@ -495,11 +492,7 @@ class FastSearch {
   // EvaluatePly with the two counts just made.
   [[gnu::always_inline]] int LeafValue(const BitBoard& b, int side, int count, int other,
                                        int otherCount) const {
-    const int a = EvaluateSideBits(masks_, b, side, count);
-    if (a == kLossValue) return a;
-    const int v = EvaluateSideBits(masks_, b, other, otherCount);
-    if (v == kLossValue) return kWinValue;
-    return a - v;
+    return PlyValueBits(masks_, b, side, count, other, otherCount);
   }
 
   // The entry of ply p's listing read last as a move record.

@@ -406,6 +406,9 @@ class OrderedSearch {
     key_[1] = RootKey(searchSeed, depth);
     rootFrom_ = node_[1].piece[Ix(side_[1])];
   }
+  // Searches the root of the iteration begun on this thread alone, as
+  // SearchBestMove does: an iteration too small to share.
+  void SearchIterationHere() { SearchRoot(); }
   // Lists the root's moves of the iteration begun in the order they are
   // searched in (the best of the iteration before first, then those whose
   // subtrees took the most evaluations in it); returns the count.
@@ -573,13 +576,8 @@ class OrderedSearch {
   // the mover of the position it leads to, then by the history; f is set to
   // the step's node and destination.
   [[nodiscard]] std::int32_t ValueOrder(const LeafFrame& f, int side, int to, int punch) const {
-    const int moverCount = f.MoverCount(punch);
-    const int otherCount = f.OtherCount(punch);
-    const int value = otherCount < 1 ? 32000
-                      : moverCount < 1
-                          ? -32000
-                          : 100 * (moverCount - otherCount) + OpenAfterPunch(f.moverRings, punch) -
-                                OpenAfterPunch(f.otherRings, punch);
+    const int value = -PlyValue(f.OtherCount(punch), OpenAfterPunch(f.otherRings, punch),
+                                f.MoverCount(punch), OpenAfterPunch(f.moverRings, punch));
     return value * 256 + std::min(HistoryAt(side, to, punch), 255);
   }
 
@@ -697,11 +695,7 @@ class OrderedSearch {
     const int other = rules::Opponent(side);
     const int count = CountMoves(masks_, leaf, side);
     const int otherCount = count < 1 ? 0 : CountMoves(masks_, leaf, other);
-    const int a = EvaluateSideBits(masks_, leaf, side, count);
-    if (a == kLossValue) return a;
-    const int v = EvaluateSideBits(masks_, leaf, other, otherCount);
-    if (v == kLossValue) return kWinValue;
-    return a - v;
+    return PlyValueBits(masks_, leaf, side, count, other, otherCount);
   }
 
   // A step's moves at node p, by destination: which punch squares each one
@@ -1109,13 +1103,8 @@ class OrderedSearch {
         }
         otherLeast = f.Capped(f.otherReach.count - loss);
       }
-      int most = kWinValue;
-      if (otherLeast >= 1) {
-        most = moverMost < 1
-                   ? kLossValue
-                   : 100 * (moverMost - otherLeast) + (f.moverRings.open - (inMoverRings ? 2 : 0)) -
-                         (f.otherRings.open - (inOtherRings ? 2 : 0));
-      }
+      const int most = -PlyValue(otherLeast, f.otherRings.open - (inOtherRings ? 2 : 0), moverMost,
+                                 f.moverRings.open - (inMoverRings ? 2 : 0));
       int j = n++;
       for (; j > 0 && out[Ix(j - 1)].most < most; --j) out[Ix(j)] = out[Ix(j - 1)];
       out[Ix(j)] = {set, most};
@@ -1257,11 +1246,9 @@ class OrderedSearch {
       const int stepperReach = ReachAfterPunch(leaf.stepper, punch);
       int v = kWinValue;
       if (stepperReach >= 1 && punchFactor >= 1) {
-        const int moverCount = capTo(ReachAfterPunch(leaf.mover, punch));
-        v = moverCount < 1 ? kLossValue
-                           : 100 * (moverCount - capTo(stepperReach)) +
-                                 OpenAfterPunch(leaf.moverRings, punch) -
-                                 OpenAfterPunch(k.stepperRings, punch);
+        v = -PlyValue(capTo(stepperReach), OpenAfterPunch(k.stepperRings, punch),
+                      capTo(ReachAfterPunch(leaf.mover, punch)),
+                      OpenAfterPunch(leaf.moverRings, punch));
       }
       if (v >= beta) {
         least = std::min(least, v);
@@ -1386,9 +1373,7 @@ class OrderedSearch {
         hooks_.OnEvaluated(s_);
         // The stepper is to move at the leaf: without a move it loses first.
         if (stepperReach < 1 || punchFactor < 1) return kWinValue;
-        const int moverCount = capTo(moverReach);
-        if (moverCount < 1) return kLossValue;
-        return 100 * (moverCount - capTo(stepperReach)) + open;
+        return -PlyValue(capTo(stepperReach), 0, capTo(moverReach), open);
       };
       SquareSet good = 0;
       const SquareSet closing = domain & (mr.closing | sr.closing);
@@ -1605,12 +1590,8 @@ class OrderedSearch {
     f.Begin(masks_, here, side, side_[Ix(p + 1)]);
     // What a leaf gives this node: the other side is to move there.
     const auto score = [&](int punch) {
-      const int moverCount = f.MoverCount(punch);
-      const int otherCount = f.OtherCount(punch);
-      if (otherCount < 1) return kWinValue;
-      if (moverCount < 1) return kLossValue;
-      return 100 * (moverCount - otherCount) + OpenAfterPunch(f.moverRings, punch) -
-             OpenAfterPunch(f.otherRings, punch);
+      return -PlyValue(f.OtherCount(punch), OpenAfterPunch(f.otherRings, punch),
+                       f.MoverCount(punch), OpenAfterPunch(f.moverRings, punch));
     };
     // The most a destination's leaves can give: the mover's moves can only
     // drop with the punch, the other side's by no more than one punch takes
@@ -1634,8 +1615,7 @@ class OrderedSearch {
       // The other side is to move at the leaves: without a move it loses first.
       if (otherLeast < 1) return kWinValue;
       const int moverMost = f.Capped(CountSquares(Destinations(masks_, empty, to)));
-      if (moverMost < 1) return kLossValue;
-      return 100 * (moverMost - otherLeast) + kOpenSpan;
+      return -PlyValue(otherLeast, 0, moverMost, kOpenSpan);
     };
     // A leaf scored, or left out when its counts show it cannot beat what
     // the node has.
@@ -1645,7 +1625,7 @@ class OrderedSearch {
       const int moverCount = f.MoverCount(punch);
       const int otherCount = f.OtherCount(punch);
       if (otherCount >= 1 && moverCount >= 1) {
-        const int most = 100 * (moverCount - otherCount) + kOpenSpan;
+        const int most = -PlyValue(otherCount, 0, moverCount, kOpenSpan);
         if (most <= std::max(alpha, best)) {
           skipped = std::max(skipped, most);
           return;

@@ -48,10 +48,12 @@ struct OrderedSplit::Worker {
   std::condition_variable wake;
 };
 
-OrderedSplit::OrderedSplit(Crew& crew, OrderedTables& values, int aloneShare)
+OrderedSplit::OrderedSplit(Crew& crew, OrderedTables& values, int aloneShare,
+                           std::int64_t splitWork)
     : crew_(crew),
       threads_(crew.Threads()),
       aloneShare_(aloneShare),
+      splitWork_(splitWork),
       values_(values),
       splits_(std::make_unique<Split[]>(
           static_cast<std::size_t>((threads_ + 1) * (kMaxSearchDepth + 1)))),
@@ -94,6 +96,15 @@ bool Below(const S& s, const S& node) {
     }
   }
   return true;
+}
+
+// The squares of the board that are not holes.
+int OpenSquares(const rules::BoardShape& shape, const rules::Position& board) {
+  int open = 0;
+  for (int r = 1; r <= shape.rows; ++r) {
+    for (int c = 1; c <= shape.cols; ++c) open += board.at(r, c) != rules::cellHole;
+  }
+  return open;
 }
 
 }  // namespace
@@ -740,6 +751,13 @@ bool OrderedSplit::RunRoot(Lead& lead, int n, SearchState& s, SearchObserver& ob
   return true;
 }
 
+bool OrderedSplit::Shares(int depth, int open,
+                          const std::array<std::int64_t, kMaxSearchDepth + 1>& work) const {
+  if (depth < 2) return false;
+  if (splitWork_ == 0) return true;
+  return open >= kSplitOpen && work[static_cast<std::size_t>(depth - 1)] >= splitWork_;
+}
+
 void OrderedSplit::Search(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,
                           SearchState& s, SearchObserver& observer) {
   ObserverHooks hooks(observer);
@@ -752,6 +770,7 @@ void OrderedSplit::Search(const rules::BoardShape& shape, rules::Plies& plies, r
   const std::uint64_t seed = StartSearch(s, observer, rng);
   lead.BeginSearch();
   leadEvals_ = 0;
+  sharedFrom_ = 0;
   {
     const std::lock_guard lock(crew_.Mutex());
     brief_.BeginSearch(shape, plies, s, seed);
@@ -765,24 +784,29 @@ void OrderedSplit::Search(const rules::BoardShape& shape, rules::Plies& plies, r
     observer.Poll(s);
     crew_.StartPolls();
     if (!s.searchAbort) {
+      // The evaluations each iteration took (0: none yet).
+      std::array<std::int64_t, kMaxSearchDepth + 1> work{};
+      const int open = OpenSquares(shape, plies.board[0]);
       RunIterations(s, lastDepth, [&](int depth) {
         lead.BeginIteration(seed, depth);
         s.plyBest[1] = kLossValue;
         s.plyValue[1] = kLossValue;
-        const int n = lead.ListRoot();
-        if (depth > 1) return n < 1 || RunRoot(lead, n, s, observer);
-        // The root's moves lead to leaves: scored here, a few hundred at most.
-        RootChoice choice;
-        for (int k = 0; k < n; ++k) {
-          const OrderedTables::Try m = lead.RootMoves()[k];
-          if (!choice.Open(m.index)) continue;
-          const int value = lead.SearchRootMove(m, kLossValue, kWinValue);
-          if (choice.Take(m.index, value)) lead.Choose(m, value);
+        const std::int64_t before = leadEvals_ + crew_.WorkDone();
+        bool whole = true;
+        if (Shares(depth, open, work)) {
+          if (sharedFrom_ == 0) sharedFrom_ = depth;
+          const int n = lead.ListRoot();
+          whole = n < 1 || RunRoot(lead, n, s, observer);
+        } else {
+          // Too small to share: on this thread, as one thread searches it.
+          s.evalCount = before;
+          lead.SearchIterationHere();
+          s.currentPly = 0;
+          leadEvals_ += s.evalCount - before;
+          whole = !s.searchAbort;
         }
-        leadEvals_ = s.evalCount;
-        s.plyBest[1] = choice.best;
-        s.plyValue[1] = choice.best;
-        return true;
+        work[static_cast<std::size_t>(depth)] = leadEvals_ + crew_.WorkDone() - before;
+        return whole;
       });
     }
   } catch (...) {

@@ -1,5 +1,9 @@
-// The ordered search on several threads. The root's moves of each iteration
-// are searched by a pool of workers in the ordered search's order: the first
+// The ordered search on several threads. An iteration too small to pay for
+// handing out its moves (the iteration before took fewer than kSplitWork
+// evaluations), or of a position with fewer than kSplitOpen open squares, is
+// searched on the caller's thread alone, as one thread searches it, while
+// the workers wait. The root's moves of every other iteration are searched
+// by a pool of workers in the ordered search's order: the first
 // one (the best of the iteration before) alone, with the whole window; then,
 // once it has given the bound, the others at once, each with the null-window
 // test the root's choice needs, a few moves per thread ahead of the one whose
@@ -59,11 +63,27 @@ namespace korvaldo::engine::pool {
 // its subtree.
 inline constexpr int kAloneShare = 8;
 
+// An iteration is searched on the caller's thread alone, as one thread
+// searches it, unless the iteration before took kSplitWork evaluations or
+// more: below that the workers' hand-offs cost more than they save (on 6
+// threads sharing began to pay after iterations of 0.1 million evaluations
+// with the rook option, and 0.5 million with king moves).
+inline constexpr std::int64_t kSplitWork = 1000000;
+// Nor is the search of a position with fewer open squares (squares that are
+// not holes) than this ever shared: its nodes have fewer moves and its
+// subtrees meet the same positions more often, and the workers, which keep
+// no values in the table for the nodes they split move by move, search two
+// to three times the evaluations one thread does.
+inline constexpr int kSplitOpen = 40;
+
 class OrderedSplit final : public Work {
  public:
   // values: the table of values the workers share; aloneShare: as
-  // kAloneShare (0: no root move is tested by itself).
-  OrderedSplit(Crew& crew, OrderedTables& values, int aloneShare = kAloneShare);
+  // kAloneShare (0: no root move is tested by itself); splitWork: as
+  // kSplitWork (0: every iteration from depth 2 on is shared, whatever the
+  // open squares).
+  OrderedSplit(Crew& crew, OrderedTables& values, int aloneShare = kAloneShare,
+               std::int64_t splitWork = kSplitWork);
   ~OrderedSplit() override;
 
   // As SearchPool::SearchOrdered with two threads or more.
@@ -73,6 +93,8 @@ class OrderedSplit final : public Work {
   // How many nodes of their moves the workers handed out to the others in
   // the last search.
   [[nodiscard]] std::int64_t HandedOut() const { return handedOut_; }
+  // The first iteration of the last search that the workers shared (0: none).
+  [[nodiscard]] int SharedFrom() const { return sharedFrom_; }
 
   [[nodiscard]] bool HasQueued() const override { return queued_ > 0; }
   void RunNext(int worker, std::unique_lock<std::mutex>& lock) override;
@@ -184,6 +206,11 @@ class OrderedSplit final : public Work {
   // then back and waiting).
   bool WaitDone(const Slot& slot, SearchState& s, SearchObserver& observer,
                 std::unique_lock<std::mutex>& lock);
+  // Whether iteration `depth` of a search of a position with `open` open
+  // squares is shared among the workers, from the evaluations the iterations
+  // before it took (work, by depth).
+  [[nodiscard]] bool Shares(int depth, int open,
+                            const std::array<std::int64_t, kMaxSearchDepth + 1>& work) const;
   // Whether the node at ply p, in iteration `depth`, is deep enough to be
   // split: its moves' subtrees have more than a ply of inner nodes.
   [[nodiscard]] static bool Splits(int p, int depth) { return depth >= p + 2; }
@@ -191,6 +218,7 @@ class OrderedSplit final : public Work {
   Crew& crew_;
   const int threads_;
   const int aloneShare_;
+  const std::int64_t splitWork_;
   OrderedTables& values_;  // shared by the workers
   std::vector<std::unique_ptr<Worker>> workers_;
 
@@ -203,7 +231,9 @@ class OrderedSplit final : public Work {
   // Workers that wait for the results of a split of theirs.
   std::atomic<int> waiting_{0};  // written under the lock
   std::int64_t handedOut_ = 0;   // guarded by the lock
-  // The caller's thread: the evaluations it made itself (the depth-1 leaves).
+  int sharedFrom_ = 0;           // the caller's thread
+  // The caller's thread: the evaluations it made itself (the iterations it
+  // searched alone).
   std::int64_t leadEvals_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "engine/poll_gate.h"
 #include "engine/search.h"
 #include "engine/search_pool.h"
 #include "engine/search_state.h"
@@ -40,14 +41,19 @@ struct WorkerHooks : NullHooks {
 };
 
 // The observer as a one-thread search's hooks (a pool of one thread, or the
-// caller's own view of the root).
+// caller's thread searching an iteration alone, or its view of the root): the
+// observer looks at the events about every millisecond, as it does while the
+// workers think (the clock read at every 64th keyboard check).
 struct ObserverHooks : NullHooks {
   explicit ObserverHooks(SearchObserver& o) : observer(o) {}
   void DiscardKeys() { observer.DiscardKeys(); }
-  void CheckInterrupt(SearchState& s) { observer.Poll(s); }
+  void CheckInterrupt(SearchState& s) {
+    if (gate.Due(SteadySeconds)) observer.Poll(s);
+  }
   void ClearBestLine() { observer.ClearBestLine(); }
   void ShowBestLine(const SearchState& s, int lastPly) { observer.ShowBestLine(s, lastPly); }
   SearchObserver& observer;
+  PollGate gate{kPollEvery, 64, 0};
 };
 
 }  // namespace korvaldo::engine::pool

@@ -6,6 +6,25 @@
 // (The straightforward search, the reference the others are tested against,
 // is reference/straightforward_search.h, for the tests and benchmarks only.)
 //
+// The engine's files, from the bottom up:
+//   search_state.h     the state of one search, plain data
+//   evaluate.*         the static evaluation of a side and of a ply
+//   bitboard.*         positions as bit sets: move counts and scores without
+//                      listing a move
+//   node_stream.h      each node's own stream of listing orders
+//   search.*           this file: what every search shares
+//   fast_search.*      the search in the listing's order (the literal order),
+//                      always on one thread
+//   ordered_search.*   the ordered search (likeliest moves first) with its
+//                      table of values, killers and history, on one thread
+//   ordered_split.*    the ordered search on the pool's workers, and which
+//                      iterations it shares with them
+//   worker_crew.*, pool_hooks.h, poll_gate.h
+//                      the pool's threads, their hooks, when events are
+//                      looked at
+//   search_pool.*      the entry of the ordered search on one or more threads
+//   thread_count.*, fatal.*  the thread count asked for; the program's halt
+//
 // A hooks type provides (see NullHooks):
 //   DiscardKeys()                 empty the keyboard buffer at the start
 //   Poll()                        cheap look at the events, at every move tried

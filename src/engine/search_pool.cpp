@@ -1,10 +1,8 @@
-// The pool of search threads and the two searches it runs.
+// The pool of search threads and the ordered search it runs.
 #include "engine/search_pool.h"
 
 #include <algorithm>
 
-#include "engine/fast_search.h"
-#include "engine/literal_split.h"
 #include "engine/ordered_split.h"
 #include "engine/pool_hooks.h"
 #include "engine/thread_count.h"
@@ -16,13 +14,13 @@ int HardwareThreads() {
   return AvailableCpus();
 }
 
-SearchPool::SearchPool(int threads, int tableBits, int aloneShare)
+SearchPool::SearchPool(int threads, int tableBits, int aloneShare, std::int64_t splitWork)
     : threads_(std::max(1, threads)), tables_(tableBits) {
   if (threads_ < 2) return;
   crew_ = std::make_unique<pool::Crew>(threads_);
-  literal_ = std::make_unique<pool::LiteralSplit>(*crew_);
   ordered_ = std::make_unique<pool::OrderedSplit>(*crew_, tables_,
-                                                  aloneShare < 0 ? pool::kAloneShare : aloneShare);
+                                                  aloneShare < 0 ? pool::kAloneShare : aloneShare,
+                                                  splitWork < 0 ? pool::kSplitWork : splitWork);
 }
 
 SearchPool::~SearchPool() {
@@ -34,14 +32,8 @@ std::int64_t SearchPool::HandedOut() const {
   return ordered_ == nullptr ? 0 : ordered_->HandedOut();
 }
 
-void SearchPool::Search(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,
-                        SearchState& s, SearchObserver& observer) {
-  if (literal_ == nullptr) {
-    pool::ObserverHooks hooks(observer);
-    FastSearchBestMove(shape, plies, rng, s, hooks);
-    return;
-  }
-  literal_->Search(shape, plies, rng, s, observer);
+int SearchPool::SharedFrom() const {
+  return ordered_ == nullptr ? 0 : ordered_->SharedFrom();
 }
 
 void SearchPool::SearchOrdered(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,

@@ -1,9 +1,9 @@
-// The searches on several threads: one pool of workers (worker_crew.h),
-// started once and waiting blocked between searches, on which either search
-// runs, the literal order's (literal_split.h) or the ordered one
-// (ordered_split.h), with the ordered search's table of values, which the
-// pool keeps from one search to the next. With fewer than 2 threads no
-// worker is started, and either search runs on the caller's thread.
+// The ordered search on several threads: one pool of workers
+// (worker_crew.h), started once and waiting blocked between searches, and the
+// ordered search's table of values, which the pool keeps from one search to
+// the next. With fewer than 2 threads no worker is started, and the search
+// runs on the caller's thread. (The literal order's search always runs on
+// one thread: FastSearchBestMove.)
 //
 // The caller's thread takes the results in order and, about every
 // millisecond, calls the observer, which pumps the game's events and may stop
@@ -21,7 +21,6 @@ namespace korvaldo::engine {
 
 namespace pool {
 class Crew;
-class LiteralSplit;
 class OrderedSplit;
 }  // namespace pool
 
@@ -59,7 +58,14 @@ class SearchPool {
   // root moves the ordered search tests by themselves with every worker on
   // them, those that took one in aloneShare of the evaluations of the
   // iteration before or more (0: none; the default is pool::kAloneShare).
-  explicit SearchPool(int threads, int tableBits = 20, int aloneShare = -1);
+  // splitWork: how many evaluations the iteration before must have taken for
+  // an iteration to be shared among the workers; a smaller one is searched on
+  // the caller's thread as one thread searches it, as is every iteration of
+  // a position with fewer than pool::kSplitOpen open squares (0: every
+  // iteration from depth 2 on is shared, whatever the position; the default
+  // is pool::kSplitWork).
+  explicit SearchPool(int threads, int tableBits = 20, int aloneShare = -1,
+                      std::int64_t splitWork = -1);
   ~SearchPool();
   SearchPool(const SearchPool&) = delete;
   SearchPool& operator=(const SearchPool&) = delete;
@@ -70,20 +76,18 @@ class SearchPool {
   // How many nodes of their moves the workers handed out to the others in
   // the last ordered search (0 on one thread).
   [[nodiscard]] std::int64_t HandedOut() const;
+  // The first iteration of the last ordered search that the workers shared
+  // (0: none, and always on one thread).
+  [[nodiscard]] int SharedFrom() const;
   // The ordered search's table of values, for an ordered search run on the
   // caller's thread with hooks of its own.
   OrderedTables& Tables() { return tables_; }
 
-  // Runs the whole literal-order search on the position in plies.board[0]
-  // for the sides of plies.sideAtPly, as FastSearchBestMove does (one number
+  // Runs the whole ordered search on the position in plies.board[0] for the
+  // sides of plies.sideAtPly, as OrderedSearchBestMove does (one number
   // drawn from rng, the result in s.chosenMove / chosenScore, which the
   // caller has cleared, the root's value in s.plyBest[1]). A stop requested
-  // through the observer ends it with the best move the moves taken in order
-  // have given.
-  void Search(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng, SearchState& s,
-              SearchObserver& observer);
-  // The same with the ordered search, as OrderedSearchBestMove does; a stop
-  // ends it with the best move proved so far.
+  // through the observer ends it with the best move proved so far.
   void SearchOrdered(const rules::BoardShape& shape, rules::Plies& plies, rules::Rng& rng,
                      SearchState& s, SearchObserver& observer);
 
@@ -91,7 +95,6 @@ class SearchPool {
   const int threads_;
   OrderedTables tables_;
   std::unique_ptr<pool::Crew> crew_;
-  std::unique_ptr<pool::LiteralSplit> literal_;
   std::unique_ptr<pool::OrderedSplit> ordered_;
 };
 

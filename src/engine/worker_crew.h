@@ -1,6 +1,5 @@
-// The threads of the search pool, shared by the two searches it runs on
-// several threads (the literal order's, literal_split.h, and the ordered
-// one's, ordered_split.h): the workers, started once and waiting blocked
+// The threads of the search pool, for the ordered search on several threads
+// (ordered_split.h): the workers, started once and waiting blocked
 // between searches; the lock and the conditions the searches hand out and
 // take back their moves with; the stop every worker sees at its next fourth
 // move tried; and the caller's wait for a result, which looks at the events
@@ -36,8 +35,8 @@ namespace korvaldo::engine::pool {
 struct Slot {
   enum class State : std::uint8_t { kIdle, kQueued, kRunning, kDone };
   State state = State::kIdle;
-  int alpha = 0;   // the window it is (to be) searched with
-  int beta = 0;    // (the literal search gives the node's, and leaves this one)
+  int alpha = 0;  // the window it is (to be) searched with
+  int beta = 0;
   int gen = 0;     // bumped whenever what is running for it is dropped
   int runner = 0;  // the worker searching it
   int value = 0;   // when done

@@ -24,7 +24,8 @@ Letters count anywhere on the command line, in either case:
                    has none yet); the pace delay still holds
   --literal-search the computer tries its moves in the order they are
                    listed, as it did before it tried the likeliest first:
-                   the same moves, many more positions scored (EVALS)
+                   the same moves, many more positions scored (EVALS),
+                   on one thread
   --plain-board    the board without the numbers in its edge squares (by
                    default each empty square of the left column shows its
                    row, and of the bottom row its column, as they are typed)

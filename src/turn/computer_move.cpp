@@ -113,11 +113,11 @@ namespace {
 // and the thinking-time limit counted from thinkStart; the board is drawn
 // again afterwards (the trace may have drawn its own boards over it). The
 // ordered search, unless the literal order was asked for or the diagnostics
-// trace is on (the trace follows the literal one-thread search). Either
-// search, with a pool of several threads and no trace, runs on its workers
-// while this thread keeps the events going; on one thread the ordered search
-// uses the pool's table. A long think says on the other side's line how
-// to end it (think: the computer's move, or a hint).
+// trace is on (the trace follows the literal one-thread search). The ordered
+// search, with a pool of several threads, runs on its workers while this
+// thread keeps the events going; on one thread it uses the pool's table. The
+// literal order's search always runs on this thread. A long think says on
+// the other side's line how to end it (think: the computer's move, or a hint).
 void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, Think think,
                         SearchPool& pool) {
   s.searchAbort = false;
@@ -140,19 +140,13 @@ void SearchRealPosition(ui::Ui& ui, SearchState& s, double thinkStart, Think thi
       ~RefreshGuard() { console.SetBeforeRefresh({}); }
     } guard{ui.console};
     ui.console.SetBeforeRefresh([&hooks, &s] { hooks.ShowFinalCount(s); });
-    const bool onWorkers = pool.Threads() > 1 && ui.settings.diagLevel == 0;
-    if (ui.settings.diagLevel == 0 && !ui.settings.literalSearch) {
-      if (onWorkers) {
-        TurnObserver observer(ui, hooks);
-        pool.SearchOrdered(ui.shape, ui.plies, ui.rng, s, observer);
-      } else {
-        OrderedSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced, pool.Tables());
-      }
-    } else if (onWorkers) {
-      TurnObserver observer(ui, hooks);
-      pool.Search(ui.shape, ui.plies, ui.rng, s, observer);
-    } else {
+    if (ui.settings.diagLevel != 0 || ui.settings.literalSearch) {
       FastSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced);
+    } else if (pool.Threads() > 1) {
+      TurnObserver observer(ui, hooks);
+      pool.SearchOrdered(ui.shape, ui.plies, ui.rng, s, observer);
+    } else {
+      OrderedSearchBestMove(ui.shape, ui.plies, ui.rng, s, paced, pool.Tables());
     }
   }
   longThink.TakeDown();

@@ -40,10 +40,10 @@ enum class ComputerOutcome {
 // stops at its best move so far once the limit has passed, or at its first
 // best move after that. The search is the ordered one (ordered_search.h),
 // which tries the likeliest moves first; with ui.settings.literalSearch, or
-// while the diagnostics trace is on, the search in the listing's order.
-// Either one, with a pool of several threads and no trace, runs on the
-// pool's workers while this thread keeps the events, the keyboard checks and
-// the read-outs going; on one thread the ordered search uses the pool's table.
+// while the diagnostics trace is on, the search in the listing's order, which
+// runs on this thread. The ordered one, with a pool of several threads, runs
+// on the pool's workers while this thread keeps the events, the keyboard
+// checks and the read-outs going; on one thread it uses the pool's table.
 ComputerOutcome ComputerMove(ui::Ui& ui, SearchState& s, SearchPool& pool);
 
 // A hint for the side to move: the move the computer would play for it, found

@@ -2,7 +2,8 @@
 // the same chosen move, value, root value and depth for 1, 2, 4 and 8
 // threads on positions of played games on every board; and a search stopped
 // from the caller's thread, or left by an exception, after which the pool
-// searches on as new.
+// searches on as new. The pools here share every iteration from depth 2 on,
+// however small, so that these small searches run on the workers.
 #include "engine/search_pool.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ namespace korvaldo::engine {
 namespace {
 
 using korvaldo::testing::Case;
-using korvaldo::testing::PoolSearch;
+using korvaldo::testing::OnPool;
 
 // The threads the process runs now (its tasks in /proc).
 int ThreadsOfTheProcess() {
@@ -31,8 +32,10 @@ int ThreadsOfTheProcess() {
   return n;
 }
 
-SearchState OnPool(SearchPool& pool, const Case& c, int depthLimit, SearchObserver& observer) {
-  return korvaldo::testing::OnPool(pool, PoolSearch::kOrdered, c, depthLimit, observer);
+// A pool that shares every iteration from depth 2 on among its workers,
+// however small: the tables' small searches then run on the workers.
+std::unique_ptr<SearchPool> SharingPool(int threads, int aloneShare = -1) {
+  return std::make_unique<SearchPool>(threads, 20, aloneShare, 0);
 }
 
 TEST(OrderedPool, EveryThreadCountChoosesWhatTheStraightforwardSearchChooses) {
@@ -43,7 +46,7 @@ TEST(OrderedPool, EveryThreadCountChoosesWhatTheStraightforwardSearchChooses) {
 #endif
   for (const Case& c : korvaldo::testing::EndCases()) cases.push_back(c);
   std::vector<std::unique_ptr<SearchPool>> pools;
-  for (const int threads : {1, 2, 4, 8}) pools.push_back(std::make_unique<SearchPool>(threads));
+  for (const int threads : {1, 2, 4, 8}) pools.push_back(SharingPool(threads));
   SearchObserver quiet;
   int deep = 0;
   for (const Case& c : cases) {
@@ -66,12 +69,12 @@ TEST(OrderedPool, TheBestLineIsTheChosenMovesLineOfPlay) {
   for (const Case& c : korvaldo::testing::EndCases()) cases.push_back(c);
   SearchObserver quiet;
   for (const int threads : {2, 4}) {
-    SearchPool pool(threads);
+    const std::unique_ptr<SearchPool> pool = SharingPool(threads);
     int deep = 0;
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message()
                    << korvaldo::testing::Describe(c) << ", " << threads << " threads");
-      const SearchState s = OnPool(pool, c, c.depthLimit, quiet);
+      const SearchState s = OnPool(*pool, c, c.depthLimit, quiet);
       deep += korvaldo::testing::ExpectLineOfPlay(c, s) >= 3;
       if (::testing::Test::HasFailure()) return;
     }
@@ -79,29 +82,25 @@ TEST(OrderedPool, TheBestLineIsTheChosenMovesLineOfPlay) {
   }
 }
 
-// The pool has one set of workers for both searches: a literal search
-// between two ordered ones finds what it finds alone, to the evaluation, and
-// leaves nothing behind for the next ordered search.
-TEST(OrderedPool, OnePoolRunsTheLiteralAndTheOrderedSearchInTurn) {
+// The pool starts its workers once: searches one after another find what
+// the one-thread search finds and start no more threads.
+TEST(OrderedPool, ThePoolStartsItsWorkersOnceForEverySearch) {
   // A handful of cases across the boards.
   std::vector<Case> cases = korvaldo::testing::Cases(90, 8000);
   cases.resize(std::min<std::size_t>(cases.size(), 8));
   // A thread started first: a sanitizer's runtime starts its own with it.
   std::thread([] {}).join();
   const int before = ThreadsOfTheProcess();
-  SearchPool pool(4);
-  // Its four workers, and no more: one set for both searches.
+  const std::unique_ptr<SearchPool> pool = SharingPool(4);
+  // Its four workers, and no more.
   EXPECT_EQ(ThreadsOfTheProcess() - before, 4);
   SearchObserver quiet;
   for (const Case& c : cases) {
     SCOPED_TRACE(korvaldo::testing::Describe(c));
     const SearchState a = korvaldo::testing::Straightforward(c, c.depthLimit);
-    const SearchState first = OnPool(pool, c, c.depthLimit, quiet);
-    const SearchState literal =
-        korvaldo::testing::OnPool(pool, PoolSearch::kLiteral, c, c.depthLimit, quiet);
-    const SearchState second = OnPool(pool, c, c.depthLimit, quiet);
+    const SearchState first = OnPool(*pool, c, c.depthLimit, quiet);
+    const SearchState second = OnPool(*pool, c, c.depthLimit, quiet);
     ASSERT_NO_FATAL_FAILURE(korvaldo::testing::ExpectSameResult(a, first));
-    ASSERT_NO_FATAL_FAILURE(korvaldo::testing::ExpectSameResult(a, literal, true));
     ASSERT_NO_FATAL_FAILURE(korvaldo::testing::ExpectSameResult(a, second));
   }
   EXPECT_EQ(ThreadsOfTheProcess() - before, 4);
@@ -135,10 +134,10 @@ TEST(OrderedPool, NodesSplitDownTheLineOfFirstMovesChooseWhatOneThreadChooses) {
                        {{5, 7, false, false}, 18, 6},
                        {{4, 6, false, false}, 6, 7}};
   std::vector<std::unique_ptr<SearchPool>> pools;
-  for (const int threads : {2, 8}) pools.push_back(std::make_unique<SearchPool>(threads));
+  for (const int threads : {2, 8}) pools.push_back(SharingPool(threads));
   // And every root move that took any work in the iteration before tested
   // by itself, a ply down.
-  pools.push_back(std::make_unique<SearchPool>(8, 20, 1 << 30));
+  pools.push_back(SharingPool(8, 1 << 30));
   SearchObserver quiet;
   std::uint64_t seed = 300;
   for (const Deep& d : deep) {
@@ -167,7 +166,7 @@ TEST(OrderedPool, WorkersHandOutTheNodesOfTheirOwnMovesAndChooseWhatOneThreadCho
   const Deep deep[] = {
       {{6, 8, false, false}, 1, 5}, {{6, 8, true, false}, 8, 5}, {{5, 6, false, false}, 12, 6}};
   SearchPool one(1);
-  SearchPool eight(8);
+  const std::unique_ptr<SearchPool> eight = SharingPool(8);
   SearchObserver quiet;
   std::uint64_t seed = 900;
   std::int64_t handedOut = 0;
@@ -176,17 +175,16 @@ TEST(OrderedPool, WorkersHandOutTheNodesOfTheirOwnMovesAndChooseWhatOneThreadCho
     SCOPED_TRACE(::testing::Message()
                  << c.shape.rows << "x" << c.shape.cols << " depth " << c.depthLimit);
     const SearchState a = OnPool(one, c, c.depthLimit, quiet);
-    const SearchState b = OnPool(eight, c, c.depthLimit, quiet);
+    const SearchState b = OnPool(*eight, c, c.depthLimit, quiet);
     ASSERT_NO_FATAL_FAILURE(korvaldo::testing::ExpectSameResult(a, b));
-    handedOut += eight.HandedOut();
+    handedOut += eight->HandedOut();
   }
   // The table saw the workers' own nodes handed out.
   EXPECT_GT(handedOut, 0);
 }
 
 TEST(OrderedPool, AStopOrAnExceptionFromTheCallerEndsTheSearchAndThePoolSearchesOnAsNew) {
-  SearchPool pool(4);
-  korvaldo::testing::ExpectStopsAndSearchesOnAsNew(pool, PoolSearch::kOrdered, 7);
+  korvaldo::testing::ExpectStopsAndSearchesOnAsNew(*SharingPool(4), 7);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // played games on every board, with king moves and the rook option, early to
 // late, levels 1 to 7, capped at the deepest iteration the straightforward
 // search follows cheaply; positions with a known end; the searches that give
-// the reference results, the search on the pool, and the checks the tables
-// share.
+// the reference results, the ordered search on the pool, and the checks the
+// tables share.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -230,21 +230,14 @@ struct Coverage {
   }
 };
 
-// The two searches the pool runs.
-enum class PoolSearch { kLiteral, kOrdered };
-
-// The case's whole search on the pool, capped at depthLimit.
-inline engine::SearchState OnPool(engine::SearchPool& pool, PoolSearch which, const Case& c,
-                                  int depthLimit, engine::SearchObserver& observer) {
+// The case's whole ordered search on the pool, capped at depthLimit.
+inline engine::SearchState OnPool(engine::SearchPool& pool, const Case& c, int depthLimit,
+                                  engine::SearchObserver& observer) {
   rules::Plies plies;
   rules::LoadPosition(c.shape, plies, c.game.position, c.game.sideToMove);
   rules::Rng rng(c.seed);
   engine::SearchState s = Fresh(c, depthLimit);
-  if (which == PoolSearch::kLiteral) {
-    pool.Search(c.shape, plies, rng, s, observer);
-  } else {
-    pool.SearchOrdered(c.shape, plies, rng, s, observer);
-  }
+  pool.SearchOrdered(c.shape, plies, rng, s, observer);
   return s;
 }
 
@@ -265,7 +258,7 @@ struct StopAt : engine::SearchObserver {
 // at the events, and one the events end by throwing (a request to terminate
 // does): each ends there, with the workers stopped; afterwards the pool
 // searches a capped search as new, as the oracle does it.
-inline void ExpectStopsAndSearchesOnAsNew(engine::SearchPool& pool, PoolSearch which, int level) {
+inline void ExpectStopsAndSearchesOnAsNew(engine::SearchPool& pool, int level) {
   Case c;
   c.shape = {6, 8, false, false};
   c.game = RandomGame(c.shape, 9, 3);
@@ -274,7 +267,7 @@ inline void ExpectStopsAndSearchesOnAsNew(engine::SearchPool& pool, PoolSearch w
   for (const int stopAt : {1, 2, 30}) {
     StopAt observer;
     observer.stopAt = stopAt;
-    const engine::SearchState s = OnPool(pool, which, c, 0, observer);
+    const engine::SearchState s = OnPool(pool, c, 0, observer);
     EXPECT_TRUE(s.searchAbort) << stopAt;
     EXPECT_EQ(s.stopReason, engine::StopReason::kEsc);
     EXPECT_EQ(s.currentPly, 0);
@@ -290,17 +283,13 @@ inline void ExpectStopsAndSearchesOnAsNew(engine::SearchPool& pool, PoolSearch w
     }
     int polls = 0;
   } ends;
-  EXPECT_THROW((void)OnPool(pool, which, c, 0, ends), std::runtime_error);
+  EXPECT_THROW((void)OnPool(pool, c, 0, ends), std::runtime_error);
   engine::SearchObserver quiet;
   const engine::SearchState a = Straightforward(c, 2);
-  const engine::SearchState b = OnPool(pool, which, c, 2, quiet);
+  const engine::SearchState b = OnPool(pool, c, 2, quiet);
   EXPECT_EQ(b.chosenMove, a.chosenMove);
   EXPECT_EQ(b.chosenScore, a.chosenScore);
   EXPECT_EQ(b.plyBest[1], a.plyBest[1]);
-  // The literal order's count does not depend on the threads.
-  if (which == PoolSearch::kLiteral) {
-    EXPECT_EQ(b.evalCount, a.evalCount);
-  }
 }
 
 // Positions with a known end: a win in one, a loss in four, no move at all.

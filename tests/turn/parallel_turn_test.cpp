@@ -1,8 +1,9 @@
 // The computer's turn with its search on several threads, on a scripted
-// terminal and the virtual clock: it plays what the one-thread turn plays and
-// leaves the same figure, and the keys that stop the search (Esc with its
+// terminal and the virtual clock: the ordered search plays what the
+// one-thread turn plays, and the keys that stop the search (Esc with its
 // question, "!", a confirmed quit) and the thinking-time limit work while the
-// workers think.
+// workers think; the literal order's search, asked for with a pool of
+// several threads, runs on one thread as without one.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,7 +20,14 @@ namespace {
 
 using testing::Layout;
 
-TEST(ParallelTurn, PlaysWhatTheOneThreadTurnPlaysAndShowsTheSameScreen) {
+// A pool that shares every iteration from depth 2 on among its workers, so
+// that the stops below come while the workers think.
+SearchPool& SharingPool() {
+  static SearchPool pool(4, 20, -1, 0);
+  return pool;
+}
+
+TEST(ParallelTurn, TheLiteralSearchRunsOnOneThreadWithAPoolOfSeveralAndShowsTheSameScreen) {
   SearchPool pool(4);
   struct Case {
     const Layout* layout;
@@ -44,40 +52,8 @@ TEST(ParallelTurn, PlaysWhatTheOneThreadTurnPlaysAndShowsTheSameScreen) {
   }
 }
 
-TEST(ParallelTurn, EscAsksAboutTheBestMoveOfTheMovesTakenInOrderAndStops) {
-  SearchPool pool(4);
-  for (const char answer : {'N', 'Y'}) {
-    Turn t(kEarly, 4, 7);
-    std::string question;
-    rules::Move offered;
-    t.OnceChosen([&] {
-      t.w.terminal.Press(platform::Key::Char(platform::kEsc), 0)
-          .Then(
-              [&] {
-                question = t.Row(rules::kBlack, 29, 60);
-                offered = t.search.chosenMove;
-              },
-              0.01)
-          .Type(std::string(1, answer), 0.01);
-    });
-    t.Play(&pool);
-    EXPECT_EQ(t.w.terminal.Remaining(), 0u) << answer;
-    ASSERT_EQ(question, "ACCEPT CURRENT BEST MOVE (Y/N)? ") << answer;
-    ASSERT_TRUE(offered.InUse());
-    EXPECT_EQ(t.search.stopReason, answer == 'Y' ? StopReason::kAcceptBest : StopReason::kEsc)
-        << answer;
-    EXPECT_EQ(t.search.searchAbort, answer == 'N') << answer;
-    EXPECT_EQ(t.Moved(), answer == 'Y') << answer;
-    // The move offered is the move played.
-    if (answer == 'Y') {
-      EXPECT_EQ(t.w.game.chosenMove, offered);
-    }
-  }
-}
-
 TEST(ParallelTurn, TheThinkingTimeLimitStopsTheWorkersAtTheBestMoveSoFar) {
-  SearchPool pool(4);
-  Turn t(kEarly, 4, 7);
+  Turn t(kEarly, 9, 7, false);
   t.w.settings.thinkLimit = 5;
   rules::Move bestThen{};
   t.OnceChosen([&] {
@@ -85,41 +61,41 @@ TEST(ParallelTurn, TheThinkingTimeLimitStopsTheWorkersAtTheBestMoveSoFar) {
     t.w.clock.Advance(6);
     bestThen = t.search.chosenMove;
   });
-  t.Play(&pool);
+  t.Play(&SharingPool());
   ASSERT_TRUE(bestThen.InUse());
   EXPECT_EQ(t.search.stopReason, StopReason::kTimeLimit);
   EXPECT_TRUE(t.Moved());
   EXPECT_EQ(t.w.game.chosenMove, t.search.chosenMove);
-  // Level 4 here is a search of seconds: it was stopped well before its end.
+  // Level 9 here is a search of minutes: it was stopped well before its end.
   EXPECT_LT(t.search.completedDepth, t.search.maxDepth);
 }
 
 TEST(ParallelTurn, AbortAnsweredNoLetsTheWorkersGoOnAsIfNothingHappened) {
-  SearchPool pool(3);
-  Turn quiet(kEarly, 3, 4);
+  Turn quiet(kEarly, 5, 4, false);
   quiet.Play(nullptr);
-  Turn t(kEarly, 3, 4);
-  t.w.terminal.Press(platform::Key::Char('!'), 0.002).Type("N", 0.05);
-  t.Play(&pool);
+  Turn t(kEarly, 5, 4, false);
+  // Once the workers are at it.
+  t.OnceScored(2000, [&] { t.w.terminal.Press(platform::Key::Char('!'), 0).Type("N", 0.05); });
+  t.Play(&SharingPool());
   EXPECT_EQ(t.w.terminal.Remaining(), 0u);
   EXPECT_FALSE(t.search.searchAbort);
-  EXPECT_EQ(t.search.evalCount, quiet.search.evalCount);
+  EXPECT_EQ(t.search.chosenScore, quiet.search.chosenScore);
+  EXPECT_EQ(t.search.completedDepth, quiet.search.completedDepth);
   EXPECT_EQ(t.w.game.chosenMove, quiet.w.game.chosenMove);
   EXPECT_TRUE(t.Moved());
 }
 
 TEST(ParallelTurn, AConfirmedQuitStopsTheWorkers) {
-  SearchPool pool(4);
-  Turn t(kEarly, 4, 9);
+  Turn t(kEarly, 9, 9, false);
   // F1 stands for the quit prompt answered yes.
   t.w.console.SetKeyHandler(1, [&] { t.w.session.quitRequested = true; });
   t.w.console.EnableKey(1, true);
   t.w.terminal.Function(1, 0.02);
-  t.Play(&pool);
+  t.Play(&SharingPool());
   EXPECT_TRUE(t.search.searchAbort);
   EXPECT_EQ(t.search.stopReason, StopReason::kQuit);
   EXPECT_FALSE(t.Moved());
-  // Level 4 here is a search of seconds: it was stopped well before its end.
+  // Level 9 here is a search of minutes: it was stopped well before its end.
   EXPECT_LT(t.search.completedDepth, t.search.maxDepth);
 }
 
