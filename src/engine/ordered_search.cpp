@@ -1,5 +1,5 @@
 // The ordered search's tables, made once.
-#include "engine/ordered_search.h"
+#include "engine/ordered_tables.h"
 
 #include <algorithm>
 

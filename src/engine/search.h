@@ -16,7 +16,10 @@
 //   fast_search.*      the search in the listing's order (the literal order),
 //                      always on one thread
 //   ordered_search.*   the ordered search (likeliest moves first) with its
-//                      table of values, killers and history, on one thread
+//                      table of values, killers and history, on one thread;
+//   ordered_*.h        its parts by concern: the table, the move order, the
+//                      leaves, the frontier proofs, the node, the root
+//                      (ordered_search_class.h says which holds what)
 //   ordered_split.*    the ordered search on the pool's workers, and which
 //                      iterations it shares with them
 //   worker_crew.*, pool_hooks.h, poll_gate.h
