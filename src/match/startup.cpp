@@ -58,7 +58,11 @@ std::optional<int> ParseThinkLimit(std::string_view text) {
 
 namespace {
 
-constexpr std::string_view kThinkError = "takes a whole number of seconds from 1 to 3600";
+// The refusal of a thinking-time limit, naming the value as given.
+std::string ThinkError(std::string_view name, std::string_view value) {
+  return std::string(name) + "=\"" + std::string(value) +
+         "\" is not a number of seconds: it takes a whole number from 1 to 3600";
+}
 
 std::string TakeHelp(Arguments& a, std::string_view) {
   a.help = true;
@@ -67,7 +71,7 @@ std::string TakeHelp(Arguments& a, std::string_view) {
 
 std::string TakeThink(Arguments& a, std::string_view value) {
   const std::optional<int> seconds = ParseThinkLimit(value);
-  if (!seconds) return "--think=SECONDS " + std::string(kThinkError);
+  if (!seconds) return ThinkError("--think", value);
   a.thinkLimit = *seconds;
   return {};
 }
@@ -163,7 +167,7 @@ Arguments ReadArguments(const std::vector<std::string_view>& words,
     if (const std::optional<int> seconds = ParseThinkLimit(*thinkEnvironment)) {
       a.thinkLimit = *seconds;
     } else {
-      a.error = "KORVALDO_THINK " + std::string(kThinkError);
+      a.error = ThinkError("KORVALDO_THINK", *thinkEnvironment);
     }
   }
   return a;

@@ -71,11 +71,11 @@ TEST(StartUp, OptionsAreTakenOutOfTheLettersAndUnknownOnesAreRefused) {
       {{}, "12", "", 12, false, ""},
       {{"--think=7"}, "12", "", 7, false, ""},   // the command line wins
       {{"--think=7"}, "bad", "", 7, false, ""},  // and the environment is not read
-      {{"--think=0"}, {}, "", 0, false, "--think=SECONDS takes"},
-      {{"--think="}, {}, "", 0, false, "--think=SECONDS takes"},
-      {{"--think"}, {}, "", 0, false, "--think=SECONDS takes"},
-      {{"m"}, "0", "m", 0, false, "KORVALDO_THINK takes"},
-      {{"m"}, "lots", "m", 0, false, "KORVALDO_THINK takes"},
+      {{"--think=0"}, {}, "", 0, false, "--think=\"0\" is not a number of seconds"},
+      {{"--think="}, {}, "", 0, false, "--think=\"\" is not a number of seconds"},
+      {{"--think"}, {}, "", 0, false, "--think=\"\" is not a number of seconds"},
+      {{"m"}, "0", "m", 0, false, "KORVALDO_THINK=\"0\" is not a number of seconds"},
+      {{"m"}, "lots", "m", 0, false, "KORVALDO_THINK=\"lots\" is not a number of seconds"},
       {{"S", "--help"}, {}, "S", 0, true, ""},
       {{"-h"}, "lots", "", 0, true, ""},  // help needs no limit
       {{"--help=yes"}, {}, "", 0, false, "option '--help' takes no value"},
@@ -93,7 +93,7 @@ TEST(StartUp, OptionsAreTakenOutOfTheLettersAndUnknownOnesAreRefused) {
       // Words without "--" or "=" are still letters.
       {{"-m", "/c", "display"}, {}, "-m /c display", 0, false, ""},
       {{"s", "--literal-search", "--think=9"}, {}, "s", 9, false, "", true},
-      {{"--literal-search"}, "bad", "", 0, false, "KORVALDO_THINK takes", true},
+      {{"--literal-search"}, "bad", "", 0, false, "KORVALDO_THINK=\"bad\" is not", true},
       {{"--literal-search=yes"}, {}, "", 0, false, "option '--literal-search' takes no value"},
       // Not scanned for letters either: its "d" would switch the mouse off.
       {{"s", "--plain-board", "c"}, {}, "s c", 0, false, "", false, true},

@@ -405,7 +405,7 @@ test_think_limit_lets_level_nine_answer() {
   fresh_files
   tt_shell s || return 1
   tt_run s "$BIN --think=0"
-  tt_wait_for s 'korvaldo: --think=SECONDS takes a whole number of seconds from 1 to 3600' ||
+  tt_wait_for s 'korvaldo: --think="0" is not a number of seconds: it takes a whole number from 1 to 3600' ||
     return 1
   tt_wait_for s '^EXIT=2$' || return 1
   tt send-keys -t s clear Enter
