@@ -253,8 +253,7 @@ int Position(const std::string& file, int gameIndex, int move) {
   const match::FoundGame found = match::FindRecordedGame(file, static_cast<std::size_t>(gameIndex));
   if (!found.problem.empty()) return fail(found.problem);
   if (!found.record) {
-    return fail("holds " + std::to_string(found.count) + " recorded games; there is no game " +
-                std::to_string(gameIndex));
+    return fail(match::NoSuchGameText(found.count, static_cast<std::size_t>(gameIndex)));
   }
   const match::GameRecord& record = *found.record;
   const match::Replay replay = match::ReplayGame(record);

@@ -35,4 +35,11 @@ struct FoundGame {
 // game.
 [[nodiscard]] FoundGame FindRecordedGame(const std::string& path, std::size_t game);
 
+// What a log of `count` games says of the game it lacks: "holds 1 recorded
+// game; there is no game 2".
+[[nodiscard]] inline std::string NoSuchGameText(std::size_t count, std::size_t game) {
+  return "holds " + std::to_string(count) + (count == 1 ? " recorded game" : " recorded games") +
+         "; there is no game " + std::to_string(game);
+}
+
 }  // namespace korvaldo::match

@@ -386,8 +386,7 @@ std::variant<ReplaySource, std::string> LoadReplay(const std::string& logFile, i
   }
   if (!found.record) {
     if (found.count == 0) return logFile + ": holds no recorded game";
-    return logFile + ": holds " + std::to_string(found.count) +
-           " recorded games; there is no game " + std::to_string(game);
+    return logFile + ": " + NoSuchGameText(found.count, static_cast<std::size_t>(game));
   }
   ReplaySource source;
   source.logFile = logFile;

@@ -438,7 +438,7 @@ TEST(ReplaySource, NamesALogItCannotUse) {
       {"/dev/zero", 0, "/dev/zero: is not a regular file"},
       {dir.File("junk.log"), 0, dir.File("junk.log") + ": holds no recorded game"},
       {dir.File("one.log"), 2,
-       dir.File("one.log") + ": holds 1 recorded games; there is no game 2"},
+       dir.File("one.log") + ": holds 1 recorded game; there is no game 2"},
       {dir.File("one.log"), 1, "", 1},
       {dir.File("one.log"), 0, "", 1},
       {dir.File("two.log"), 1, "", 1},
