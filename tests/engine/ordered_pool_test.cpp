@@ -168,18 +168,23 @@ TEST(OrderedPool, WorkersHandOutTheNodesOfTheirOwnMovesAndChooseWhatOneThreadCho
   SearchPool one(1);
   const std::unique_ptr<SearchPool> eight = SharingPool(8);
   SearchObserver quiet;
-  std::uint64_t seed = 900;
   std::int64_t handedOut = 0;
-  for (const Deep& d : deep) {
-    const Case c = d.Of(++seed);
-    SCOPED_TRACE(::testing::Message()
-                 << c.shape.rows << "x" << c.shape.cols << " depth " << c.depthLimit);
-    const SearchState a = OnPool(one, c, c.depthLimit, quiet);
-    const SearchState b = OnPool(*eight, c, c.depthLimit, quiet);
-    ASSERT_NO_FATAL_FAILURE(korvaldo::testing::ExpectSameResult(a, b));
-    handedOut += eight->HandedOut();
+  // Whether a worker finds another waiting depends on how the threads are
+  // scheduled: on a busy machine with few cores a round may hand out nothing,
+  // so the rounds go on, each on other positions, until one does.
+  for (int round = 0; round < 5 && handedOut == 0; ++round) {
+    std::uint64_t seed = 900 + 10 * static_cast<std::uint64_t>(round);
+    for (const Deep& d : deep) {
+      const Case c = d.Of(++seed);
+      SCOPED_TRACE(::testing::Message() << c.shape.rows << "x" << c.shape.cols << " depth "
+                                        << c.depthLimit << ", round " << round);
+      const SearchState a = OnPool(one, c, c.depthLimit, quiet);
+      const SearchState b = OnPool(*eight, c, c.depthLimit, quiet);
+      ASSERT_NO_FATAL_FAILURE(korvaldo::testing::ExpectSameResult(a, b));
+      handedOut += eight->HandedOut();
+    }
   }
-  // The table saw the workers' own nodes handed out.
+  // The workers' own nodes were handed out, and chose what one thread chose.
   EXPECT_GT(handedOut, 0);
 }
 
