@@ -8,8 +8,9 @@
 #
 # The tests mostly wait on the programs they drive, so the next builds are
 # made beside them at the lowest priority, in the time they leave idle: the
-# sanitizer build beside the plain tests; the ThreadSanitizer build and its
-# tests and the fuzz build beside the sanitizer tests. Their output is kept
+# sanitizer build beside the plain tests; the ThreadSanitizer build and the
+# fuzz build beside the sanitizer tests, whose ThreadSanitizer tests then run
+# at the normal priority. Their output is kept
 # in build/later-*.log and shown when they are waited for. The fuzz targets
 # run last, alone, side by side.
 set -euo pipefail
@@ -58,13 +59,17 @@ asan_build() {
 # The tests that start threads (the search pools, and the computer's turn on
 # them) with ThreadSanitizer in build-tsan/: only what they need is built. The
 # one-thread searches have nothing for it to find; the other builds check them.
-# They run on the virtual clock, so their priority changes nothing they check.
 tsan="$root/build-tsan"
 tsan_tests=(engine/engine_parallel_tests engine/engine_ordered_pool_tests turn/turn_parallel_tests)
-tsan_build_and_run() {
+tsan_build() {
   cmake -S "$root" -B "$tsan" -G Ninja -DKORVALDO_TESTS=ON -DKORVALDO_TSAN=ON \
     -DKORVALDO_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$tsan" --target "${tsan_tests[@]##*/}"
+}
+# The pools' tests check that their workers hand work to each other, which
+# they do only when they get the cores: these run at the normal priority,
+# once the sanitizer tests are done.
+tsan_run() {
   local t
   for t in "${tsan_tests[@]}"; do
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$tsan/tests/$t"
@@ -78,7 +83,7 @@ asan_pid=$LATER_PID
 (cd "$root/${BUILD_DIR:-build}" && ctest --output-on-failure -j "$jobs")
 waited asan "$asan_pid"
 
-later tsan tsan_build_and_run
+later tsan tsan_build
 tsan_pid=$LATER_PID
 later fuzz "$here/fuzz.sh" --build-only
 fuzz_pid=$LATER_PID
@@ -87,6 +92,7 @@ fuzz_pid=$LATER_PID
   UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs" -E 'crash_restores_the_terminal')
 waited tsan "$tsan_pid"
+tsan_run
 waited fuzz "$fuzz_pid"
 
 "$here/fuzz.sh"
