@@ -9,10 +9,10 @@
 # The tests mostly wait on the programs they drive, so the next builds are
 # made beside them at the lowest priority, in the time they leave idle: the
 # sanitizer build beside the plain tests; the ThreadSanitizer build and the
-# fuzz build beside the sanitizer tests, whose ThreadSanitizer tests then run
-# at the normal priority. Their output is kept
-# in build/later-*.log and shown when they are waited for. The fuzz targets
-# run last, alone, side by side.
+# fuzz build beside the sanitizer tests. The ThreadSanitizer tests run after
+# those, at the normal priority. The builds' output is kept in
+# build/later-*.log and shown when they are waited for. The fuzz targets run
+# last, alone, side by side.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$here/.."
