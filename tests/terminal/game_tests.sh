@@ -536,6 +536,17 @@ expected_4x6() {
   printf '%s\n' "${lines[@]}" | sed 's/ *$//'
 }
 
+# same_4x6 KIND BLACK BOARD WHAT: BOARD is the 4 x 6 board expected_4x6 KIND
+# gives with BLACK's piece on BLACK; else WHAT fails, with the difference.
+same_4x6() {
+  [[ "$3" == "$(expected_4x6 "$1" "$2")" ]] && return 0
+  {
+    tt_fail "$4 (BLACK on '$2')"
+    diff <(expected_4x6 "$1" "$2") <(echo "$3")
+  } >&2
+  return 1
+}
+
 # By default the board carries the numbers a move is typed with; the same
 # game resumed with --plain-board shows the board without them, square for
 # square as it was drawn before them. ASCII glyphs, so that a board's
@@ -553,11 +564,7 @@ test_plain_board_draws_the_board_without_numbers() {
   local numbered plain
   numbered="$(board_4x6)"
   quit_game || return 1
-  [[ "$numbered" == "$(expected_4x6 numbered "$black")" ]] || {
-    tt_fail "the board's numbers (BLACK on '$black')"
-    diff <(expected_4x6 numbered "$black") <(echo "$numbered")
-    return 1
-  } >&2
+  same_4x6 numbered "$black" "$numbered" "the board's numbers" || return 1
 
   tt send-keys -t s clear Enter
   start_game "LC_ALL=C $GAME --plain-board" || return 1
@@ -565,11 +572,7 @@ test_plain_board_draws_the_board_without_numbers() {
   tt_wait_for s '^ {28}YOUR MOVE\? ' 20 || return 1
   plain="$(board_4x6)"
   quit_game || return 1
-  [[ "$plain" == "$(expected_4x6 plain "$black")" ]] || {
-    tt_fail "--plain-board does not draw the plain board (BLACK on '$black')"
-    diff <(expected_4x6 plain "$black") <(echo "$plain")
-    return 1
-  } >&2
+  same_4x6 plain "$black" "$plain" "--plain-board does not draw the plain board"
 }
 
 # The cases named on the command line, or every test_ function above (CMake
