@@ -206,21 +206,37 @@ int RunTablesCommand(int argc, char** argv) {
                 level == 1 ? "-" : IntervalText(r).c_str());
   }
 
-  // Thinking times per level, from the ladder's games.
+  // Thinking times per level, from the ladder's games. A match's limit holds
+  // both sides, so a level's times come only from its matches of the least
+  // limit it played under: level 7's from 7 v 6 without a limit, not from
+  // 8 v 7 under one, where it was cut short too.
+  std::map<int, int> limit;  // level -> the least limit (0: none) of its matches
+  for (const auto& [high, i] : rung) {
+    const int think = (*plan)[i].think;
+    for (const int level : {(*plan)[i].high, (*plan)[i].low}) {
+      const auto known = limit.find(level);
+      if (known == limit.end() || (think == 0) || (known->second != 0 && think < known->second)) {
+        limit[level] = think;
+      }
+    }
+  }
   std::map<int, std::vector<Think>> thinks;
   std::map<int, std::vector<double>> perGame;
   for (const auto& [high, i] : rung) {
     for (const auto& [level, list] : played[i].thinks) {
+      if ((*plan)[i].think != limit[level]) continue;
       thinks[level].insert(thinks[level].end(), list.begin(), list.end());
     }
     for (const auto& [level, list] : played[i].thinkingPerGame) {
+      if ((*plan)[i].think != limit[level]) continue;
       perGame[level].insert(perGame[level].end(), list.begin(), list.end());
     }
   }
   std::puts("");
   std::puts(
-      "| level | mean think | 90th percentile | longest | at move | thinking per game | moves |");
-  std::puts("|---|---|---|---|---|---|---|");
+      "| level | thinking-time limit | mean think | 90th percentile | longest | at move | thinking "
+      "per game | moves |");
+  std::puts("|---|---|---|---|---|---|---|---|");
   for (const auto& [level, list] : thinks) {
     if (list.empty()) continue;
     std::vector<double> seconds;
@@ -237,7 +253,8 @@ int RunTablesCommand(int argc, char** argv) {
     char minutes[32];
     std::snprintf(minutes, sizeof minutes, "%.1f min", game / 60.0);
     const std::string perGameText = game < 60 ? Seconds(game) + " s" : minutes;
-    std::printf("| %d | %s s | %s s | %s s | %d | %s | %zu |\n", level,
+    std::printf("| %d | %s | %s s | %s s | %s s | %d | %s | %zu |\n", level,
+                limit[level] > 0 ? (std::to_string(limit[level]) + " s").c_str() : "none",
                 Seconds(total / static_cast<double>(seconds.size())).c_str(),
                 Seconds(Percentile(seconds, 0.9)).c_str(), Seconds(longest.seconds).c_str(),
                 longest.move, perGameText.c_str(), seconds.size());

@@ -14,7 +14,8 @@
 // of each move (`match --times`). A game without its .out is not finished
 // and counts nowhere. The ladder is the matches on 6 x 8 with king moves of
 // level N against N - 1, from 2 against 1 up while they follow on; the
-// thinking times of a level come from the ladder's games.
+// thinking times of a level come from the ladder's games it played under the
+// least thinking-time limit (none, where it has such games).
 #pragma once
 
 namespace korvaldo::bench {

@@ -55,7 +55,7 @@ sum() { grep -E "^\| $1 v " "$DIR/second.md" | sed -E 's/^[^|]*\|[^|]*\|[^|]*\|[
 (($(sum 3) == 2)) || fail "3 v 2 counts $(sum 3) games"
 grep -Eq '^\| 3 \| [-+0-9]+( or more| or less)? \| [^|]+ to [^|]+ \|$' "$DIR/second.md" || fail "no rating of level 3"
 for level in 1 2 3; do
-  grep -Eq "^\| $level \| [0-9.]+ s \| [0-9.]+ s \| [0-9.]+ s \| [0-9]+ \| [0-9.]+ (s|min) \| [0-9]+ \|$" "$DIR/second.md" ||
+  grep -Eq "^\| $level \| none \| [0-9.]+ s \| [0-9.]+ s \| [0-9.]+ s \| [0-9]+ \| [0-9.]+ (s|min) \| [0-9]+ \|$" "$DIR/second.md" ||
     fail "no thinking times of level $level: $(cat "$DIR/second.md")"
 done
 cmp -s "$DIR/second.md" "$DIR/s/tables.md" || fail "tables.md is not what was printed"
@@ -74,4 +74,21 @@ out="$("$BENCH" tables "$DIR/s" 2>&1)"
 status=$?
 [[ $status == 2 && "$out" == *"game-1.out: holds no summary of one game between levels 3 and 2" ]] ||
   fail "damaged result: status $status, $out"
+# A level's thinking times come from its games of the least limit: level 2's
+# from 2 v 1 without a limit, not from 3 v 2 under one; level 3 has only
+# limited games, and its row says the limit.
+F="$DIR/fixture"
+mkdir -p "$F/a" "$F/b"
+printf '%s\n' "a 2 1 6x8 king 0 1" "b 3 2 6x8 king 5 1" >"$F/plan"
+one_game() { # DIR WHITE BLACK WINS THINK-WHITE THINK-BLACK
+  printf 'game=1 opens=WHITE winner=WHITE rounds=1 moves=2 longest_think_s=%s\n' "$5" >"$1/game-1.out"
+  printf 'summary games=1 white_level=%d black_level=%d wins=%d draws=0 losses=%d\n' "$2" "$3" "$4" \
+    $((1 - $4)) >>"$1/game-1.out"
+  printf 'game=1 move=%d side=%s level=%d think_s=%s\n' 1 WHITE "$2" "$5" 2 BLACK "$3" "$6" >"$1/game-1.times"
+}
+one_game "$F/a" 2 1 1 0.5 0.1
+one_game "$F/b" 3 2 1 4.0 5.0
+out="$("$BENCH" tables "$F")" || fail "tables of the fixture: $out"
+grep -Fxq "| 2 | none | 0.50 s | 0.50 s | 0.50 s | 1 | 0.50 s | 1 |" <<<"$out" || fail "level 2: $out"
+grep -Fxq "| 3 | 5 s | 4.00 s | 4.00 s | 4.00 s | 1 | 4.00 s | 1 |" <<<"$out" || fail "level 3: $out"
 echo "strength resume: ok"
