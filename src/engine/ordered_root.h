@@ -119,6 +119,7 @@ inline int OrderedSearch<Hooks>::SearchRootMove(const Try& m, int alpha, int bet
   child = node_[1];
   MakeBitMove(child, side_[1], rootFrom_, m.to, m.punch);
   key_[2] = ChildKey(key_[1], m.index);
+  into_[2] = {m.to, m.punch};
   const int v = s_.iterDepth == 1 ? -Leaf(2, child) : Child(2, alpha, beta);
   rootWork_.Add(m.to, m.punch, s_.evalCount - before);
   s_.currentPly = 0;
