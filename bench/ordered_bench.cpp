@@ -16,10 +16,15 @@
 // "SLOWER"; the last line counts them. Checks that all three found the same
 // move, values and depth.
 //
-//   korvaldo-ordered-bench [--seconds S] [--depth D] [--ordered-only | --pool-only] [NAME...]
+//   korvaldo-ordered-bench [--seconds S] [--depth D] [--ordered-only | --pool-only | --one-only]
+//                          [NAME...]
 //     S: the longest a literal search is let run (60); D: only that depth;
 //     --ordered-only: no literal searches (for profiling the ordered one);
 //     --pool-only: the same, and the ordered search on all threads alone;
+//     --one-only: the ordered search on one thread alone, run once, with
+//       its choice (move, chosen value, root value, completed depth), to
+//       compare the evaluation counts of two builds and their choices at
+//       depths too deep for the literal search
 //     NAME: only those positions
 #include <algorithm>
 #include <chrono>
@@ -151,6 +156,7 @@ int main(int argc, char** argv) {
   int onlyDepth = 0;
   bool orderedOnly = false;
   bool poolOnly = false;
+  bool oneOnly = false;
   std::vector<const char*> names;
   for (int k = 1; k < argc; ++k) {
     if (std::strcmp(argv[k], "--seconds") == 0 && k + 1 < argc) {
@@ -159,6 +165,8 @@ int main(int argc, char** argv) {
       onlyDepth = std::atoi(argv[++k]);
     } else if (std::strcmp(argv[k], "--ordered-only") == 0) {
       orderedOnly = true;
+    } else if (std::strcmp(argv[k], "--one-only") == 0) {
+      oneOnly = true;
     } else if (std::strcmp(argv[k], "--pool-only") == 0) {
       orderedOnly = true;
       poolOnly = true;
@@ -173,10 +181,31 @@ int main(int argc, char** argv) {
     }
     return false;
   };
-  const int all = engine::HardwareThreads();
+  const int all = oneOnly ? 1 : engine::HardwareThreads();
   engine::SearchPool pool(all);
   engine::OrderedTables tables;
   Searchers by{pool, tables};
+  if (oneOnly) {
+    std::printf("%-16s %5s %11s %9s %s\n", "position", "depth", "ordered", "ord 1 s",
+                "move (from, to, punch) chosen root depth");
+    for (const Subject& b : Subjects()) {
+      if (!wanted(b.name)) continue;
+      for (int depth = 1; depth <= engine::kMaxSearchDepth; ++depth) {
+        if (onlyDepth > 0 && depth != onlyDepth) continue;
+        const Run one = SearchOnce(b, depth, Kind::kOrdered, by);
+        const auto& f = one.state.chosenMove.field;
+        std::printf("%-16s %5d %11lld %9.3f (%d,%d) (%d,%d) (%d,%d) %d %d %d\n", b.name.c_str(),
+                    depth, static_cast<long long>(one.state.evalCount), one.seconds, f[1], f[2],
+                    f[3], f[4], f[5], f[6], one.state.chosenScore, one.state.plyBest[1],
+                    one.state.completedDepth);
+        std::fflush(stdout);
+        if (one.state.completedDepth < depth ||
+            (onlyDepth == 0 && one.seconds * kGrowthGuess > limit))
+          break;
+      }
+    }
+    return EXIT_SUCCESS;
+  }
   std::printf("threads: %d\n", all);
   std::printf("%-16s %5s %13s %11s %11s %8s %9s %9s %9s %7s %7s\n", "position", "depth",
               "literal evals", "ordered", "ord all", "lit/ord", "lit 1 s", "ord 1 s", "ord all s",

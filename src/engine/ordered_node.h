@@ -26,6 +26,7 @@ inline void OrderedSearch<Hooks>::EnterMove(int p, const Try& m) {
   child = node_[Ix(p)];
   MakeBitMove(child, side_[Ix(p)], node_[Ix(p)].piece[Ix(side_[Ix(p)])], m.to, m.punch);
   key_[Ix(p + 1)] = ChildKey(key_[Ix(p)], m.index);
+  into_[Ix(p + 1)] = {m.to, m.punch};
 }
 
 // The value for the node at ply p of its move m, searched with that node's
@@ -283,6 +284,7 @@ inline int OrderedSearch<Hooks>::Placements(int p, int alpha, int beta, OrderedT
     BitBoard& child = node_[Ix(p + 1)];
     child = here;
     MakeBitMove(child, side, kNoSquare, m.to, m.punch);
+    into_[Ix(p + 1)] = {m.to, m.punch};
     const int v = SearchChild(p, k, m.index, std::max(alpha, best), beta, capped);
     if (s_.searchAbort) return 0;
     if (v > best) {
@@ -297,10 +299,10 @@ inline int OrderedSearch<Hooks>::Placements(int p, int alpha, int beta, OrderedT
   return best;
 }
 
-// An inner node whose side steps: the move found best before and the
-// killers first, each found by its squares, then the rest, the likeliest
-// few first; a move's listing index (for its child's stream) is worked
-// out only when it is searched.
+// An inner node whose side steps: the move found best before, the killers
+// and the countermove first, each found by its squares, then the rest, the
+// likeliest few first; a move's listing index (for its child's stream) is
+// worked out only when it is searched.
 template <class Hooks>
 inline int OrderedSearch<Hooks>::Steps(int p, int alpha, int beta, OrderedTables::Killer hint,
                                        bool& capped, OrderedTables::Killer& bestMove) {
@@ -316,7 +318,7 @@ inline int OrderedSearch<Hooks>::Steps(int p, int alpha, int beta, OrderedTables
   }
   int best = kLossValue;
   int tried = 0;
-  std::array<OrderedTables::Killer, 3> first{};
+  std::array<OrderedTables::Killer, 4> first{};
   bool shared = false;          // whether the rest of the moves went through SharedKillerCuts
   SquareSet sharedPunches = 0;  // the killers' punch squares they were tried with
   // The value of move (d, punch), made in node_[p + 1], searched with its
@@ -337,6 +339,7 @@ inline int OrderedSearch<Hooks>::Steps(int p, int alpha, int beta, OrderedTables
     BitBoard& child = node_[Ix(p + 1)];
     child = here;
     MakeBitMove(child, side, m.from, to, punch);
+    into_[Ix(p + 1)] = {static_cast<std::int8_t>(to), static_cast<std::int8_t>(punch)};
     int v = 0;
     if (height == 2 && FrontierChild(p, to, punch, shared, sharedPunches, tried,
                                      std::max(alpha, best), beta, capped, v)) {
@@ -359,7 +362,9 @@ inline int OrderedSearch<Hooks>::Steps(int p, int alpha, int beta, OrderedTables
   };
   const auto& killers = t_.killers[Ix(p)];
   int firstCount = 0;
-  for (const OrderedTables::Killer& k : {hint, killers[0], killers[1]}) {
+  const OrderedTables::Killer* c = CounterAt(p, side);
+  const OrderedTables::Killer counter = c != nullptr ? *c : OrderedTables::Killer{};
+  for (const OrderedTables::Killer& k : {hint, killers[0], killers[1], counter}) {
     if (k.to < 0 || k.punch < 0) continue;
     const int d = PlaceOf(m, k.to);
     if (d < 0 || ((m.punches[Ix(d)] >> k.punch) & 1) == 0) continue;

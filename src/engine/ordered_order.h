@@ -1,5 +1,6 @@
 // The ordered search's move order: the move found best before in the
-// position (the table's hint, ordered_tables.h), the killers, the history
+// position (the table's hint, ordered_tables.h), the killers, the
+// countermoves, the history
 // and the static guesses that order the rest, and how a cut-off rewards
 // them. Members of OrderedSearch (ordered_search_class.h, which lists the
 // search's files); the nodes that use the order are ordered_node.h,
@@ -21,14 +22,30 @@ inline int OrderedSearch<Hooks>::HistoryAt(int side, int to, int punch) const {
   return t_.history[Ix(side)][Ix(to * (kSquareBits + 1) + punch + 1)];
 }
 
+// The countermove of side at node p: the move that last cut off a node
+// of side's above the frontier after the move that made node p (none at
+// the root).
+template <class Hooks>
+inline OrderedTables::Killer* OrderedSearch<Hooks>::CounterAt(int p, int side) {
+  if (p < 2 || into_[Ix(p)].to < 0) return nullptr;
+  const OrderedTables::Killer& before = into_[Ix(p)];
+  return &t_.counters[Ix(side)][Ix(before.to * (kSquareBits + 1) + before.punch + 1)];
+}
+
 // Move (to, punch) of node p, at `height` above the leaves, cut the node
-// off: its history grows, and it becomes the ply's first killer.
+// off: its history grows, it becomes the ply's first killer and, above
+// the frontier, the countermove of the move before.
 template <class Hooks>
 inline void OrderedSearch<Hooks>::Reward(int p, int side, int to, int punch, int height) {
   auto& h = t_.history[Ix(side)][Ix(to * (kSquareBits + 1) + punch + 1)];
   h += height * height;
   if (h > (1 << 20)) {
     for (auto& x : t_.history[Ix(side)]) x /= 2;
+  }
+  if (height >= 2) {
+    if (OrderedTables::Killer* c = CounterAt(p, side)) {
+      *c = {static_cast<std::int8_t>(to), static_cast<std::int8_t>(punch)};
+    }
   }
   auto& k = t_.killers[Ix(p)];
   if (k[0].to == to && k[0].punch == punch) return;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "engine/bitboard.h"
@@ -118,6 +119,7 @@ inline int OrderedSearch<Hooks>::SearchRootMove(const Try& m, int alpha, int bet
   child = node_[1];
   MakeBitMove(child, side_[1], rootFrom_, m.to, m.punch);
   key_[2] = ChildKey(key_[1], m.index);
+  into_[2] = {m.to, m.punch};
   const int v = s_.iterDepth == 1 ? -Leaf(2, child) : Child(2, alpha, beta);
   rootWork_.Add(m.to, m.punch, s_.evalCount - before);
   s_.currentPly = 0;
@@ -150,14 +152,63 @@ inline void OrderedSearch<Hooks>::Choose(const Try& m, int value) {
   hooks_.ShowBestLine(s_, s_.iterDepth - 1);
 }
 
+// Whether the root of position b, whose side `side` is to move, tests the
+// moves listed before its first move's value right after it (SearchRoot):
+// early in a game, where that value mostly stays the best and many moves
+// tie it; while the side places its piece, and under king moves while the
+// board has few holes (a seventh of the squares at most on boards above 24
+// squares, a tenth otherwise). Later, and under the rook option with a
+// piece on the board, the root's order by work finds the best at less cost.
+[[nodiscard]] inline bool TiesFirstAtRoot(const rules::BoardShape& shape, const BitBoard& b,
+                                          int side) {
+  if (b.piece[static_cast<std::size_t>(side)] < 0) return true;
+  const int total = shape.rows * shape.cols;
+  return !shape.rookOption && CountSquares(b.holes) <= total / (total > 24 ? 7 : 10);
+}
+
 // The root of one iteration: every move's value is settled as far as the
 // choice needs it, the best first (the best move of the iteration before).
+// Where TiesFirstAtRoot says so, then the moves listed before it, in
+// listing order, each tested to reach its value: the first that does takes
+// the choice (a tie, or better), and each that fails is done with unless
+// the best rises. (Tested only to beat the best, as the others are, a move
+// listed before it fails when it ties, and is tested again to reach the
+// best in the second round.) Then the others, each tested to beat the best.
 template <class Hooks>
 inline void OrderedSearch<Hooks>::SearchRoot() {
   s_.plyBest[1] = kLossValue;
   s_.plyValue[1] = kLossValue;
   const int count = ListRoot();
   RootChoice choice;
+  // Move m searched with the whole window before any value is had, else
+  // tested to be above `bound` (the best, or one below it for a tie) and
+  // searched further as far as that shows it may change the choice; true
+  // on a stop.
+  const auto settle = [&](const Try& m, int bound) {
+    int v = 0;
+    if (!choice.Tested()) {
+      v = SearchRootMove(m, kLossValue, kWinValue);
+    } else {
+      v = SearchRootMove(m, bound, bound + 1);
+      if (s_.searchAbort) return true;
+      if (v <= bound) {
+        choice.Bounded(m.index, v);
+        return false;
+      }
+      if (v <= choice.best) {
+        // It reaches the best: a tie unless it beats it.
+        v = SearchRootMove(m, choice.best, choice.best + 1);
+        if (s_.searchAbort) return true;
+        if (v <= choice.best) v = choice.best;
+      }
+      if (v > choice.best) v = SearchRootMove(m, choice.best, kWinValue);
+    }
+    if (s_.searchAbort) return true;
+    if (choice.Take(m.index, v)) Choose(m, v);
+    return false;
+  };
+  const bool tiesFirst = TiesFirstAtRoot(shape_, node_[1], side_[1]);
+  std::array<bool, rules::kMaxMoves + 1> settled{};  // by listing index
   for (int k = 0; k < count; ++k) {
     const Try m = RootMoves()[k];
     if (s_.iterDepth == 1) {
@@ -168,24 +219,18 @@ inline void OrderedSearch<Hooks>::SearchRoot() {
       if (choice.Take(m.index, v)) Choose(m, v);
       continue;
     }
+    if (settled[Ix(m.index)]) continue;
     // Nothing beats a win; a win listed before it is found in the second round.
     if (choice.best == kWinValue) break;
     if (Stopped()) return;
-    int v = 0;
-    if (!choice.Tested()) {
-      v = SearchRootMove(m, kLossValue, kWinValue);
-    } else {
-      const int bound = choice.best;
-      v = SearchRootMove(m, bound, bound + 1);
-      if (s_.searchAbort) return;
-      if (v <= bound) {
-        choice.Bounded(m.index, v);
-        continue;
-      }
-      v = SearchRootMove(m, bound, kWinValue);
+    settled[Ix(m.index)] = true;
+    if (settle(m, choice.best)) return;
+    if (k > 0 || !tiesFirst) continue;
+    for (int index = 1; index < choice.bestIndex && choice.best != kWinValue; ++index) {
+      if (Stopped()) return;
+      settled[Ix(index)] = true;
+      if (settle(RootMoves()[RootPlace(index)], choice.Bound(index))) return;
     }
-    if (s_.searchAbort) return;
-    if (choice.Take(m.index, v)) Choose(m, v);
   }
   if (s_.iterDepth > 1) {
     for (int index = choice.NextTie(0); index != 0; index = choice.NextTie(index)) {

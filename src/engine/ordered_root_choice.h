@@ -18,9 +18,10 @@ namespace korvaldo::engine {
 // How the root settles its choice, in whatever order its moves are searched:
 // the move listed first among those of the highest value, never a lost one.
 // Past the depth-1 iteration it is settled in two rounds. The first finds
-// the highest value: each move is tested to beat the best so far, and one
-// that does is searched for its value; a test that fails leaves a bound on
-// the move's value. The second round tests the moves listed before the best
+// the highest value: each move is tested to beat the best so far (or, on
+// one thread early in a game, a move listed before the first move's value
+// to reach it), and one that does is searched for its value; a test that
+// fails leaves a bound on the move's value. The second round tests the moves listed before the best
 // whose bound reaches its value, in listing order, to reach it, and takes
 // the first that does. So a tie costs one test, and only the ties listed
 // before the best are tested.

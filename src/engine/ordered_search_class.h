@@ -1,7 +1,7 @@
 // The ordered search's class: its members declared by the file that defines
 // them, and the state they share. The definitions are in
-//   ordered_order.h          move order: the stored move, killers, history
-//                            and static guesses
+//   ordered_order.h          move order: the stored move, killers,
+//                            countermoves, history and static guesses
 //   ordered_leaves.h         leaves: the one leaf value, and the frontier
 //                            node whose moves lead to leaves
 //   ordered_killer_proofs.h  frontier proofs: cut-offs of frontier nodes
@@ -90,6 +90,7 @@ class OrderedSearch {
 
   // Move order (ordered_order.h).
   [[nodiscard]] int HistoryAt(int side, int to, int punch) const;
+  OrderedTables::Killer* CounterAt(int p, int side);
   void Reward(int p, int side, int to, int punch, int height);
   [[nodiscard]] bool ByValue(int p, int side) const;
   [[nodiscard]] std::int32_t ValueOrder(const LeafFrame& f, int side, int to, int punch) const;
@@ -202,6 +203,7 @@ class OrderedSearch {
   std::array<StepMoves, rules::kPlies> steps_{};
   std::array<int, rules::kPlies> side_{};
   std::array<std::uint64_t, rules::kPlies> key_{};
+  std::array<OrderedTables::Killer, rules::kPlies> into_{};  // the move that made node_[p]
   LeafFrame frame_;
   KillerLeaves killerLeaves_;
   std::uint64_t rootKey_ = 0;

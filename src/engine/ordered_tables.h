@@ -58,6 +58,7 @@ class OrderedTables {
     }
     for (auto& k : killers) k = {};
     for (auto& h : history) h.fill(0);
+    for (auto& c : counters) c.fill({});
   }
   // Starts fetching the entries of that key from memory.
   void Prefetch(std::uint64_t key) const { __builtin_prefetch(&entries_[Bucket(key)]); }
@@ -161,6 +162,9 @@ class OrderedTables {
   std::array<std::array<Killer, 2>, rules::kPlies> killers{};
   // Cut-offs by side, destination and punch square (+1: kNoSquare is 0).
   std::array<std::array<std::int32_t, kSquareBits*(kSquareBits + 1)>, 3> history{};
+  // By side and the other side's move before (its destination and punch
+  // square, as the history): the move that last cut a node off after it.
+  std::array<std::array<Killer, kSquareBits*(kSquareBits + 1)>, 3> counters{};
 
   // The best root move of the last search, and the position it was of.
   std::uint64_t lastRoot = 0;
