@@ -559,7 +559,10 @@ bool OrderedSplit::RunSplit(Lead& lead, int p, int alpha, int beta, SearchState&
   }
   CloseLocked(split);
   if (bestK >= 0) {
-    lead.KeepLineAt(p, split.moves[static_cast<std::size_t>(bestK)], best, alpha, beta);
+    // Kept as every node keeps it: the next iteration tries it first here.
+    const Try& m = split.moves[static_cast<std::size_t>(bestK)];
+    lead.KeepBestAt(p, m, best >= beta);
+    lead.KeepLineAt(p, m, best, alpha, beta);
   }
   value = best;
   return true;
