@@ -14,7 +14,12 @@
 // (the runs on one and on all threads taken in turns). A row whose time on
 // all threads is above 1.1 times the time on one plus 2 ms is marked
 // "SLOWER"; the last line counts them. Checks that all three found the same
-// move, values and depth.
+// move, values and depth. Where the threads lose, the last columns tell: the
+// evaluations a second of the ordered search on one thread and of each
+// thread on all of them (in millions), and the share of the time the threads
+// on all of them ran (their CPU time over threads x time; the rest they
+// waited, for work or for the lock, or the machine ran other work).
+// The threads: KORVALDO_THREADS, else every CPU the process may run on.
 //
 //   korvaldo-ordered-bench [--seconds S] [--depth D] [--ordered-only | --pool-only | --one-only]
 //                          [NAME...]
@@ -26,6 +31,8 @@
 //       compare the evaluation counts of two builds and their choices at
 //       depths too deep for the literal search
 //     NAME: only those positions
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -34,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_args.h"
 #include "bench_support.h"
 #include "engine/fast_search.h"
 #include "engine/ordered_search.h"
@@ -70,7 +78,14 @@ struct Subject {
 struct Run {
   engine::SearchState state;
   double seconds = 0;
+  double cpuSeconds = 0;  // of every thread of the process
 };
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 enum class Kind { kLiteral, kOrdered, kOrderedPool };
 
@@ -88,6 +103,7 @@ Run SearchOnce(const Subject& b, int depth, Kind kind, Searchers& by) {
   run.state.depthLimit = depth;
   engine::ClearSearchResult(run.state);
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = CpuSeconds();
   engine::NullHooks hooks;
   if (kind == Kind::kLiteral) {
     engine::FastSearchBestMove(b.shape, plies, rng, run.state, hooks);
@@ -98,6 +114,7 @@ Run SearchOnce(const Subject& b, int depth, Kind kind, Searchers& by) {
     by.pool.SearchOrdered(b.shape, plies, rng, run.state, quiet);
   }
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.cpuSeconds = CpuSeconds() - cpuStart;
   return run;
 }
 
@@ -106,12 +123,17 @@ int RunsFor(double seconds) {
   return seconds < kShortSearch ? kShortRuns : seconds < kSearch ? kRuns : 1;
 }
 
+// Keeps the times of `next` in `run` when it was the faster.
+void KeepFaster(Run& run, const Run& next) {
+  if (next.seconds >= run.seconds) return;
+  run.seconds = next.seconds;
+  run.cpuSeconds = next.cpuSeconds;
+}
+
 // A short search at its fastest of several runs (the counts of the first).
 Run Timed(const Subject& b, int depth, Kind kind, Searchers& by) {
   Run run = SearchOnce(b, depth, kind, by);
-  for (int k = 1; k < RunsFor(run.seconds); ++k) {
-    run.seconds = std::min(run.seconds, SearchOnce(b, depth, kind, by).seconds);
-  }
+  for (int k = 1; k < RunsFor(run.seconds); ++k) KeepFaster(run, SearchOnce(b, depth, kind, by));
   return run;
 }
 
@@ -121,8 +143,8 @@ void TimedInTurns(const Subject& b, int depth, Searchers& by, Run& all, Run& one
   all = SearchOnce(b, depth, Kind::kOrderedPool, by);
   one = SearchOnce(b, depth, Kind::kOrdered, by);
   for (int k = 1; k < RunsFor(std::max(all.seconds, one.seconds)); ++k) {
-    all.seconds = std::min(all.seconds, SearchOnce(b, depth, Kind::kOrderedPool, by).seconds);
-    one.seconds = std::min(one.seconds, SearchOnce(b, depth, Kind::kOrdered, by).seconds);
+    KeepFaster(all, SearchOnce(b, depth, Kind::kOrderedPool, by));
+    KeepFaster(one, SearchOnce(b, depth, Kind::kOrdered, by));
   }
 }
 
@@ -181,7 +203,7 @@ int main(int argc, char** argv) {
     }
     return false;
   };
-  const int all = oneOnly ? 1 : engine::HardwareThreads();
+  const int all = oneOnly ? 1 : bench::ThreadsFromEnvironment();
   engine::SearchPool pool(all);
   engine::OrderedTables tables;
   Searchers by{pool, tables};
@@ -207,9 +229,9 @@ int main(int argc, char** argv) {
     return EXIT_SUCCESS;
   }
   std::printf("threads: %d\n", all);
-  std::printf("%-16s %5s %13s %11s %11s %8s %9s %9s %9s %7s %7s\n", "position", "depth",
+  std::printf("%-16s %5s %13s %11s %11s %8s %9s %9s %9s %7s %7s %6s %8s %5s\n", "position", "depth",
               "literal evals", "ordered", "ord all", "lit/ord", "lit 1 s", "ord 1 s", "ord all s",
-              "all/1", "infl");
+              "all/1", "infl", "1 M/s", "all M/s/t", "busy");
   bool allSame = true;
   int rows = 0;
   int slower = 0;
@@ -253,14 +275,18 @@ int main(int argc, char** argv) {
         slower += over;
         if (orderedAll.seconds > kSlack) worst = std::max(worst, ratio);
       }
-      std::printf("%-16s %5d %13s %11lld %11lld %8s %9s %9.3f %9.3f %7.2f %7.2f%s%s\n",
-                  b.name.c_str(), depth, literal[0],
-                  static_cast<long long>(ordered.state.evalCount),
-                  static_cast<long long>(orderedAll.state.evalCount), literal[1], literal[2],
-                  ordered.seconds, orderedAll.seconds, ratio,
-                  static_cast<double>(orderedAll.state.evalCount) /
-                      static_cast<double>(std::max<std::int64_t>(1, ordered.state.evalCount)),
-                  over ? "  SLOWER" : "", same ? "" : "  RESULTS DIFFER");
+      const double allThreadSeconds = all * std::max(1e-6, orderedAll.seconds);
+      std::printf(
+          "%-16s %5d %13s %11lld %11lld %8s %9s %9.3f %9.3f %7.2f %7.2f %6.1f %9.1f %5.2f%s%s\n",
+          b.name.c_str(), depth, literal[0], static_cast<long long>(ordered.state.evalCount),
+          static_cast<long long>(orderedAll.state.evalCount), literal[1], literal[2],
+          ordered.seconds, orderedAll.seconds, ratio,
+          static_cast<double>(orderedAll.state.evalCount) /
+              static_cast<double>(std::max<std::int64_t>(1, ordered.state.evalCount)),
+          1e-6 * static_cast<double>(ordered.state.evalCount) / std::max(1e-6, ordered.seconds),
+          1e-6 * static_cast<double>(orderedAll.state.evalCount) / allThreadSeconds,
+          orderedAll.cpuSeconds / allThreadSeconds, over ? "  SLOWER" : "",
+          same ? "" : "  RESULTS DIFFER");
       std::fflush(stdout);
       // Nothing deeper: the search proved a win or a loss, or its depth is all there is.
       if (ordered.state.completedDepth < depth) break;

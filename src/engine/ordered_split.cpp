@@ -109,15 +109,22 @@ int OpenSquares(const rules::BoardShape& shape, const rules::Position& board) {
 
 }  // namespace
 
-bool OrderedSplit::PickLocked(const Split* within, Split*& split, int& k) const {
+void OrderedSplit::QueuedLocked(Split& split, int k) {
+  ++split.queued;
+  split.firstQueued = std::min(split.firstQueued, k);
+}
+
+bool OrderedSplit::PickLocked(const Split* within, Split*& split, int& k) {
   split = nullptr;
   k = 0;
   for (int i = 0; i < openCount_; ++i) {
     Split& s = *open_[static_cast<std::size_t>(i)];
     if (s.queued < 1) continue;
     if (within != nullptr && &s != within && !Below(s, *within)) continue;
-    int j = 0;
+    // (The slots taken or dropped since the last look are passed once.)
+    int j = s.firstQueued;
     while (s.slots[static_cast<std::size_t>(j)].state != Slot::State::kQueued) ++j;
+    s.firstQueued = j;
     if (split == nullptr || Before(s, j, *split, k)) {
       split = &s;
       k = j;
@@ -244,7 +251,7 @@ void OrderedSplit::RunSlot(Worker& w, Split& split, int k, std::unique_lock<std:
     // Left for a slot it searched this one inside, which was dropped: for
     // another worker.
     slot.state = Slot::State::kQueued;
-    ++split.queued;
+    QueuedLocked(split, k);
     queued_.fetch_add(1, std::memory_order_relaxed);
     crew_.WakeOne();
     NotifyQueuedLocked(split);
@@ -390,7 +397,7 @@ void OrderedSplit::QueueLocked(Split& split, int k, int alpha, int beta) {
   if (slot.state != Slot::State::kIdle && slot.alpha == alpha && slot.beta == beta) return;
   if (slot.state == Slot::State::kRunning) NotifyCancelLocked(slot.runner);
   if (crew_.QueueLocked(slot, alpha, beta)) {
-    ++split.queued;
+    QueuedLocked(split, k);
     queued_.fetch_add(1, std::memory_order_relaxed);
     crew_.WakeOne();
     NotifyQueuedLocked(split);
@@ -422,6 +429,7 @@ void OrderedSplit::HoldBackLocked(Split& split, int from) {
 void OrderedSplit::OpenLocked(Split& split, int n) {
   split.count = n;
   split.queued = 0;
+  split.firstQueued = n;
   for (int k = 0; k < n; ++k) {
     Slot& slot = split.slots[static_cast<std::size_t>(k)];
     ++slot.gen;
@@ -551,7 +559,10 @@ bool OrderedSplit::RunSplit(Lead& lead, int p, int alpha, int beta, SearchState&
   }
   CloseLocked(split);
   if (bestK >= 0) {
-    lead.KeepLineAt(p, split.moves[static_cast<std::size_t>(bestK)], best, alpha, beta);
+    // Kept as every node keeps it: the next iteration tries it first here.
+    const Try& m = split.moves[static_cast<std::size_t>(bestK)];
+    lead.KeepBestAt(p, m, best >= beta);
+    lead.KeepLineAt(p, m, best, alpha, beta);
   }
   value = best;
   return true;

@@ -116,6 +116,9 @@ class OrderedSplit final : public Work {
     int ply = 0;
     int count = 0;
     int queued = 0;
+    // No slot before this one is queued: where the search for the first
+    // queued slot starts (moved on as it finds them taken).
+    int firstQueued = 0;
     bool open = false;
   };
   // The split of owner (a worker, or threads_ for the caller's thread) at ply p.
@@ -176,7 +179,9 @@ class OrderedSplit final : public Work {
   // With the lock held: the queued slot the one-thread search would come to
   // first, among the open splits, or only among `within` and the splits
   // below its node; false when there is none.
-  bool PickLocked(const Split* within, Split*& split, int& k) const;
+  bool PickLocked(const Split* within, Split*& split, int& k);
+  // With the lock held: slot k of the split was queued.
+  static void QueuedLocked(Split& split, int k);
   // With the lock held: a result of the split came in, for its owner.
   void NotifyDoneLocked(const Split& split);
   // With the lock held: a slot of the split was queued, for the workers
