@@ -7,8 +7,10 @@
 #                       [--plan FILE] [--bench KORVALDO-BENCH]
 #
 # The matches: level N against N - 1 on 6 x 8 with king moves for N = 2 to
-# 9, levels 8 and 9 under a thinking-time limit of --think-deep seconds a
-# move (default 60); 7 against 6 with the rook option; 7 against 6 on 4 x 6.
+# 9; 7 against 6 with the rook option; 7 against 6 on 4 x 6. Levels 8 and 9
+# and the rook row play under a thinking-time limit of --think-deep seconds
+# a move (default 60): without one, each of their games takes hours on one
+# thread.
 # Each has --games games (default 20), each level opening half of them. Every
 # game is a `korvaldo-bench match --games 1` of its own, on one thread, its
 # seed its number; --jobs of them (default: every CPU) run side by side.
@@ -61,7 +63,7 @@ elif [[ ! -f "$dir/plan" ]]; then
       ((n < 8)) || think=$think_deep
       echo "6x8-king-${n}v$((n - 1)) $n $((n - 1)) 6x8 king $think $games"
     done
-    echo "6x8-rook-7v6 7 6 6x8 rook 0 $games"
+    echo "6x8-rook-7v6 7 6 6x8 rook $think_deep $games"
     echo "4x6-king-7v6 7 6 4x6 king 0 $games"
   } >"$dir/plan.new"
   mv "$dir/plan.new" "$dir/plan"
