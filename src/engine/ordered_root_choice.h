@@ -21,10 +21,10 @@ namespace korvaldo::engine {
 // the highest value: each move is tested to beat the best so far (or, on
 // one thread early in a game, a move listed before the first move's value
 // to reach it), and one that does is searched for its value; a test that
-// fails leaves a bound on the move's value. The second round tests the moves listed before the best
-// whose bound reaches its value, in listing order, to reach it, and takes
-// the first that does. So a tie costs one test, and only the ties listed
-// before the best are tested.
+// fails leaves a bound on the move's value. The second round tests the
+// moves listed before the best whose bound reaches its value, in listing
+// order, to reach it, and takes the first that does. So a tie costs one
+// test, and only the ties listed before the best are tested.
 struct RootChoice {
   int best = kLossValue;
   int bestIndex = 0;  // the listing index of the best move; 0: none better than a loss
